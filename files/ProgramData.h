@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Bands.h"
+#include "DataFile.h"
+#include "DealerInfo.h"
+#include "FileHeader.h"
+#include "FreData.h"
+#include "Language.h"
+#include "MemoryImage.h"
+#include "TransferPlan.h"
+
+#include <QString>
+
+// Everything the programming application keeps for its whole run, in one explicit object:
+// the current data and their snapshot, band, file name, the memory image and transfer
+// plan, the language, the configured port and the entered password.
+class ProgramData {
+public:
+    explicit ProgramData(const QString &programDir = QString());
+
+    QString programDir() const { return language.programDir(); }
+
+    Language language;
+
+    FileHeader header; // header.Option holds the radio-wide settings
+    ChannelTable channels{};
+    FileHeader snapshotHeader;
+    ChannelTable snapshotChannels{};
+
+    int bandCode = Bands::DefaultCode;
+    QString bandText;
+    BandLimits limits;
+
+    QString fileName = QStringLiteral("new.dat");
+    bool untitled = true;
+    bool pasteEnabled = false;
+
+    DealerInfo dealer;
+    MemoryImage image;
+    TransferPlan plan;
+
+    QString enteredPassword;
+    QString portName; // "COM3", "ttyUSB0" or a device path; empty for none
+    bool testMode = false;
+
+    OptionData &option() { return header.Option; }
+    const OptionData &option() const { return header.Option; }
+
+    // Sets band code, band text and the limits parsed from it.
+    void SetBand(int code);
+    double DefaultRxFreq() const;
+
+    void TakeSnapshot();
+    void RestoreFromSnapshot();
+    bool IsModified() const;
+
+    // New's defaults and the initial data of the current band (New without its dialogs).
+    void SetNewDefaults();
+    void LoadInitialData();
+    void ResetToNew()
+    {
+        SetNewDefaults();
+        LoadInitialData();
+    }
+
+    // Validates the whole file first: on any error nothing of the current data changes.
+    DataFile::Error OpenFile(const QString &path);
+    // Writes the current data; only a successful write takes the snapshot, names the data
+    // after the file and clears the untitled flag.
+    bool SaveFile(const QString &path);
+
+    // After a completed read: adopt the radio's band, decode image into records, and count
+    // the result as a fresh, unmodified, untitled "new.dat".
+    void AdoptRadioImage(int radioBandCode);
+
+private:
+    FileHeader currentHeaderForFile() const;
+    void applyChannelDefaults();
+};

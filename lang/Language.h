@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// The current language and the display texts of its language file.
+class Language {
+public:
+    enum Index : int { English = 1, Chinese = 2 };
+
+    explicit Language(QString programDir = QString(), int index = English);
+
+    int index() const { return m_index; }
+    void setIndex(int index) { m_index = index; }
+    bool isChinese() const { return m_index == Chinese; }
+
+    const QString &programDir() const { return m_programDir; }
+    void setProgramDir(const QString &dir) { m_programDir = dir; }
+
+    // program folder + "/language/" + "chinese.ini" (index 2) or "english.ini" (any other).
+    QString filePath() const;
+
+    // Section OTHER, key in decimal; at most 254 characters, surrounding blanks removed;
+    // empty for a missing file or key.
+    QString LoadText(int key) const;
+    // Section MSG.
+    QString LoadMsgText(int key) const;
+
+    // 2 when the locale identifier written in hexadecimal reads "804", else 1.
+    static int IndexFromLocaleId(unsigned lcid);
+    // The Windows locale identifier of the system's default locale (0x0804 for Chinese,
+    // PRC), derived from the system locale elsewhere.
+    static unsigned SystemLocaleId();
+
+private:
+    QString lookup(const QString &section, int key) const;
+
+    QString m_programDir;
+    int m_index;
+
+    // Every lookup must see the file as it is now; the parsed text is reused only while
+    // the file's path, size and modification time stay the same.
+    mutable QString m_cachePath;
+    mutable qint64 m_cacheSize = -1;
+    mutable QDateTime m_cacheTime;
+    mutable QString m_cacheText;
+};
