@@ -3,8 +3,7 @@
 #include <QLocale>
 #include <QStringList>
 
-QString Bands::BandText(int code)
-{
+QString Bands::BandText(int code) {
     static const char *const texts[Count] = {
         "Rx(400 - 429.9950 MHz) Tx(400 - 429.9950 MHz)",
         "Rx(400 - 469.9950 MHz) Tx(400 - 469.9950 MHz)",
@@ -17,8 +16,7 @@ QString Bands::BandText(int code)
 }
 
 namespace {
-std::optional<std::pair<double, double>> parsePart(const QString &text, const QString &tag)
-{
+std::optional<std::pair<double, double>> parsePart(const QString &text, const QString &tag) {
     const qsizetype start = text.indexOf(tag);
     if (start < 0)
         return std::nullopt;
@@ -38,8 +36,7 @@ std::optional<std::pair<double, double>> parsePart(const QString &text, const QS
 }
 } // namespace
 
-std::optional<BandLimits> Bands::ParseBandLimits(const QString &bandText)
-{
+std::optional<BandLimits> Bands::ParseBandLimits(const QString &bandText) {
     const auto rx = parsePart(bandText, QStringLiteral("Rx("));
     const auto tx = parsePart(bandText, QStringLiteral("Tx("));
     if (!rx || !tx)

@@ -11,14 +11,12 @@ namespace {
 
 class Writer {
 public:
-    void i16(std::int16_t v)
-    {
+    void i16(std::int16_t v) {
         char b[2];
         qToLittleEndian(v, b);
         m_out.append(b, 2);
     }
-    void f64(double v)
-    {
+    void f64(double v) {
         quint64 bits;
         std::memcpy(&bits, &v, 8);
         char b[8];
@@ -26,8 +24,7 @@ public:
         m_out.append(b, 8);
     }
     void raw(const char *data, int n) { m_out.append(data, n); }
-    template <std::size_t N> void raw(const std::array<std::uint8_t, N> &a)
-    {
+    template <std::size_t N> void raw(const std::array<std::uint8_t, N> &a) {
         m_out.append(reinterpret_cast<const char *>(a.data()), N);
     }
     QByteArray take() { return std::move(m_out); }
@@ -39,27 +36,23 @@ private:
 class Reader {
 public:
     explicit Reader(const QByteArray &b) : m_b(b) {}
-    std::int16_t i16()
-    {
+    std::int16_t i16() {
         const auto v = qFromLittleEndian<std::int16_t>(m_b.constData() + m_pos);
         m_pos += 2;
         return v;
     }
-    double f64()
-    {
+    double f64() {
         const auto bits = qFromLittleEndian<quint64>(m_b.constData() + m_pos);
         m_pos += 8;
         double v;
         std::memcpy(&v, &bits, 8);
         return v;
     }
-    template <int N> void text(FixedText<N> &t)
-    {
+    template <int N> void text(FixedText<N> &t) {
         t.setRaw(m_b.constData() + m_pos);
         m_pos += N;
     }
-    template <std::size_t N> void raw(std::array<std::uint8_t, N> &a)
-    {
+    template <std::size_t N> void raw(std::array<std::uint8_t, N> &a) {
         std::memcpy(a.data(), m_b.constData() + m_pos, N);
         m_pos += N;
     }
@@ -82,17 +75,16 @@ constexpr std::int16_t OptionData::*optionInts[] = {
 
 // The 18 int16 fields of FreData from Bandwidth to BusyLock, in file order.
 constexpr std::int16_t FreData::*recordInts[] = {
-    &FreData::Bandwidth,  &FreData::ShiftDir,   &FreData::Power,      &FreData::TxBan,
-    &FreData::Reverse,    &FreData::RxDcsInv,   &FreData::RxDcsHigh,  &FreData::TxDcsInv,
-    &FreData::TxDcsHigh,  &FreData::SqlCon,     &FreData::Net,        &FreData::TxToneType,
-    &FreData::RxToneType, &FreData::TxCtcss,    &FreData::RxCtcss,    &FreData::TxDcs,
+    &FreData::Bandwidth,  &FreData::ShiftDir, &FreData::Power,     &FreData::TxBan,
+    &FreData::Reverse,    &FreData::RxDcsInv, &FreData::RxDcsHigh, &FreData::TxDcsInv,
+    &FreData::TxDcsHigh,  &FreData::SqlCon,   &FreData::Net,       &FreData::TxToneType,
+    &FreData::RxToneType, &FreData::TxCtcss,  &FreData::RxCtcss,   &FreData::TxDcs,
     &FreData::RxDcs,      &FreData::BusyLock,
 };
 
 } // namespace
 
-QByteArray DataFile::SerializeHeader(const FileHeader &h)
-{
+QByteArray DataFile::SerializeHeader(const FileHeader &h) {
     Writer w;
     w.raw(h.Model.bytes.data(), 8);
     w.i16(h.Band);
@@ -105,8 +97,7 @@ QByteArray DataFile::SerializeHeader(const FileHeader &h)
     return w.take();
 }
 
-QByteArray DataFile::SerializeRecord(const FreData &r)
-{
+QByteArray DataFile::SerializeRecord(const FreData &r) {
     Writer w;
     w.i16(r.ChNo);
     w.i16(r.Used);
@@ -120,8 +111,7 @@ QByteArray DataFile::SerializeRecord(const FreData &r)
     return w.take();
 }
 
-QByteArray DataFile::Serialize(const FileHeader &header, const ChannelTable &channels)
-{
+QByteArray DataFile::Serialize(const FileHeader &header, const ChannelTable &channels) {
     QByteArray out = SerializeHeader(header);
     out.reserve(FileSize);
     for (const auto &r : channels)
@@ -129,8 +119,7 @@ QByteArray DataFile::Serialize(const FileHeader &header, const ChannelTable &cha
     return out;
 }
 
-FileHeader DataFile::ParseHeader(const QByteArray &bytes)
-{
+FileHeader DataFile::ParseHeader(const QByteArray &bytes) {
     FileHeader h;
     if (bytes.size() < HeaderSize)
         return h;
@@ -146,8 +135,7 @@ FileHeader DataFile::ParseHeader(const QByteArray &bytes)
     return h;
 }
 
-FreData DataFile::ParseRecord(const QByteArray &bytes)
-{
+FreData DataFile::ParseRecord(const QByteArray &bytes) {
     FreData rec;
     if (bytes.size() < RecordSize)
         return rec;
@@ -164,8 +152,7 @@ FreData DataFile::ParseRecord(const QByteArray &bytes)
     return rec;
 }
 
-DataFile::ParseResult DataFile::Parse(const QByteArray &bytes)
-{
+DataFile::ParseResult DataFile::Parse(const QByteArray &bytes) {
     ParseResult result;
     if (bytes.size() < FileSize) {
         result.error = Error::TooShort;
@@ -186,8 +173,7 @@ DataFile::ParseResult DataFile::Parse(const QByteArray &bytes)
     return result;
 }
 
-DataFile::ParseResult DataFile::ReadFile(const QString &path)
-{
+DataFile::ParseResult DataFile::ReadFile(const QString &path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         ParseResult r;
@@ -204,8 +190,7 @@ DataFile::ParseResult DataFile::ReadFile(const QString &path)
     return Parse(bytes);
 }
 
-std::optional<FileHeader> DataFile::ReadHeader(const QString &path)
-{
+std::optional<FileHeader> DataFile::ReadHeader(const QString &path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -215,15 +200,13 @@ std::optional<FileHeader> DataFile::ReadHeader(const QString &path)
     return ParseHeader(bytes);
 }
 
-bool DataFile::Write(QIODevice &device, const FileHeader &header, const ChannelTable &channels)
-{
+bool DataFile::Write(QIODevice &device, const FileHeader &header, const ChannelTable &channels) {
     const QByteArray bytes = Serialize(header, channels);
     return device.write(bytes) == bytes.size();
 }
 
 bool DataFile::WriteFile(const QString &path, const FileHeader &header,
-                         const ChannelTable &channels)
-{
+                         const ChannelTable &channels) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;

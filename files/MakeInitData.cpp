@@ -5,8 +5,7 @@
 #include <QDir>
 #include <cstdio>
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 2) {
@@ -18,7 +17,8 @@ int main(int argc, char **argv)
         ProgramData data(QStringLiteral("/nonexistent")); // no initial data to start from
         data.SetBand(band);
         data.SetNewDefaults();
-        const QString path = args[1] + QStringLiteral("/%1_%2.dat").arg(QLatin1String(ModelIdentifier)).arg(band);
+        const QString path =
+            args[1] + QStringLiteral("/%1_%2.dat").arg(QLatin1String(ModelIdentifier)).arg(band);
         if (!data.SaveFile(path)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;

@@ -7,28 +7,24 @@
 #include <QFileInfo>
 #include <cmath>
 
-ProgramData::ProgramData(const QString &programDir) : language(programDir)
-{
+ProgramData::ProgramData(const QString &programDir) : language(programDir) {
     SetBand(Bands::DefaultCode);
     ResetChannelNumbers(channels);
     ResetChannelNumbers(snapshotChannels);
 }
 
-void ProgramData::SetBand(int code)
-{
+void ProgramData::SetBand(int code) {
     bandCode = code;
     bandText = Bands::BandText(code);
     if (const auto l = Bands::ParseBandLimits(bandText))
         limits = *l;
 }
 
-double ProgramData::DefaultRxFreq() const
-{
+double ProgramData::DefaultRxFreq() const {
     return (std::round(limits.rxHigh) + limits.rxLow) / 2.0;
 }
 
-FileHeader ProgramData::currentHeaderForFile() const
-{
+FileHeader ProgramData::currentHeaderForFile() const {
     FileHeader h = header;
     h.Model.setText(QString::fromLatin1(ModelIdentifier));
     h.Band = static_cast<std::int16_t>(bandCode);
@@ -36,22 +32,19 @@ FileHeader ProgramData::currentHeaderForFile() const
     return h;
 }
 
-void ProgramData::TakeSnapshot()
-{
+void ProgramData::TakeSnapshot() {
     header = currentHeaderForFile();
     snapshotHeader = header;
     snapshotChannels = channels;
 }
 
-void ProgramData::RestoreFromSnapshot()
-{
+void ProgramData::RestoreFromSnapshot() {
     header = snapshotHeader;
     SetBand(snapshotHeader.Band);
     channels = snapshotChannels;
 }
 
-bool ProgramData::IsModified() const
-{
+bool ProgramData::IsModified() const {
     if (bandCode != snapshotHeader.Band)
         return true;
     for (int i = 0; i < ChannelCount; ++i) {
@@ -59,45 +52,42 @@ bool ProgramData::IsModified() const
         if (TrimText(a.ChName.raw()) != TrimText(b.ChName.raw()))
             return true;
         // The DCS high bits are work fields of the encoder and do not count as an edit.
-        const bool same = a.ChNo == b.ChNo && a.Used == b.Used && a.ScanAdd == b.ScanAdd &&
-                          a.RxFreq == b.RxFreq && a.Offset == b.Offset &&
-                          a.Bandwidth == b.Bandwidth && a.ShiftDir == b.ShiftDir &&
-                          a.Power == b.Power && a.TxBan == b.TxBan && a.Reverse == b.Reverse &&
-                          a.RxDcsInv == b.RxDcsInv && a.TxDcsInv == b.TxDcsInv &&
-                          a.SqlCon == b.SqlCon && a.Net == b.Net &&
-                          a.TxToneType == b.TxToneType && a.RxToneType == b.RxToneType &&
-                          a.TxCtcss == b.TxCtcss && a.RxCtcss == b.RxCtcss &&
-                          a.TxDcs == b.TxDcs && a.RxDcs == b.RxDcs && a.BusyLock == b.BusyLock;
+        const bool same =
+            a.ChNo == b.ChNo && a.Used == b.Used && a.ScanAdd == b.ScanAdd &&
+            a.RxFreq == b.RxFreq && a.Offset == b.Offset && a.Bandwidth == b.Bandwidth &&
+            a.ShiftDir == b.ShiftDir && a.Power == b.Power && a.TxBan == b.TxBan &&
+            a.Reverse == b.Reverse && a.RxDcsInv == b.RxDcsInv && a.TxDcsInv == b.TxDcsInv &&
+            a.SqlCon == b.SqlCon && a.Net == b.Net && a.TxToneType == b.TxToneType &&
+            a.RxToneType == b.RxToneType && a.TxCtcss == b.TxCtcss && a.RxCtcss == b.RxCtcss &&
+            a.TxDcs == b.TxDcs && a.RxDcs == b.RxDcs && a.BusyLock == b.BusyLock;
         if (!same)
             return true;
     }
     const OptionData &a = header.Option, &b = snapshotHeader.Option;
     if (TrimText(a.PowerOnText.raw()) != TrimText(b.PowerOnText.raw()))
         return true;
-    const bool same =
-        a.WorkChannel == b.WorkChannel && a.VfoMemA == b.VfoMemA && a.StepIndex == b.StepIndex &&
-        a.KeyBeep == b.KeyBeep && a.TotIndex == b.TotIndex && a.MicGain == b.MicGain &&
-        a.AutoPowerOff == b.AutoPowerOff && a.SquelchLevel == b.SquelchLevel &&
-        a.SpeakerVolume == b.SpeakerVolume && a.ScanMode == b.ScanMode &&
-        a.DisplayMode == b.DisplayMode && a.PowerOnMode == b.PowerOnMode &&
-        a.TailElimMode == b.TailElimMode && a.TailElimFreq == b.TailElimFreq &&
-        a.VfoMemB == b.VfoMemB && a.SqlKeyFunction == b.SqlKeyFunction &&
-        a.ChannelMenuLock == b.ChannelMenuLock && a.RealTimeSave == b.RealTimeSave &&
-        a.InitAllowed == b.InitAllowed && a.FunctionLock == b.FunctionLock &&
-        a.ScanInfo == b.ScanInfo;
+    const bool same = a.WorkChannel == b.WorkChannel && a.VfoMemA == b.VfoMemA &&
+                      a.StepIndex == b.StepIndex && a.KeyBeep == b.KeyBeep &&
+                      a.TotIndex == b.TotIndex && a.MicGain == b.MicGain &&
+                      a.AutoPowerOff == b.AutoPowerOff && a.SquelchLevel == b.SquelchLevel &&
+                      a.SpeakerVolume == b.SpeakerVolume && a.ScanMode == b.ScanMode &&
+                      a.DisplayMode == b.DisplayMode && a.PowerOnMode == b.PowerOnMode &&
+                      a.TailElimMode == b.TailElimMode && a.TailElimFreq == b.TailElimFreq &&
+                      a.VfoMemB == b.VfoMemB && a.SqlKeyFunction == b.SqlKeyFunction &&
+                      a.ChannelMenuLock == b.ChannelMenuLock && a.RealTimeSave == b.RealTimeSave &&
+                      a.InitAllowed == b.InitAllowed && a.FunctionLock == b.FunctionLock &&
+                      a.ScanInfo == b.ScanInfo;
     return !same;
 }
 
-void ProgramData::applyChannelDefaults()
-{
+void ProgramData::applyChannelDefaults() {
     ResetChannelNumbers(channels);
     const double rx = DefaultRxFreq();
     SetDefaultChannel(channels[0], rx);
     SetDefaultChannel(channels[1], rx);
 }
 
-void ProgramData::SetNewDefaults()
-{
+void ProgramData::SetNewDefaults() {
     untitled = true;
     fileName = QStringLiteral("new.dat");
     pasteEnabled = false;
@@ -108,10 +98,10 @@ void ProgramData::SetNewDefaults()
     applyChannelDefaults();
 }
 
-void ProgramData::LoadInitialData()
-{
+void ProgramData::LoadInitialData() {
     const QString dir = programDir() + QStringLiteral("/Init/");
-    const QString own = dir + QStringLiteral("%1_%2.dat").arg(QLatin1String(ModelIdentifier)).arg(bandCode);
+    const QString own =
+        dir + QStringLiteral("%1_%2.dat").arg(QLatin1String(ModelIdentifier)).arg(bandCode);
     if (QFileInfo::exists(own)) {
         const auto r = DataFile::ReadFile(own);
         if (r.error != DataFile::Error::None) {
@@ -124,7 +114,8 @@ void ProgramData::LoadInitialData()
         RestoreFromSnapshot();
         return;
     }
-    const auto h = DataFile::ReadHeader(dir + QStringLiteral("%1_2.dat").arg(QLatin1String(ModelIdentifier)));
+    const auto h =
+        DataFile::ReadHeader(dir + QStringLiteral("%1_2.dat").arg(QLatin1String(ModelIdentifier)));
     if (!h) {
         TakeSnapshot();
         return;
@@ -136,8 +127,7 @@ void ProgramData::LoadInitialData()
     TakeSnapshot();
 }
 
-DataFile::Error ProgramData::OpenFile(const QString &path)
-{
+DataFile::Error ProgramData::OpenFile(const QString &path) {
     const auto r = DataFile::ReadFile(path);
     if (r.error != DataFile::Error::None)
         return r.error;
@@ -149,8 +139,7 @@ DataFile::Error ProgramData::OpenFile(const QString &path)
     return DataFile::Error::None;
 }
 
-bool ProgramData::SaveFile(const QString &path)
-{
+bool ProgramData::SaveFile(const QString &path) {
     const FileHeader h = currentHeaderForFile();
     if (!DataFile::WriteFile(path, h, channels))
         return false;
@@ -160,8 +149,7 @@ bool ProgramData::SaveFile(const QString &path)
     return true;
 }
 
-void ProgramData::AdoptRadioImage(int radioBandCode)
-{
+void ProgramData::AdoptRadioImage(int radioBandCode) {
     SetBand(radioBandCode);
     DecodeChannels(image, channels);
     DecodeSettings(image, header.Option);

@@ -57,8 +57,7 @@ public:
     // New's defaults and the initial data of the current band (New without its dialogs).
     void SetNewDefaults();
     void LoadInitialData();
-    void ResetToNew()
-    {
+    void ResetToNew() {
         SetNewDefaults();
         LoadInitialData();
     }

@@ -10,32 +10,27 @@ namespace {
 const QString Section = QStringLiteral("language");
 }
 
-bool SetupFile::IsFirstRun() const
-{
+bool SetupFile::IsFirstRun() const {
     const QString v = IniFile::Read(m_path, Section, QStringLiteral("IsFirstRun"));
     if (v == QLatin1String("0") || v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
         return false;
     return true;
 }
 
-void SetupFile::SetFirstRunDone()
-{
+void SetupFile::SetFirstRunDone() {
     IniFile::Write(m_path, Section, QStringLiteral("IsFirstRun"), QStringLiteral("0"));
 }
 
-QString SetupFile::ComPort() const
-{
+QString SetupFile::ComPort() const {
     return PortNameFromSetting(IniFile::Read(m_path, Section, QStringLiteral("comPort")));
 }
 
-bool SetupFile::SetComPort(const QString &portName)
-{
+bool SetupFile::SetComPort(const QString &portName) {
     return IniFile::Write(m_path, Section, QStringLiteral("comPort"),
                           SettingFromPortName(portName));
 }
 
-QString SetupFile::PortNameFromSetting(const QString &value)
-{
+QString SetupFile::PortNameFromSetting(const QString &value) {
     const QString v = value.trimmed();
     bool ok = false;
     const int n = v.toInt(&ok);
@@ -44,8 +39,7 @@ QString SetupFile::PortNameFromSetting(const QString &value)
     return v;
 }
 
-QString SetupFile::SettingFromPortName(const QString &portName)
-{
+QString SetupFile::SettingFromPortName(const QString &portName) {
     static const QRegularExpression com(QStringLiteral("^COM([0-9]{1,3})$"),
                                         QRegularExpression::CaseInsensitiveOption);
     const auto m = com.match(portName);
@@ -54,8 +48,7 @@ QString SetupFile::SettingFromPortName(const QString &portName)
     return portName.isEmpty() ? QStringLiteral("0") : portName;
 }
 
-bool IsFactoryTestMode(const QString &programDir)
-{
+bool IsFactoryTestMode(const QString &programDir) {
     QFile f(programDir + QStringLiteral("/TestData.ini"));
     if (!f.open(QIODevice::ReadOnly))
         return false;

@@ -8,8 +8,7 @@
 class SetupFile {
 public:
     explicit SetupFile(QString path) : m_path(std::move(path)) {}
-    static QString PathIn(const QString &programDir)
-    {
+    static QString PathIn(const QString &programDir) {
         return programDir + QStringLiteral("/language/mysetup.ini");
     }
 

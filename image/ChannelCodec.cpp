@@ -10,14 +10,12 @@
 
 namespace {
 
-bool bitOf(const MemoryImage &image, int base, int n)
-{
+bool bitOf(const MemoryImage &image, int base, int n) {
     return (image.at(base + n / 8) >> (n % 8)) & 1;
 }
 
 // Eight BCD digits, most significant pair first; nullopt when a nibble is not a digit.
-std::optional<std::int64_t> decodeBcd(const MemoryImage &image, int offset)
-{
+std::optional<std::int64_t> decodeBcd(const MemoryImage &image, int offset) {
     std::int64_t value = 0;
     for (int k = 0; k < 4; ++k) {
         const std::uint8_t b = image.at(offset + k);
@@ -30,8 +28,7 @@ std::optional<std::int64_t> decodeBcd(const MemoryImage &image, int offset)
 }
 
 // MHz with 10 Hz resolution as eight BCD digits; refuses what eight digits cannot hold.
-bool encodeBcd(double mhz, MemoryImage &image, int offset)
-{
+bool encodeBcd(double mhz, MemoryImage &image, int offset) {
     if (!std::isfinite(mhz))
         return false;
     const double scaled = std::round(mhz * 100000.0);
@@ -46,17 +43,17 @@ bool encodeBcd(double mhz, MemoryImage &image, int offset)
     return true;
 }
 
-bool fitsByte(int v) { return v >= 0 && v <= 255; }
+bool fitsByte(int v) {
+    return v >= 0 && v <= 255;
+}
 
 } // namespace
 
-bool IsNameChar(std::uint8_t b)
-{
+bool IsNameChar(std::uint8_t b) {
     return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || b == '-';
 }
 
-void ResetChannelNumbers(ChannelTable &table)
-{
+void ResetChannelNumbers(ChannelTable &table) {
     for (int i = 0; i < ChannelCount; ++i) {
         table[i].ChNo = static_cast<std::int16_t>(i);
         table[i].Used = 0;
@@ -64,8 +61,7 @@ void ResetChannelNumbers(ChannelTable &table)
     }
 }
 
-void DecodeChannels(const MemoryImage &image, ChannelTable &table)
-{
+void DecodeChannels(const MemoryImage &image, ChannelTable &table) {
     ResetChannelNumbers(table);
     for (int i = 0; i < ChannelCount; ++i) {
         FreData rec = table[i];
@@ -128,8 +124,7 @@ void DecodeChannels(const MemoryImage &image, ChannelTable &table)
     }
 }
 
-bool EncodeChannels(ChannelTable &table, MemoryImage &image, TransferPlan &plan, ExportHook *hook)
-{
+bool EncodeChannels(ChannelTable &table, MemoryImage &image, TransferPlan &plan, ExportHook *hook) {
     const bool exporting = hook && hook->wantsChannels();
     plan.MarkUnits(ImageMap::InUseBitmap, 64, TransferPlan::Main);
     if (exporting)
@@ -153,8 +148,9 @@ bool EncodeChannels(ChannelTable &table, MemoryImage &image, TransferPlan &plan,
                 image.set(ImageMap::InUseBitmap + n / 8,
                           static_cast<std::uint8_t>(image.at(ImageMap::InUseBitmap + n / 8) | bit));
                 if (rec.ScanAdd & 1)
-                    image.set(ImageMap::ScanBitmap + n / 8,
-                              static_cast<std::uint8_t>(image.at(ImageMap::ScanBitmap + n / 8) | bit));
+                    image.set(
+                        ImageMap::ScanBitmap + n / 8,
+                        static_cast<std::uint8_t>(image.at(ImageMap::ScanBitmap + n / 8) | bit));
                 plan.MarkUnits(slot, ImageMap::SlotSize, TransferPlan::Main);
                 if (exporting) {
                     hook->markBlock(slot, ImageMap::SlotSize);
@@ -167,8 +163,8 @@ bool EncodeChannels(ChannelTable &table, MemoryImage &image, TransferPlan &plan,
 
         if (!encodeBcd(rec.RxFreq, image, slot) || !encodeBcd(rec.Offset, image, slot + 4))
             return false;
-        const int b9 = rec.Bandwidth + rec.ShiftDir * 4 + rec.Power * 16 + rec.TxBan * 64 +
-                       rec.Reverse * 128;
+        const int b9 =
+            rec.Bandwidth + rec.ShiftDir * 4 + rec.Power * 16 + rec.TxBan * 64 + rec.Reverse * 128;
         if (rec.TxDcs < 0 || rec.RxDcs < 0)
             return false;
         rec.TxDcsHigh = static_cast<std::int16_t>(rec.TxDcs / 256);
@@ -176,8 +172,8 @@ bool EncodeChannels(ChannelTable &table, MemoryImage &image, TransferPlan &plan,
         const int b10 = rec.TxDcsInv + rec.TxDcsHigh * 2 + rec.RxDcsInv * 4 + rec.RxDcsHigh * 8 +
                         rec.SqlCon * 16 + rec.Net * 32;
         const int b11 = rec.TxToneType + rec.RxToneType * 4;
-        const int bytes[] = {b9, b10, b11, rec.TxCtcss, rec.RxCtcss, rec.TxDcs % 256,
-                             rec.RxDcs % 256, rec.BusyLock};
+        const int bytes[] = {
+            b9, b10, b11, rec.TxCtcss, rec.RxCtcss, rec.TxDcs % 256, rec.RxDcs % 256, rec.BusyLock};
         for (int k = 0; k < 8; ++k) {
             if (!fitsByte(bytes[k]))
                 return false;
@@ -194,16 +190,14 @@ bool EncodeChannels(ChannelTable &table, MemoryImage &image, TransferPlan &plan,
     return true;
 }
 
-int CountUsedChannels(const ChannelTable &table)
-{
+int CountUsedChannels(const ChannelTable &table) {
     int n = 0;
     for (const auto &r : table)
         n += (r.ChNo != 0 && r.Used == 1);
     return n;
 }
 
-void SetDefaultChannel(FreData &r, double rxFreq)
-{
+void SetDefaultChannel(FreData &r, double rxFreq) {
     r.Used = 1;
     r.ScanAdd = 1;
     r.RxFreq = rxFreq;

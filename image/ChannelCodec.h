@@ -21,7 +21,9 @@ constexpr int ScanSettings = 0x3380;
 constexpr int DealerBlock = 0x3D00;
 constexpr int DealerBlockSize = 256;
 constexpr int PasswordBlock = 0x3D40;
-inline constexpr int SlotOffset(int chNo) { return chNo == 0 ? VfoSlot : (chNo - 1) * SlotSize; }
+inline constexpr int SlotOffset(int chNo) {
+    return chNo == 0 ? VfoSlot : (chNo - 1) * SlotSize;
+}
 } // namespace ImageMap
 
 // ChNo = index, Used = 0, ScanAdd = 0; every other field keeps its value.

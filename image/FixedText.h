@@ -17,16 +17,12 @@ template <int N> struct FixedText {
     static constexpr int size() { return N; }
 
     // Left-aligned, blank-padded; longer texts are cut to the field length.
-    void setText(const QString &text)
-    {
+    void setText(const QString &text) {
         bytes.fill(' ');
         const QByteArray b = text.toLatin1();
         std::memcpy(bytes.data(), b.constData(), std::min<std::size_t>(N, b.size()));
     }
-    void setRaw(const char *data)
-    {
-        std::memcpy(bytes.data(), data, N);
-    }
+    void setRaw(const char *data) { std::memcpy(bytes.data(), data, N); }
     // The whole field, trailing blanks and NULs included.
     QString raw() const { return QString::fromLatin1(bytes.data(), N); }
     QByteArray rawBytes() const { return QByteArray(bytes.data(), N); }

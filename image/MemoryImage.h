@@ -22,8 +22,7 @@ public:
     // Out-of-range reads give 0 and out-of-range writes are refused, so no caller can ever
     // touch memory outside the image, whatever a frame or a file claims.
     std::uint8_t at(int offset) const { return inRange(offset) ? m_bytes[offset] : 0; }
-    bool set(int offset, std::uint8_t value)
-    {
+    bool set(int offset, std::uint8_t value) {
         if (!inRange(offset))
             return false;
         m_bytes[offset] = value;

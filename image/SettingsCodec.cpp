@@ -31,14 +31,13 @@ struct FlagField {
     int bit;
 };
 constexpr FlagField flagFields[] = {
-    {&OptionData::VfoMemB, 0},      {&OptionData::SqlKeyFunction, 1},
+    {&OptionData::VfoMemB, 0},         {&OptionData::SqlKeyFunction, 1},
     {&OptionData::ChannelMenuLock, 2}, {&OptionData::RealTimeSave, 3},
-    {&OptionData::InitAllowed, 4},  {&OptionData::FunctionLock, 6},
+    {&OptionData::InitAllowed, 4},     {&OptionData::FunctionLock, 6},
 };
 
 // Bytes up to the first 0x00 or 0xFF, at most max of them.
-QString textUntilEnd(const MemoryImage &image, int offset, int max)
-{
+QString textUntilEnd(const MemoryImage &image, int offset, int max) {
     QString s;
     for (int k = 0; k < max; ++k) {
         const std::uint8_t b = image.at(offset + k);
@@ -50,8 +49,7 @@ QString textUntilEnd(const MemoryImage &image, int offset, int max)
 }
 
 // A fixed text of the dealer block: bytes up to the first 0x00, the rest of the area NULs.
-QString fixedDealerText(const MemoryImage &image, int offset, int length)
-{
+QString fixedDealerText(const MemoryImage &image, int offset, int length) {
     QString s(length, QChar(0));
     for (int k = 0; k < length; ++k) {
         const std::uint8_t b = image.at(offset + k);
@@ -64,8 +62,7 @@ QString fixedDealerText(const MemoryImage &image, int offset, int length)
 
 } // namespace
 
-void DecodeSettings(const MemoryImage &image, OptionData &o)
-{
+void DecodeSettings(const MemoryImage &image, OptionData &o) {
     QString text;
     for (int k = 0; k < 6; ++k) {
         const std::uint8_t b = image.at(ImageMap::PowerOnText + k);
@@ -83,8 +80,7 @@ void DecodeSettings(const MemoryImage &image, OptionData &o)
         o.ScanInfo[k] = image.at(ImageMap::ScanSettings + k);
 }
 
-bool EncodeSettings(const OptionData &o, MemoryImage &image, TransferPlan &plan, ExportHook *hook)
-{
+bool EncodeSettings(const OptionData &o, MemoryImage &image, TransferPlan &plan, ExportHook *hook) {
     const QByteArray text = TrimmedBytes(o.PowerOnText.rawBytes());
     for (int k = 0; k < 6; ++k)
         image.set(ImageMap::PowerOnText + k,
@@ -117,8 +113,7 @@ bool EncodeSettings(const OptionData &o, MemoryImage &image, TransferPlan &plan,
     return true;
 }
 
-void SetOptionDefaults(OptionData &o)
-{
+void SetOptionDefaults(OptionData &o) {
     const std::int16_t squelch = o.SquelchLevel;
     const auto reserved = o.Reserved;
     o = OptionData{};
@@ -129,17 +124,15 @@ void SetOptionDefaults(OptionData &o)
     o.Reserved = reserved;
 }
 
-DealerInfo DecodeDealerBlock(const MemoryImage &image)
-{
+DealerInfo DecodeDealerBlock(const MemoryImage &image) {
     const int base = ImageMap::DealerBlock;
     DealerInfo d;
     d.RadioModelText = textUntilEnd(image, base + 0x00, 7);
     d.McuVersion = textUntilEnd(image, base + 0x07, 4);
     if (d.McuVersion.size() == 4)
         d.McuVersion = d.McuVersion.left(2) + QLatin1Char('.') + d.McuVersion.mid(2);
-    d.FwVersion = QStringLiteral("V%1.%2")
-                      .arg(QString::number(image.at(base + 0x0B), 16).toUpper(),
-                           ByteHex(image.at(base + 0x0C)));
+    d.FwVersion = QStringLiteral("V%1.%2").arg(QString::number(image.at(base + 0x0B), 16).toUpper(),
+                                               ByteHex(image.at(base + 0x0C)));
     d.BandCode = image.at(base + 0x0D);
     for (int k = 0; k < 4; ++k) {
         const std::uint8_t b = image.at(base + 0x19 + k);
@@ -161,8 +154,7 @@ DealerInfo DecodeDealerBlock(const MemoryImage &image)
     return d;
 }
 
-DealerInfo DealerDefaults(const QDate &today)
-{
+DealerInfo DealerDefaults(const QDate &today) {
     DealerInfo d;
     d.SerialNumber = today.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("00000001");
     const QString date = QLocale::system().toString(today, QLocale::ShortFormat) + QChar(0);
@@ -175,8 +167,7 @@ DealerInfo DealerDefaults(const QDate &today)
     return d;
 }
 
-void CheckChannelRefs(const ChannelTable &table, OptionData &o)
-{
+void CheckChannelRefs(const ChannelTable &table, OptionData &o) {
     auto fix = [&table](int v) {
         int n = v + 1;
         if (n >= 0 && n < ChannelCount && table[n].Used == 1)

@@ -3,8 +3,7 @@
 #include <QLocale>
 #include <cmath>
 
-const QStringList &CtcssTable()
-{
+const QStringList &CtcssTable() {
     static const QStringList table = {
         "62.5",  "67.0",  "69.3",  "71.9",  "74.4",  "77.0",  "79.7",  "82.5",  "85.4",
         "88.5",  "91.5",  "94.8",  "97.4",  "100.0", "103.5", "107.2", "110.9", "114.8",
@@ -15,8 +14,7 @@ const QStringList &CtcssTable()
     return table;
 }
 
-QString TrimText(const QString &text)
-{
+QString TrimText(const QString &text) {
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
         --end;
@@ -25,8 +23,7 @@ QString TrimText(const QString &text)
     return nul >= 0 ? t.left(nul) : t;
 }
 
-QByteArray TrimmedBytes(const QByteArray &bytes)
-{
+QByteArray TrimmedBytes(const QByteArray &bytes) {
     qsizetype end = bytes.size();
     while (end > 0 && bytes.at(end - 1) == ' ')
         --end;
@@ -35,25 +32,24 @@ QByteArray TrimmedBytes(const QByteArray &bytes)
     return nul >= 0 ? t.left(nul) : t;
 }
 
-QString ByteHex(std::uint8_t b)
-{
+QString ByteHex(std::uint8_t b) {
     return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
 }
 
-QString FileNameOf(const QString &path)
-{
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('\\')),
-                                   path.lastIndexOf(QLatin1Char('/')));
+QString FileNameOf(const QString &path) {
+    const qsizetype cut =
+        std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
     return cut >= 0 ? path.mid(cut + 1) : path;
 }
 
 namespace {
 // Frequencies are always written with a point, whatever the user's locale says.
-QString fixed5(double v) { return QLocale::c().toString(v, 'f', 5); }
+QString fixed5(double v) {
+    return QLocale::c().toString(v, 'f', 5);
+}
 } // namespace
 
-QString FormatRxFreq(double mhz)
-{
+QString FormatRxFreq(double mhz) {
     QString s = fixed5(mhz);
     const bool negative = s.startsWith(QLatin1Char('-'));
     if (negative)
@@ -64,8 +60,7 @@ QString FormatRxFreq(double mhz)
     return negative ? QLatin1Char('-') + s : s;
 }
 
-QString TxFromRx(int shiftDir, double offset, double rxFreq)
-{
+QString TxFromRx(int shiftDir, double offset, double rxFreq) {
     switch (shiftDir) {
     case 0:
         return fixed5(rxFreq);
@@ -78,16 +73,14 @@ QString TxFromRx(int shiftDir, double offset, double rxFreq)
     }
 }
 
-QString DcsText(int code, int inverted)
-{
+QString DcsText(int code, int inverted) {
     return QStringLiteral("D%1%2")
         .arg(code & 0x1FF, 3, 8, QLatin1Char('0'))
         .arg(inverted ? QLatin1Char('I') : QLatin1Char('N'));
 }
 
 QString ToneText(int toneType, int ctcssPosition, int dcsCode, int dcsInverted,
-                 const QString &offText)
-{
+                 const QString &offText) {
     if (toneType == 1)
         return ListEntryAt(CtcssTable(), ctcssPosition);
     if (toneType == 2)
@@ -95,8 +88,7 @@ QString ToneText(int toneType, int ctcssPosition, int dcsCode, int dcsInverted,
     return offText;
 }
 
-QString ListEntryAt(const QStringList &list, int position)
-{
+QString ListEntryAt(const QStringList &list, int position) {
     if (list.isEmpty())
         return QString();
     if (position < 0 || position >= list.size())
@@ -104,36 +96,31 @@ QString ListEntryAt(const QStringList &list, int position)
     return list.at(position);
 }
 
-QString FindListText(const QStringList &list, const QString &text)
-{
+QString FindListText(const QStringList &list, const QString &text) {
     if (list.isEmpty())
         return QString();
     return list.contains(text) ? text : list.first();
 }
 
-int ListPositionOf(const QStringList &list, const QString &text, int fallback)
-{
+int ListPositionOf(const QStringList &list, const QString &text, int fallback) {
     if (list.isEmpty() || text.isEmpty())
         return fallback;
     const qsizetype i = list.indexOf(text);
     return i >= 0 ? static_cast<int>(i) : 0;
 }
 
-void AddListTextOnce(QStringList &list, const QString &text)
-{
+void AddListTextOnce(QStringList &list, const QString &text) {
     if (!list.contains(text))
         list.append(text);
 }
 
-int NumberOr(const QString &text, int fallback)
-{
+int NumberOr(const QString &text, int fallback) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
     return ok ? v : fallback;
 }
 
-int CompareScaled(double a, double b, int d)
-{
+int CompareScaled(double a, double b, int d) {
     const double scale = std::pow(10.0, d);
     const double x = std::round(a * scale), y = std::round(b * scale);
     return x == y ? 0 : (x > y ? 1 : -1);

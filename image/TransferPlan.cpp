@@ -1,7 +1,6 @@
 #include "TransferPlan.h"
 
-void TransferPlan::MarkUnits(int start, int length, std::uint8_t mark)
-{
+void TransferPlan::MarkUnits(int start, int length, std::uint8_t mark) {
     if (length <= 0)
         return;
     const int first = start / 16;
@@ -10,8 +9,7 @@ void TransferPlan::MarkUnits(int start, int length, std::uint8_t mark)
         setMark(u, mark);
 }
 
-int TransferPlan::count(std::uint8_t mark) const
-{
+int TransferPlan::count(std::uint8_t mark) const {
     int n = 0;
     for (auto m : m_marks)
         n += (m == mark);

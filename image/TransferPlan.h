@@ -18,12 +18,10 @@ public:
     // image are ignored.
     void MarkUnits(int start, int length, std::uint8_t mark);
 
-    std::uint8_t mark(int unit) const
-    {
+    std::uint8_t mark(int unit) const {
         return unit >= 0 && unit < UnitCount ? m_marks[unit] : std::uint8_t(None);
     }
-    void setMark(int unit, std::uint8_t mark)
-    {
+    void setMark(int unit, std::uint8_t mark) {
         if (unit >= 0 && unit < UnitCount)
             m_marks[unit] = mark;
     }

@@ -8,22 +8,19 @@
 
 namespace {
 
-QString sectionName(const QString &line)
-{
+QString sectionName(const QString &line) {
     const QString t = line.trimmed();
     if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']')))
         return t.mid(1, t.size() - 2).trimmed();
     return QString();
 }
 
-bool isSectionLine(const QString &line)
-{
+bool isSectionLine(const QString &line) {
     const QString t = line.trimmed();
     return t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'));
 }
 
-QStringList splitLines(const QString &text)
-{
+QStringList splitLines(const QString &text) {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -32,8 +29,7 @@ QStringList splitLines(const QString &text)
 
 } // namespace
 
-QString IniFile::DecodeText(const QByteArray &bytes)
-{
+QString IniFile::DecodeText(const QByteArray &bytes) {
     QByteArray b = bytes;
     if (b.startsWith("\xEF\xBB\xBF"))
         b.remove(0, 3);
@@ -52,8 +48,7 @@ QString IniFile::DecodeText(const QByteArray &bytes)
     return QString::fromLatin1(b);
 }
 
-QString IniFile::Lookup(const QString &text, const QString &section, const QString &key)
-{
+QString IniFile::Lookup(const QString &text, const QString &section, const QString &key) {
     bool inSection = false;
     for (const QString &line : splitLines(text)) {
         if (isSectionLine(line)) {
@@ -71,8 +66,7 @@ QString IniFile::Lookup(const QString &text, const QString &section, const QStri
     return QString();
 }
 
-QString IniFile::Read(const QString &path, const QString &section, const QString &key)
-{
+QString IniFile::Read(const QString &path, const QString &section, const QString &key) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return QString();
@@ -80,8 +74,7 @@ QString IniFile::Read(const QString &path, const QString &section, const QString
 }
 
 bool IniFile::Write(const QString &path, const QString &section, const QString &key,
-                    const QString &value)
-{
+                    const QString &value) {
     QStringList lines;
     {
         QFile f(path);

@@ -7,18 +7,14 @@
 #include <QLocale>
 
 Language::Language(QString programDir, int index)
-    : m_programDir(std::move(programDir)), m_index(index)
-{
-}
+    : m_programDir(std::move(programDir)), m_index(index) {}
 
-QString Language::filePath() const
-{
+QString Language::filePath() const {
     return m_programDir + QStringLiteral("/language/") +
            (m_index == Chinese ? QStringLiteral("chinese.ini") : QStringLiteral("english.ini"));
 }
 
-QString Language::lookup(const QString &section, int key) const
-{
+QString Language::lookup(const QString &section, int key) const {
     const QString path = filePath();
     const QFileInfo info(path);
     if (!info.exists())
@@ -35,17 +31,19 @@ QString Language::lookup(const QString &section, int key) const
     return IniFile::Lookup(m_cacheText, section, QString::number(key)).left(254).trimmed();
 }
 
-QString Language::LoadText(int key) const { return lookup(QStringLiteral("OTHER"), key); }
+QString Language::LoadText(int key) const {
+    return lookup(QStringLiteral("OTHER"), key);
+}
 
-QString Language::LoadMsgText(int key) const { return lookup(QStringLiteral("MSG"), key); }
+QString Language::LoadMsgText(int key) const {
+    return lookup(QStringLiteral("MSG"), key);
+}
 
-int Language::IndexFromLocaleId(unsigned lcid)
-{
+int Language::IndexFromLocaleId(unsigned lcid) {
     return QString::number(lcid, 16) == QLatin1String("804") ? Chinese : English;
 }
 
-unsigned Language::SystemLocaleId()
-{
+unsigned Language::SystemLocaleId() {
     const QLocale l = QLocale::system();
     if (l.language() == QLocale::Chinese) {
         if (l.territory() == QLocale::China)

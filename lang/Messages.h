@@ -6,8 +6,7 @@
 struct TextPair {
     const char *english;
     const char *chinese;
-    QString text(int languageIndex) const
-    {
+    QString text(int languageIndex) const {
         return QString::fromUtf8(languageIndex == 2 ? chinese : english);
     }
 };

@@ -30,7 +30,7 @@ bool IsResendRequest(const QByteArray &rx, int echoLength);
 bool IsHandshakeAck(const QByteArray &rx, int echoLength);
 
 struct Identity {
-    QString model;   // up to the first 0x00 or 0xFF
+    QString model; // up to the first 0x00 or 0xFF
     int band = 0;
     QString version; // 0x00 and 0xFF skipped
     bool operator==(const Identity &) const = default;
