@@ -10,6 +10,8 @@
 #include "TransferPlan.h"
 
 #include <QString>
+#include <array>
+#include <cstdint>
 
 // Everything the programming application keeps for its whole run, in one explicit object:
 // the current data and their snapshot, band, file name, the memory image and transfer
@@ -42,6 +44,8 @@ public:
     QString enteredPassword;
     QString portName; // "COM3", "ttyUSB0" or a device path; empty for none
     bool testMode = false;
+    // The production export's item check boxes, kept for the run: only channels at start.
+    std::array<std::int16_t, 12> exportItems{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
     OptionData &option() { return header.Option; }
     const OptionData &option() const { return header.Option; }
