@@ -1,0 +1,175 @@
+#pragma once
+
+#include <QTableView>
+#include <array>
+
+class ProgramData;
+class ChannelModel;
+class ChannelTableEditor;
+class CellTextBox;
+class CellListBox;
+class QComboBox;
+
+// The channel grid of the main window (`MSFlexGrid1`) with its in-cell editors and the
+// channel clipboard commands.
+//
+// Numbering: the public API speaks in grid rows and columns as the user sees them:
+//   grid row 0 is the header row, grid row r (1..200) shows channel-table index r - 1
+//   (row 1 = VFO, row 200 = channel 199); grid column 0 is the label column, 1..13 the
+//   data columns, 14 the empty filler column. In Qt terms the header row is the
+//   horizontal header, the label column the vertical header, and model row/column =
+//   grid row/column - 1 (so a model row is a channel-table index).
+//
+// The grid never holds data of its own: it renders straight from ProgramData::channels.
+// Every change of the channel table made here goes through ChannelTableEditor::Apply; after
+// each change dataEdited() is emitted so that the window can refresh title and modified
+// state.
+//
+// Focus protocol: an open cell editor is committed when the grid gets the focus back
+// (clicking any cell, Enter/Tab in a text box), or when a command calls SaveOldGridData().
+// The channel commands (Cut/Copy/Paste/Delete) are enabled only while the grid itself has
+// the focus; channelEditEnabledChanged() reports every change. Opening a menu does not
+// count as losing the focus, so the commands stay usable from the menu.
+class ChannelGrid : public QTableView {
+    Q_OBJECT
+public:
+    // Grid columns (the model column is one less).
+    enum Column : int {
+        ColLabel = 0,
+        ColRxFreq = 1,
+        ColTxFreq = 2,
+        ColName = 3,
+        ColBandwidth = 4,
+        ColPower = 5,
+        ColBusyLock = 6,
+        ColTxBan = 7,
+        ColScanAdd = 8,
+        ColReverse = 9,
+        ColNet = 10,
+        ColRxTone = 11,
+        ColTxTone = 12,
+        ColSqlCon = 13,
+        ColFiller = 14,
+        GridColumns = 15
+    };
+    static constexpr int GridRows = 201;
+
+    // Builds the columns and calls ShowListByData(). `data` must outlive the grid.
+    explicit ChannelGrid(ProgramData &data, QWidget *parent = nullptr);
+    ~ChannelGrid() override;
+
+    // Rebuilds everything from the channel table: list and header texts from the current
+    // language file, row labels, every row. Call after the channel table was replaced
+    // wholesale (read from the radio, Open, New). An open cell editor belongs to the old
+    // data and is abandoned, not committed. (The window title is the window's business;
+    // see MainWindowTitle().)
+    void ShowListByData();
+
+    // After a language switch: commits a pending edit, then ShowListByData().
+    void ReloadTexts();
+
+    // Redraws the row of channel-table index `index` (0..199).
+    void ShowCH_Data(int index);
+    void ShowAll_CH_Data();
+
+    // Commits the open cell editor, if any, into the channel table, hides it and redraws its
+    // row. Call first thing in New, Open, Save, Save As, Print, Model, Read and Write. May
+    // show the out-of-band warning (modal). Returns false only when called while another
+    // commit is still running (from inside its warning box); the caller should then not go
+    // on. Returns true otherwise, including when nothing was open.
+    bool SaveOldGridData();
+
+    // Opens the editor for the current cell (what double-click and Enter do).
+    void OpenCellEditor();
+    // Hides every cell editor without committing.
+    void HideCellEditors();
+    // True while a cell editor is shown.
+    bool isEditorOpen() const;
+
+    // Grid row/column of the last opened editor (0 = none yet).
+    int EditRow() const { return m_editRow; }
+    int EditCol() const { return m_editCol; }
+    // Data rows that fit fully in the visible area.
+    int VisibleRows() const;
+
+    // Current cell in grid numbering; setCurrentCell(row >= 1, 1 <= col <= 14).
+    int currentGridRow() const;
+    int currentGridColumn() const;
+    void setCurrentCell(int gridRow, int gridColumn);
+
+    // Whether Cut/Copy/Paste/Delete may be used now (the grid has the focus).
+    bool channelEditEnabled() const { return m_channelEditEnabled; }
+
+    ChannelModel *channelModel() const { return m_model; }
+    // The single path for every edit of the channel table (a later undo stack hangs here).
+    ChannelTableEditor &tableEditor() const { return *m_tableEditor; }
+
+    // "Talvora[<radio type>:<band text>][<file caption>:<file name>]".
+    static QString MainWindowTitle(const ProgramData &data);
+
+public slots:
+    // The channel commands on the current row. Refusals are silent.
+    void Cut();
+    void Copy();
+    void Paste();
+    void Delete();
+    // Dispatch by one-letter code "X", "C", "V", "D"; any other code does nothing.
+    void SetCHEdit(QChar code);
+    // Sets the enabled state reported to the window's menu and toolbar.
+    void EnableChannelEdit(bool enabled);
+
+signals:
+    // The channel table (or the settings' channel references) changed.
+    void dataEdited();
+    void channelEditEnabledChanged(bool enabled);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildEditors();
+    void LoadShowList();
+    void InitShowListContent();
+    void applyGeometry();
+    void fillLists();
+    void MoveCellEditors();
+    void placeEditor(QWidget *editor, bool cellHeight);
+    QRect editedCellRect() const;
+    void codeTypeChosen(int position);
+    void showFrequencyWarning();
+    void editorFinished(bool commit);
+    QWidget *visibleEditor() const;
+    int currentIndexRow() const;
+
+    ProgramData &m_data;
+    ChannelTableEditor *m_tableEditor = nullptr;
+    ChannelModel *m_model = nullptr;
+
+    // The in-cell editors, named as the window has always named them.
+    CellTextBox *Text1 = nullptr; // frequencies
+    CellTextBox *Text2 = nullptr; // name
+    CellListBox *Combo_WN = nullptr;
+    CellListBox *Combo_Power = nullptr;
+    CellListBox *Combo_RepLock = nullptr;
+    CellListBox *Combo_TxBan = nullptr;
+    CellListBox *Combo_Scan = nullptr;
+    CellListBox *Combo_Reverse = nullptr;
+    CellListBox *Combo_Net = nullptr;
+    CellListBox *Combo_CodeType = nullptr;
+    CellListBox *ComboCTCSS = nullptr;
+    CellListBox *ComboDCS = nullptr;
+    CellListBox *Combo_SQL_Con = nullptr;
+
+    int m_editRow = 0;
+    int m_editCol = 0;
+    bool m_committing = false;
+    bool m_channelEditEnabled = false;
+    QWidget *m_cornerButton = nullptr;
+};
