@@ -8,7 +8,6 @@ class ChannelModel;
 class ChannelTableEditor;
 class CellTextBox;
 class CellListBox;
-class QComboBox;
 
 // The channel grid of the main window (`MSFlexGrid1`) with its in-cell editors and the
 // channel clipboard commands.
@@ -146,6 +145,9 @@ private:
     void showFrequencyWarning();
     void editorFinished(bool commit);
     QWidget *visibleEditor() const;
+    QList<QWidget *> editors() const;
+    // The list editor of each grid column (nullptr for the text columns).
+    std::array<CellListBox *, 14> listsByColumn() const;
     int currentIndexRow() const;
 
     ProgramData &m_data;
@@ -170,6 +172,7 @@ private:
     int m_editRow = 0;
     int m_editCol = 0;
     bool m_committing = false;
+    bool m_hidingEditors = false;
     bool m_channelEditEnabled = false;
     QWidget *m_cornerButton = nullptr;
 };

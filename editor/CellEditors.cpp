@@ -1,0 +1,132 @@
+#include "CellEditors.h"
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QValidator>
+
+namespace {
+class CellValidator : public QValidator {
+public:
+    CellValidator(CellTextBox::Kind kind, QObject *parent) : QValidator(parent), m_kind(kind) {}
+    State validate(QString &input, int &) const override {
+        for (QChar &c : input) {
+            const QChar f = CellTextBox::FilterKey(m_kind, c);
+            if (f.isNull())
+                return Invalid;
+            c = f;
+        }
+        return Acceptable;
+    }
+
+private:
+    CellTextBox::Kind m_kind;
+};
+} // namespace
+
+CellTextBox::CellTextBox(Kind kind, QWidget *parent) : QLineEdit(parent), m_kind(kind) {
+    setMaxLength(kind == Kind::Frequency ? 9 : 6);
+    setValidator(new CellValidator(kind, this));
+    setAlignment(Qt::AlignCenter);
+    setFrame(false);
+}
+
+QChar CellTextBox::FilterKey(Kind kind, QChar c) {
+    const char16_t u = c.unicode();
+    if (u > 127)
+        return QChar();
+    if (u >= '0' && u <= '9')
+        return c;
+    if (kind == Kind::Frequency)
+        return u == '.' ? c : QChar();
+    if ((u >= 'A' && u <= 'Z') || u == '-')
+        return c;
+    if (u >= 'a' && u <= 'z')
+        return QChar(static_cast<char16_t>(u - 'a' + 'A'));
+    return QChar();
+}
+
+void CellTextBox::keyPressEvent(QKeyEvent *event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit finished(true);
+        return;
+    case Qt::Key_Escape:
+        emit finished(false);
+        return;
+    default:
+        break;
+    }
+    // Characters are filtered one by one so that a lower-case letter is raised instead of
+    // refused; control keys (backspace, cursor keys, shortcuts) pass untouched.
+    const QString text = event->text();
+    if (text.size() == 1 && text.at(0).unicode() >= 32 &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+        const QChar f = FilterKey(m_kind, text.at(0));
+        if (f.isNull()) {
+            event->accept();
+            return;
+        }
+        if (f != text.at(0)) {
+            QKeyEvent raised(event->type(), event->key(), event->modifiers(), QString(f),
+                             event->isAutoRepeat(), event->count());
+            QLineEdit::keyPressEvent(&raised);
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void CellTextBox::focusInEvent(QFocusEvent *event) {
+    QLineEdit::focusInEvent(event);
+    if (!text().isEmpty())
+        selectAll();
+}
+
+bool CellTextBox::focusNextPrevChild(bool) {
+    // Tab leaves the cell back to the grid, which commits the entry.
+    emit finished(true);
+    return true;
+}
+
+CellListBox::CellListBox(QWidget *parent) : QComboBox(parent) {
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(1);
+    setMaxVisibleItems(16);
+}
+
+void CellListBox::setItems(const QStringList &items) {
+    const QSignalBlocker block(this);
+    clear();
+    addItems(items);
+}
+
+void CellListBox::showPopup() {
+    // The list is as wide as its cell; its drop-down may be wider so that entries show whole.
+    int widest = width();
+    const QFontMetrics fm = view()->fontMetrics();
+    for (int i = 0; i < count(); ++i)
+        widest = std::max(widest, fm.horizontalAdvance(itemText(i)) + 32);
+    view()->setMinimumWidth(widest);
+    QComboBox::showPopup();
+}
+
+void CellListBox::keyPressEvent(QKeyEvent *event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit finished(true);
+        return;
+    case Qt::Key_Escape:
+        emit finished(false);
+        return;
+    default:
+        QComboBox::keyPressEvent(event);
+    }
+}
+
+bool CellListBox::focusNextPrevChild(bool) {
+    emit finished(true);
+    return true;
+}

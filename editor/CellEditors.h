@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QComboBox>
+#include <QLineEdit>
+
+// The text box laid over a grid cell. Its filter admits only what the field can hold, for
+// typed keys and for pasted or dropped text alike: frequencies take digits and one or more
+// points (at most 9 characters), names take 0-9, A-Z and "-" with lower-case letters raised
+// (at most 6 characters).
+class CellTextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    enum class Kind { Frequency, Name };
+    CellTextBox(Kind kind, QWidget *parent);
+
+    Kind kind() const { return m_kind; }
+    // The key filter for one typed character: the character to insert (possibly changed), or
+    // a null character to reject it.
+    static QChar FilterKey(Kind kind, QChar typed);
+
+signals:
+    // Enter or Tab (commit = true), Escape (commit = false).
+    void finished(bool commit);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    Kind m_kind;
+};
+
+// The drop-down list laid over a grid cell. Enter or Tab with the list closed ends the
+// choice (commit), Escape abandons it.
+class CellListBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit CellListBox(QWidget *parent);
+    // Replaces the items and widens the drop-down so that no entry is cut.
+    void setItems(const QStringList &items);
+    void showPopup() override;
+
+signals:
+    void finished(bool commit);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+};

@@ -1,0 +1,586 @@
+#include "ChannelGrid.h"
+
+#include "CellEditors.h"
+#include "ChannelModel.h"
+#include "ChannelTableEditor.h"
+#include "Messages.h"
+#include "ProgramData.h"
+#include "TextHelpers.h"
+#include "Twips.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <QStylePainter>
+
+namespace {
+// Clears a flag when the scope ends, whatever way it ends.
+struct FlagGuard {
+    bool &flag;
+    explicit FlagGuard(bool &f) : flag(f) { flag = true; }
+    ~FlagGuard() { flag = false; }
+};
+} // namespace
+
+ChannelGrid::ChannelGrid(ProgramData &data, QWidget *parent) : QTableView(parent), m_data(data) {
+    setObjectName(QStringLiteral("MSFlexGrid1"));
+    m_tableEditor = new ChannelTableEditor(data, this);
+    m_model = new ChannelModel(data, this);
+    setModel(m_model);
+
+    connect(m_tableEditor, &ChannelTableEditor::recordChanged, this, &ChannelGrid::ShowCH_Data);
+    connect(m_tableEditor, &ChannelTableEditor::dataEdited, this, &ChannelGrid::dataEdited);
+    connect(m_tableEditor, &ChannelTableEditor::frequencyWarning, this,
+            &ChannelGrid::showFrequencyWarning);
+
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setAutoScroll(false);
+
+    QHeaderView *h = horizontalHeader();
+    h->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    h->setHighlightSections(false);
+    h->setStretchLastSection(true);
+    h->setSectionsClickable(false);
+    QHeaderView *v = verticalHeader();
+    v->setSectionResizeMode(QHeaderView::Fixed);
+    v->setDefaultAlignment(Qt::AlignCenter);
+    v->setHighlightSections(false);
+    v->setSectionsClickable(false);
+
+    // The corner above the labels carries the label column's header text.
+    m_cornerButton = findChild<QAbstractButton *>();
+    if (m_cornerButton) {
+        m_cornerButton->installEventFilter(this);
+        m_cornerButton->setEnabled(false);
+    }
+
+    connect(h, &QHeaderView::sectionResized, this, [this] { MoveCellEditors(); });
+
+    buildEditors();
+    applyGeometry();
+    ShowListByData();
+    setCurrentCell(1, 1);
+}
+
+ChannelGrid::~ChannelGrid() = default;
+
+void ChannelGrid::buildEditors() {
+    QWidget *host = viewport();
+    auto text = [&](CellTextBox::Kind kind, const char *name) {
+        auto *box = new CellTextBox(kind, host);
+        box->setObjectName(QLatin1String(name));
+        box->hide();
+        connect(box, &CellTextBox::finished, this, &ChannelGrid::editorFinished);
+        return box;
+    };
+    auto list = [&](const char *name) {
+        auto *box = new CellListBox(host);
+        box->setObjectName(QLatin1String(name));
+        box->hide();
+        connect(box, &CellListBox::finished, this, &ChannelGrid::editorFinished);
+        return box;
+    };
+    Text1 = text(CellTextBox::Kind::Frequency, "Text1");
+    Text2 = text(CellTextBox::Kind::Name, "Text2");
+    Combo_WN = list("Combo_WN");
+    Combo_Power = list("Combo_Power");
+    Combo_RepLock = list("Combo_RepLock");
+    Combo_TxBan = list("Combo_TxBan");
+    Combo_Scan = list("Combo_Scan");
+    Combo_Reverse = list("Combo_Reverse");
+    Combo_Net = list("Combo_Net");
+    Combo_CodeType = list("Combo_CodeType");
+    ComboCTCSS = list("ComboCTCSS");
+    ComboDCS = list("ComboDCS");
+    Combo_SQL_Con = list("Combo_SQL_Con");
+
+    // These two never follow the language.
+    ComboCTCSS->setItems(CtcssTable());
+    ComboDCS->setItems(ChannelTexts::DcsList());
+
+    connect(Combo_CodeType, &QComboBox::activated, this, &ChannelGrid::codeTypeChosen);
+}
+
+std::array<CellListBox *, 14> ChannelGrid::listsByColumn() const {
+    return {nullptr,     nullptr,        nullptr,        nullptr,      Combo_WN,
+            Combo_Power, Combo_RepLock,  Combo_TxBan,    Combo_Scan,   Combo_Reverse,
+            Combo_Net,   Combo_CodeType, Combo_CodeType, Combo_SQL_Con};
+}
+
+QList<QWidget *> ChannelGrid::editors() const {
+    return {Text1,       Text2,      Combo_WN,      Combo_Power, Combo_RepLock,
+            Combo_TxBan, Combo_Scan, Combo_Reverse, Combo_Net,   Combo_CodeType,
+            ComboCTCSS,  ComboDCS,   Combo_SQL_Con};
+}
+
+void ChannelGrid::applyGeometry() {
+    const double dpi = logicalDpiY();
+    const QFontMetrics fm = fontMetrics();
+    // The twips sizes are the design; a larger font must still fit.
+    const int rowHeight =
+        std::max(Twips::ToPixels(ChannelModel::RowHeightTwips, dpi), fm.height() + 4);
+    const int headerHeight =
+        std::max(Twips::ToPixels(ChannelModel::HeaderHeightTwips, dpi), 2 * fm.lineSpacing() + 8);
+    QHeaderView *v = verticalHeader();
+    v->setMinimumSectionSize(1);
+    v->setDefaultSectionSize(rowHeight);
+    v->setFixedWidth(std::max(Twips::ToPixels(ChannelModel::ColumnWidthTwips(0), this),
+                              fm.horizontalAdvance(QStringLiteral("VFO")) + 12));
+    horizontalHeader()->setFixedHeight(headerHeight);
+    horizontalHeader()->setMinimumSectionSize(1);
+    for (int c = 1; c < ColFiller; ++c)
+        setColumnWidth(c - 1, Twips::ToPixels(ChannelModel::ColumnWidthTwips(c), this));
+    MoveCellEditors();
+}
+
+void ChannelGrid::ShowListByData() {
+    // Whatever an open editor held belongs to the data that were just replaced.
+    HideCellEditors();
+    InitShowListContent();
+    ShowAll_CH_Data();
+}
+
+void ChannelGrid::ReloadTexts() {
+    SaveOldGridData();
+    ShowListByData();
+}
+
+void ChannelGrid::InitShowListContent() {
+    setUpdatesEnabled(false);
+    LoadShowList();
+    setUpdatesEnabled(true);
+}
+
+void ChannelGrid::LoadShowList() {
+    m_model->LoadTexts();
+    fillLists();
+    if (m_cornerButton)
+        m_cornerButton->update();
+}
+
+void ChannelGrid::fillLists() {
+    const ChannelTexts &t = m_model->texts();
+    Combo_WN->setItems(t.bandwidthEdit);
+    Combo_Power->setItems(t.power);
+    Combo_RepLock->setItems(t.busyLock);
+    Combo_TxBan->setItems(t.txBan);
+    Combo_Scan->setItems(t.scanAdd);
+    Combo_Reverse->setItems(t.reverse);
+    Combo_Net->setItems(t.net);
+    Combo_CodeType->setItems(t.codeType);
+    Combo_SQL_Con->setItems(t.sqlCon);
+}
+
+void ChannelGrid::ShowCH_Data(int index) {
+    m_model->RecordChanged(index);
+}
+
+void ChannelGrid::ShowAll_CH_Data() {
+    m_model->AllChanged();
+}
+
+int ChannelGrid::VisibleRows() const {
+    const int rowHeight = verticalHeader()->defaultSectionSize();
+    return rowHeight > 0 ? viewport()->height() / rowHeight : 0;
+}
+
+int ChannelGrid::currentGridRow() const {
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() + 1 : 0;
+}
+
+int ChannelGrid::currentGridColumn() const {
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.column() + 1 : 0;
+}
+
+void ChannelGrid::setCurrentCell(int gridRow, int gridColumn) {
+    const QModelIndex i = m_model->index(gridRow - 1, gridColumn - 1);
+    if (i.isValid())
+        setCurrentIndex(i);
+}
+
+int ChannelGrid::currentIndexRow() const {
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+// ---- cell editors ---------------------------------------------------------------------
+
+QWidget *ChannelGrid::visibleEditor() const {
+    for (QWidget *w : editors())
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+bool ChannelGrid::isEditorOpen() const {
+    return visibleEditor() != nullptr;
+}
+
+QRect ChannelGrid::editedCellRect() const {
+    if (m_editRow < 1 || m_editCol < 1)
+        return QRect();
+    return visualRect(m_model->index(m_editRow - 1, m_editCol - 1));
+}
+
+void ChannelGrid::placeEditor(QWidget *editor, bool cellHeight) {
+    const QRect cell = editedCellRect();
+    if (!cell.isValid())
+        return;
+    if (cellHeight) {
+        editor->setGeometry(cell);
+        return;
+    }
+    // A list keeps its own height; it is centred on the cell so that it hides the cell's
+    // text and as little as possible of the neighbours.
+    const int h = std::max(editor->sizeHint().height(), cell.height());
+    editor->setGeometry(cell.x(), cell.y() - (h - cell.height()) / 2, cell.width(), h);
+}
+
+void ChannelGrid::MoveCellEditors() {
+    // The open editor moves with its cell, also out of sight; it keeps its entry and is
+    // committed as usual.
+    for (QWidget *w : editors())
+        if (w->isVisible())
+            placeEditor(w, w == Text1 || w == Text2);
+}
+
+void ChannelGrid::HideCellEditors() {
+    bool editorHadFocus = false;
+    for (QWidget *w : editors())
+        if (w->isVisible() && w->isAncestorOf(QApplication::focusWidget()))
+            editorHadFocus = true;
+    const QWidget *focus = QApplication::focusWidget();
+    for (QWidget *w : editors())
+        if (w == focus)
+            editorHadFocus = true;
+    if (editorHadFocus) {
+        // The focus goes back to the grid before the editor vanishes; Qt would otherwise
+        // hand it to whatever widget comes next. This is no commit.
+        const FlagGuard quiet(m_hidingEditors);
+        setFocus(Qt::OtherFocusReason);
+    }
+    for (QWidget *w : editors())
+        w->hide();
+}
+
+void ChannelGrid::OpenCellEditor() {
+    const int row = currentGridRow();
+    const int col = currentGridColumn();
+    if (row < 1 || col < ColRxFreq || col > ColSqlCon)
+        return;
+    const int index = row - 1;
+    if (index == 0 && (col == ColName || col == ColScanAdd))
+        return; // the VFO has neither a name nor a scan flag
+    if (isEditorOpen())
+        SaveOldGridData();
+
+    m_editRow = row;
+    m_editCol = col;
+    const FreData &r = m_data.channels[index];
+    if (col != ColRxFreq && r.Used != 1)
+        return; // an empty channel can only be given a receive frequency
+
+    scrollTo(m_model->index(index, col - 1));
+    const QString cellText = m_model->CellText(index, col);
+    if (col <= ColName) {
+        CellTextBox *box = col == ColName ? Text2 : Text1;
+        placeEditor(box, true);
+        box->setText(cellText);
+        box->show();
+        box->raise();
+        box->setFocus(Qt::OtherFocusReason);
+        if (!cellText.isEmpty())
+            box->selectAll();
+        return;
+    }
+    CellListBox *list = listsByColumn()[col];
+    placeEditor(list, false);
+    if (col == ColRxTone || col == ColTxTone) {
+        const int type = col == ColRxTone ? r.RxToneType : r.TxToneType;
+        list->setCurrentIndex(type >= 0 && type < list->count() ? type : 0);
+    } else {
+        const int at = list->findText(cellText, Qt::MatchExactly);
+        list->setCurrentIndex(list->count() == 0 ? -1 : std::max(at, 0));
+    }
+    list->show();
+    list->raise();
+    list->setFocus(Qt::OtherFocusReason);
+}
+
+void ChannelGrid::codeTypeChosen(int position) {
+    if (!Combo_CodeType->isVisible() || m_editRow < 1)
+        return;
+    const int index = m_editRow - 1;
+    const FreData &r = m_data.channels[index];
+    const bool rx = m_editCol == ColRxTone;
+    CellListBox *next = nullptr;
+    int at = 0;
+    if (position == 1) {
+        next = ComboCTCSS;
+        at = rx ? r.RxCtcss : r.TxCtcss;
+    } else if (position == 2) {
+        next = ComboDCS;
+        at = rx ? r.RxDcsInv * 512 + r.RxDcs : r.TxDcsInv * 512 + r.TxDcs;
+    }
+    if (next) {
+        next->setGeometry(Combo_CodeType->geometry());
+        next->setCurrentIndex(at >= 0 && at < next->count() ? at : 0);
+        next->show();
+        next->raise();
+        // The second list takes the focus before the first one goes, so that the focus
+        // never passes through the grid (which would commit).
+        next->setFocus(Qt::OtherFocusReason);
+        Combo_CodeType->hide();
+    } else {
+        HideCellEditors();
+    }
+    m_tableEditor->ModifyFreData(index, m_editCol, QString::number(position), 0);
+    if (!next)
+        ShowCH_Data(index);
+}
+
+void ChannelGrid::editorFinished(bool commit) {
+    if (commit) {
+        SaveOldGridData();
+        return;
+    }
+    HideCellEditors();
+    if (m_editRow >= 1)
+        ShowCH_Data(m_editRow - 1);
+}
+
+bool ChannelGrid::SaveOldGridData() {
+    if (m_committing)
+        return false;
+    if (m_editRow < 1 || m_editCol < 1)
+        return true;
+    const FlagGuard busy(m_committing);
+    const int index = m_editRow - 1;
+    const int col = m_editCol;
+
+    // Take the entry first and close the editor, so that a warning box shown while storing
+    // cannot bring the focus back here and commit the same entry twice.
+    const QString text = col == ColName ? Text2->text() : Text1->text();
+    const bool text1Visible = Text1->isVisible();
+    const bool text2Visible = Text2->isVisible();
+    CellListBox *list = (col >= ColBandwidth && col <= ColSqlCon) ? listsByColumn()[col] : nullptr;
+    const bool listVisible = list && list->isVisible();
+    const int listPosition = list ? list->currentIndex() : -1;
+    const QString listText = list ? list->currentText() : QString();
+    const bool ctcssVisible = ComboCTCSS->isVisible();
+    const int ctcssPosition = ComboCTCSS->currentIndex();
+    const bool dcsVisible = ComboDCS->isVisible();
+    const int dcsPosition = ComboDCS->currentIndex();
+    HideCellEditors();
+
+    const bool used = m_data.channels[index].Used == 1;
+    ChannelTableEditor &ed = *m_tableEditor;
+    switch (col) {
+    case ColRxFreq:
+        if (!text1Visible)
+            break;
+        if (!text.isEmpty()) {
+            const double value = ed.CheckRxEntry(text);
+            if (used)
+                ed.ModifyFreData(index, col, QString::number(value, 'g', 17), 0);
+            else
+                ed.NewChannelFromRx(index, value);
+        } else if (used) {
+            // Clearing the receive frequency deletes the channel (refused for the VFO and
+            // the last programmed channel). An empty channel left empty stays as it is.
+            ed.DeleteChannel(index);
+        }
+        break;
+    case ColTxFreq:
+        if (text1Visible && used)
+            ed.ModifyFreData(index, col, text, 0);
+        break;
+    case ColName:
+        if (text2Visible && used)
+            ed.ModifyFreData(index, col, text, 0);
+        break;
+    case ColBandwidth:
+        // The editor offers two bandwidths; the record keeps the position among all three.
+        if (listVisible && used)
+            ed.ModifyFreData(
+                index, col,
+                QString::number(ListPositionOf(m_model->texts().bandwidthAll, listText, 0)), 0);
+        break;
+    case ColRxTone:
+    case ColTxTone:
+        if (!used)
+            break;
+        if (listVisible)
+            ed.ModifyFreData(index, col, QString::number(listPosition), 0);
+        else if (ctcssVisible)
+            ed.ModifyFreData(index, col, QString::number(ctcssPosition), 1);
+        else if (dcsVisible)
+            ed.ModifyFreData(index, col, QString::number(dcsPosition), 2);
+        break;
+    default:
+        if (listVisible && used && listPosition >= 0)
+            ed.ModifyFreData(index, col, QString::number(listPosition), 0);
+        break;
+    }
+    ShowCH_Data(index);
+    return true;
+}
+
+void ChannelGrid::showFrequencyWarning() {
+    QMessageBox::warning(window(), Msg::WarningTitle.text(m_data.language.index()),
+                         m_data.language.LoadText(2001), QMessageBox::Ok);
+}
+
+// ---- clipboard ------------------------------------------------------------------------
+
+void ChannelGrid::SetCHEdit(QChar code) {
+    switch (code.unicode()) {
+    case 'X':
+        Cut();
+        break;
+    case 'C':
+        Copy();
+        break;
+    case 'V':
+        Paste();
+        break;
+    case 'D':
+        Delete();
+        break;
+    default:
+        break;
+    }
+}
+
+void ChannelGrid::Copy() {
+    if (isEditorOpen())
+        SaveOldGridData();
+    const int index = currentIndexRow();
+    if (index < 0)
+        return;
+    m_data.pasteEnabled = true;
+    m_tableEditor->CopyChannel(index);
+}
+
+void ChannelGrid::Cut() {
+    if (isEditorOpen())
+        SaveOldGridData();
+    const int index = currentIndexRow();
+    if (index < 0)
+        return;
+    m_data.pasteEnabled = true;
+    m_tableEditor->CutChannel(index);
+    ShowCH_Data(index);
+}
+
+void ChannelGrid::Paste() {
+    if (isEditorOpen())
+        SaveOldGridData();
+    const int index = currentIndexRow();
+    if (index < 0 || !m_data.pasteEnabled)
+        return;
+    m_tableEditor->PasteChannel(index);
+    ShowCH_Data(index);
+}
+
+void ChannelGrid::Delete() {
+    if (isEditorOpen())
+        SaveOldGridData();
+    const int index = currentIndexRow();
+    if (index < 0)
+        return;
+    m_tableEditor->DeleteChannel(index);
+    ShowCH_Data(index);
+}
+
+void ChannelGrid::EnableChannelEdit(bool enabled) {
+    if (m_channelEditEnabled == enabled)
+        return;
+    m_channelEditEnabled = enabled;
+    emit channelEditEnabledChanged(enabled);
+}
+
+// ---- events ---------------------------------------------------------------------------
+
+void ChannelGrid::focusInEvent(QFocusEvent *event) {
+    QTableView::focusInEvent(event);
+    if (!m_hidingEditors)
+        SaveOldGridData();
+    EnableChannelEdit(true);
+}
+
+void ChannelGrid::focusOutEvent(QFocusEvent *event) {
+    QTableView::focusOutEvent(event);
+    // A menu opening takes the keyboard for a moment; the channel commands in it must stay
+    // usable.
+    if (event->reason() != Qt::PopupFocusReason)
+        EnableChannelEdit(false);
+}
+
+void ChannelGrid::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        OpenCellEditor();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void ChannelGrid::mouseDoubleClickEvent(QMouseEvent *event) {
+    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
+        OpenCellEditor();
+}
+
+void ChannelGrid::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    MoveCellEditors();
+}
+
+void ChannelGrid::resizeEvent(QResizeEvent *event) {
+    QTableView::resizeEvent(event);
+    MoveCellEditors();
+}
+
+void ChannelGrid::changeEvent(QEvent *event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        applyGeometry();
+}
+
+bool ChannelGrid::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_cornerButton && event->type() == QEvent::Paint) {
+        QStylePainter painter(m_cornerButton);
+        QStyleOptionHeader opt;
+        opt.initFrom(m_cornerButton);
+        opt.state = QStyle::State_Enabled | QStyle::State_Raised;
+        opt.rect = m_cornerButton->rect();
+        opt.position = QStyleOptionHeader::OnlyOneSection;
+        opt.orientation = Qt::Horizontal;
+        opt.text = m_model->texts().headers[ColLabel];
+        opt.textAlignment = Qt::AlignCenter;
+        opt.palette.setColor(QPalette::ButtonText, ChannelModel::HeaderText);
+        painter.drawControl(QStyle::CE_Header, opt);
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+QString ChannelGrid::MainWindowTitle(const ProgramData &data) {
+    const QString model = TrimText(data.header.Model.raw());
+    const QString typeName =
+        model == QLatin1String(ModelIdentifier) ? QStringLiteral("Talvora UHF") : model;
+    return QStringLiteral("Talvora[%1:%2][%3:%4]")
+        .arg(typeName, data.bandText, data.language.LoadText(2012), data.fileName);
+}

@@ -1,0 +1,138 @@
+#include "ChannelModel.h"
+
+#include "ProgramData.h"
+#include "TextHelpers.h"
+
+ChannelModel::ChannelModel(ProgramData &data, QObject *parent)
+    : QAbstractTableModel(parent), m_data(data) {
+    m_texts.Load(m_data.language);
+}
+
+int ChannelModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : Rows;
+}
+
+int ChannelModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : Columns;
+}
+
+int ChannelModel::ColumnWidthTwips(int gridColumn) {
+    static constexpr int widths[14] = {600,  1500, 1500, 1000, 1000, 1000, 1000,
+                                       1000, 1000, 1000, 1000, 1500, 1500, 1400};
+    return gridColumn >= 0 && gridColumn < 14 ? widths[gridColumn] : 0;
+}
+
+QString ChannelModel::RowLabel(int index) {
+    return index == 0 ? QStringLiteral("VFO") : QString::number(index);
+}
+
+QString ChannelModel::CellText(int index, int gridColumn) const {
+    if (index < 0 || index >= Rows)
+        return QString();
+    if (gridColumn == 0)
+        return RowLabel(index);
+    const FreData &r = m_data.channels[index];
+    if (r.Used != 1)
+        return QString();
+    switch (gridColumn) {
+    case 1:
+        return FormatRxFreq(r.RxFreq);
+    case 2:
+        return TxFromRx(r.ShiftDir, r.Offset, r.RxFreq);
+    case 3:
+        return TrimText(r.ChName.raw());
+    case 4:
+        return ListEntryAt(m_texts.bandwidthAll, r.Bandwidth);
+    case 5:
+        return ListEntryAt(m_texts.power, r.Power);
+    case 6:
+        return ListEntryAt(m_texts.busyLock, r.BusyLock);
+    case 7:
+        return ListEntryAt(m_texts.txBan, r.TxBan);
+    case 8:
+        return ListEntryAt(m_texts.scanAdd, r.ScanAdd);
+    case 9:
+        return ListEntryAt(m_texts.reverse, r.Reverse);
+    case 10:
+        return ListEntryAt(m_texts.net, r.Net);
+    case 11:
+        return ToneText(r.RxToneType, r.RxCtcss, r.RxDcs, r.RxDcsInv, m_texts.offText);
+    case 12:
+        return ToneText(r.TxToneType, r.TxCtcss, r.TxDcs, r.TxDcsInv, m_texts.offText);
+    case 13:
+        return ListEntryAt(m_texts.sqlCon, r.SqlCon);
+    default:
+        return QString();
+    }
+}
+
+QVariant ChannelModel::data(const QModelIndex &index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return CellText(index.row(), index.column() + 1);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    case Qt::BackgroundRole:
+        // Grid rows 2, 4, ... (channels 1, 3, ...) are tinted to guide the eye across.
+        if (index.row() % 2 == 1)
+            return AlternateBackground;
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+QVariant ChannelModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal) {
+        if (section < 0 || section >= Columns)
+            return QVariant();
+        switch (role) {
+        case Qt::DisplayRole:
+            return m_texts.headers[section + 1];
+        case Qt::ForegroundRole:
+            return HeaderText;
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+        default:
+            return QVariant();
+        }
+    }
+    if (section < 0 || section >= Rows)
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return RowLabel(section);
+    case Qt::ForegroundRole:
+        return LabelText;
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags ChannelModel::flags(const QModelIndex &index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // Editing runs through the grid's own cell editors, never through the view's delegate.
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void ChannelModel::LoadTexts() {
+    m_texts.Load(m_data.language);
+    emit headerDataChanged(Qt::Horizontal, 0, Columns - 1);
+    emit headerDataChanged(Qt::Vertical, 0, Rows - 1);
+    AllChanged();
+}
+
+void ChannelModel::RecordChanged(int index) {
+    if (index < 0 || index >= Rows)
+        return;
+    emit dataChanged(this->index(index, 0), this->index(index, Columns - 1), {Qt::DisplayRole});
+}
+
+void ChannelModel::AllChanged() {
+    emit dataChanged(index(0, 0), index(Rows - 1, Columns - 1), {Qt::DisplayRole});
+}

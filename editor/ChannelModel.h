@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ChannelTexts.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+
+class ProgramData;
+
+// The channel table as the grid shows it. Model row = channel-table index (0 = VFO,
+// 1..199); model column = grid column - 1 (0 receive frequency .. 12 squelch mode, 13 the
+// empty filler). The header row is the horizontal header, the row labels ("VFO", 1..199)
+// the vertical header. Nothing is cached: every cell is rendered from the record when asked.
+class ChannelModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int Rows = 200;
+    static constexpr int Columns = 14;
+
+    static inline const QColor HeaderText{0, 0, 155};
+    static inline const QColor LabelText{0, 0, 255};
+    static inline const QColor AlternateBackground{250, 250, 240};
+
+    explicit ChannelModel(ProgramData &data, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // The text of a cell by channel-table index and grid column (1..14); the label for
+    // column 0.
+    QString CellText(int index, int gridColumn) const;
+    static QString RowLabel(int index);
+
+    const ChannelTexts &texts() const { return m_texts; }
+    // Reads header and list texts from the current language file and redraws everything.
+    void LoadTexts();
+    // Redraw notifications.
+    void RecordChanged(int index);
+    void AllChanged();
+
+    // Grid column widths in twips (0..13; the filler takes what is left).
+    static int ColumnWidthTwips(int gridColumn);
+    static constexpr int HeaderHeightTwips = 500;
+    static constexpr int RowHeightTwips = 285;
+    static constexpr int FixedColumnsTwips = 16000;
+
+private:
+    ProgramData &m_data;
+    ChannelTexts m_texts;
+};

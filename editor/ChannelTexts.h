@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+class Language;
+
+// The texts the channel grid shows and its in-cell lists offer, in the current language.
+// Rendering and editing use the same lists, so a stored position always shows the entry the
+// editor would choose for it.
+struct ChannelTexts {
+    // Header of each grid column (0 = label column, 14 = filler, empty); two-part headers are
+    // two lines.
+    std::array<QString, 15> headers;
+
+    QStringList bandwidthAll;  // all three bandwidths; positions are `Bandwidth` values
+    QStringList bandwidthEdit; // what the bandwidth editor offers (12.5 and 25 kHz)
+    QStringList power;
+    QStringList busyLock;
+    QStringList txBan;
+    QStringList scanAdd;
+    QStringList reverse;
+    QStringList net;
+    QStringList codeType;
+    QStringList sqlCon;
+    QString offText; // the common "off" of the tone columns
+
+    // Reads every text from the language file.
+    void Load(const Language &language);
+
+    // 000N .. 777N, then 000I .. 777I: position = polarity * 512 + code.
+    static const QStringList &DcsList();
+};
