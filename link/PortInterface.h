@@ -9,6 +9,8 @@
 class PortInterface {
 public:
     virtual ~PortInterface() = default;
+    // "COM3", "ttyUSB0" or a device path; open() uses the name set last.
+    virtual void setPortName(const QString &) {}
     virtual bool open() = 0; // "9600,N,8,1", no flow control
     virtual void close() = 0;
     virtual bool isOpen() const = 0;

@@ -1,0 +1,663 @@
+#include "TransferEngine.h"
+
+#include "Bands.h"
+#include "ChannelCodec.h"
+#include "FileHeader.h"
+#include "Frame.h"
+#include "MemoryImage.h"
+#include "Messages.h"
+#include "ProgramData.h"
+#include "SettingsCodec.h"
+#include "TextHelpers.h"
+#include "TransferPlan.h"
+
+#include <algorithm>
+
+namespace {
+constexpr unsigned modeBit(TransferEngine::Mode m) {
+    return 1u << static_cast<int>(m);
+}
+constexpr unsigned AnyMode = modeBit(TransferEngine::Mode::Read) |
+                             modeBit(TransferEngine::Mode::Write) |
+                             modeBit(TransferEngine::Mode::DealerRead);
+constexpr unsigned ReadModes =
+    modeBit(TransferEngine::Mode::Read) | modeBit(TransferEngine::Mode::DealerRead);
+constexpr unsigned WriteMode = modeBit(TransferEngine::Mode::Write);
+
+constexpr int HandshakeEcho = 7;
+constexpr int IdentEcho = 1;
+constexpr int ReadRequestEcho = 4;
+constexpr int DataFrameEcho = Frame::BlockLength + 6;
+constexpr int EndEcho = 3;
+
+// Text keys of the language file (section OTHER).
+constexpr int TextPortError = 2002;
+constexpr int TextNoAnswer = 2003;
+constexpr int TextReadDone = 2004;
+constexpr int TextWriteDone = 2005;
+constexpr int TextReadFailed = 2006;
+constexpr int TextWriteFailed = 2007;
+constexpr int TextDealerReadFailed = 2008;
+
+QString cutAtNul(const QString &text) {
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    return nul < 0 ? text : text.left(nul);
+}
+} // namespace
+
+// Counts the engine's own activity; when the outermost activity ends, a port failure or a
+// cancel that arrived meanwhile (from a nested event loop) is settled.
+class TransferEngine::Activity {
+public:
+    explicit Activity(TransferEngine &engine) : m_engine(engine) { ++m_engine.m_depth; }
+    ~Activity() {
+        if (--m_engine.m_depth == 0)
+            m_engine.settle();
+    }
+    Activity(const Activity &) = delete;
+    Activity &operator=(const Activity &) = delete;
+
+private:
+    TransferEngine &m_engine;
+};
+
+TransferEngine::TransferEngine(ProgramData &data, PortInterface &port, TransferUser &user)
+    : m_data(data), m_port(port), m_user(user) {
+    m_unitRetries.fill(RetryBudget);
+}
+
+// ---------------------------------------------------------------------------------------
+// The state machine. A recognised reply runs the row of the current state, reply and mode;
+// a reply no row accepts is ignored, so its request times out and is repeated. A tick runs
+// the time-out row of the current state: the request's budget is decreased first, and the
+// request is repeated while budget is left.
+
+struct TransferEngine::ReplyRow {
+    State state;
+    Reply reply;
+    unsigned modes;
+    void (TransferEngine::*action)(const QByteArray &rx);
+};
+
+const TransferEngine::ReplyRow TransferEngine::s_replyTable[] = {
+    {State::HandshakeSent, Reply::HandshakeAck, AnyMode, &TransferEngine::onHandshakeAck},
+    {State::IdentRequested, Reply::Ident, AnyMode, &TransferEngine::onIdentReply},
+    {State::PasswordRequested, Reply::PasswordBlock, AnyMode, &TransferEngine::onPasswordBlock},
+    {State::BlockTransfer, Reply::DataFrame, ReadModes, &TransferEngine::onDataFrame},
+    {State::BlockTransfer, Reply::Ack, WriteMode, &TransferEngine::onUnitAck},
+    {State::BlockTransfer, Reply::Resend, WriteMode, &TransferEngine::onResendRequest},
+    {State::EndSent, Reply::Ack, AnyMode, &TransferEngine::onEndAck},
+};
+
+struct TransferEngine::TimeoutRow {
+    State state;
+    std::int16_t &(TransferEngine::*budget)(); // nullptr: no budget, the action always runs
+    void (TransferEngine::*repeat)();
+};
+
+const TransferEngine::TimeoutRow TransferEngine::s_timeoutTable[] = {
+    {State::HandshakeSent, &TransferEngine::handshakeBudget, &TransferEngine::SendHandshake},
+    {State::IdentRequested, &TransferEngine::identBudget, &TransferEngine::SendIdentRequest},
+    {State::PasswordRequested, &TransferEngine::passwordBudget,
+     &TransferEngine::SendPasswordRequest},
+    {State::BlockTransfer, &TransferEngine::unitBudget, &TransferEngine::resendUnit},
+    // "END" unanswered: the radio has taken everything, so silence counts as success.
+    {State::EndSent, nullptr, &TransferEngine::onEndTimeout},
+};
+
+void TransferEngine::AdvanceTransfer(Reply reply, const QByteArray &rx) {
+    for (const ReplyRow &row : s_replyTable) {
+        if (row.state == m_state && row.reply == reply && (row.modes & modeBit(m_mode))) {
+            m_port.stopTimer();
+            (this->*row.action)(rx);
+            return;
+        }
+    }
+}
+
+void TransferEngine::timerTick() {
+    if (m_depth > 0)
+        return;
+    Activity activity(*this);
+    m_port.stopTimer();
+    for (const TimeoutRow &row : s_timeoutTable) {
+        if (row.state != m_state)
+            continue;
+        if (row.budget == nullptr || --(this->*row.budget)() > 0)
+            (this->*row.repeat)();
+        else
+            requestFailed();
+        return;
+    }
+}
+
+void TransferEngine::bytesReceived(const QByteArray &bytes) {
+    if (m_depth > 0 || m_state == State::Idle)
+        return;
+    Activity activity(*this);
+    const Reply reply = recognise(bytes);
+    if (reply != Reply::None)
+        AdvanceTransfer(reply, bytes);
+}
+
+void TransferEngine::portFailed(const QString &) {
+    if (m_mode == Mode::None && m_state == State::Idle)
+        return;
+    m_portFailed = true;
+    if (m_depth == 0)
+        settle();
+}
+
+// The recognisers in their fixed order; the first that matches names the reply.
+TransferEngine::Reply TransferEngine::recognise(const QByteArray &rx) const {
+    // The cable echoes the request before the answer. A reply that does not begin with that
+    // echo has stray bytes in front (a late answer to an earlier request): taking it by its
+    // length alone could, for instance, read the 0x06 that ends an echoed data frame as the
+    // radio's acknowledgement.
+    if (!rx.startsWith(m_lastRequest))
+        return Reply::None;
+    if (Frame::IsAck(rx, m_echoLength))
+        return Reply::Ack;
+    if (Frame::IsResendRequest(rx, m_echoLength))
+        return Reply::Resend;
+    if (Frame::IsHandshakeAck(rx, m_echoLength))
+        return Reply::HandshakeAck;
+    if (Frame::ParseIdentReply(rx, m_echoLength))
+        return Reply::Ident;
+    if (m_state == State::PasswordRequested && Frame::IsPasswordBlockReply(rx, m_echoLength))
+        return Reply::PasswordBlock;
+    if (Frame::IsDataFrame(rx, m_echoLength, m_address))
+        return Reply::DataFrame;
+    return Reply::None;
+}
+
+// ---------------------------------------------------------------------------------------
+// Reply actions.
+
+void TransferEngine::onHandshakeAck(const QByteArray &) {
+    m_state = State::IdentRequested;
+    if (m_mode != Mode::DealerRead && m_user.progressVisible())
+        m_user.setProgress(0);
+    SendIdentRequest();
+}
+
+void TransferEngine::onIdentReply(const QByteArray &rx) {
+    const auto id = Frame::ParseIdentReply(rx, m_echoLength);
+    if (!id)
+        return;
+    m_radio.model = id->model;
+    m_radio.bandCode = id->band;
+    m_radio.bandText = Bands::BandText(id->band);
+    m_radio.version = id->version;
+    if (!CheckIdentity()) {
+        EndTransfer(false);
+        return;
+    }
+    m_state = State::PasswordRequested;
+    SendPasswordRequest();
+}
+
+void TransferEngine::onPasswordBlock(const QByteArray &rx) {
+    const QString radioPassword = Frame::PasswordOf(Frame::DataOf(rx, m_echoLength));
+    if (radioPassword == m_data.enteredPassword) {
+        beginBlockTransfer();
+        return;
+    }
+    m_port.stopTimer();
+    const auto answer = m_user.askPassword(m_data.enteredPassword);
+    if (answer)
+        m_data.enteredPassword = cutAtNul(*answer);
+    // A port that failed or a cancel while the prompt was open ends the transfer: there is
+    // nothing sound to continue on.
+    if (!answer || m_portFailed || m_cancelPending || radioPassword != m_data.enteredPassword) {
+        m_portFailed = m_cancelPending = false;
+        EndTransfer(false);
+        return;
+    }
+    ResetRetries();
+    beginBlockTransfer();
+}
+
+void TransferEngine::onDataFrame(const QByteArray &rx) {
+    StoreDataFrame(rx);
+    SendNextRead();
+}
+
+void TransferEngine::onUnitAck(const QByteArray &) {
+    SendNextWrite();
+}
+
+// A resend request costs no budget: the radio answered, it only asks again.
+void TransferEngine::onResendRequest(const QByteArray &) {
+    SendWriteFrame();
+}
+
+void TransferEngine::onEndAck(const QByteArray &) {
+    EndTransfer(true);
+}
+
+void TransferEngine::onEndTimeout() {
+    EndTransfer(true);
+}
+
+std::int16_t &TransferEngine::unitBudget() {
+    const int unit = m_address / MemoryImage::UnitSize;
+    if (unit < 0 || unit >= MemoryImage::UnitCount) {
+        m_noBudget = 0;
+        return m_noBudget;
+    }
+    return m_unitRetries[unit];
+}
+
+int TransferEngine::unitRetriesLeft(int unit) const {
+    return unit >= 0 && unit < MemoryImage::UnitCount ? m_unitRetries[unit] : 0;
+}
+
+void TransferEngine::resendUnit() {
+    if (m_mode == Mode::Write)
+        SendWriteFrame();
+    else
+        SendReadRequest();
+}
+
+// A request that used up its budget. A dealer read just ends; a read or write asks whether
+// to try again, and Retry restarts at the handshake keeping the plan and its position.
+void TransferEngine::requestFailed() {
+    if (m_mode == Mode::DealerRead) {
+        EndTransfer(false);
+        return;
+    }
+    if (m_state == State::HandshakeSent || m_state == State::IdentRequested)
+        m_port.close();
+    if (m_state == State::BlockTransfer)
+        m_resumeAtCurrent = true;
+    const bool retry = m_user.askRetry(text(TextNoAnswer));
+    if (!retry || m_cancelPending) {
+        m_cancelPending = false;
+        EndTransfer(false);
+        return;
+    }
+    // Whatever happened to the port meanwhile, Retry opens it again.
+    m_portFailed = false;
+    ResetRetries();
+    RestartHandshake();
+}
+
+// ---------------------------------------------------------------------------------------
+// Identity.
+
+QString TransferEngine::ModelDisplayName(const QString &modelText) {
+    const QString t = TrimText(modelText);
+    return t == QLatin1String(ModelIdentifier) ? QStringLiteral("Talvora UHF") : t;
+}
+
+bool TransferEngine::CheckIdentity() {
+    const int lang = m_data.language.index();
+    bool pass = true;
+    if (m_radio.model != QLatin1String(ModelIdentifier)) {
+        m_user.showMessage(Msg::ModelMismatch.text(lang) + QStringLiteral("\r\nPC is ") +
+                               ModelDisplayName(QLatin1String(ModelIdentifier)) +
+                               QStringLiteral("\r\nRadio is ") + ModelDisplayName(m_radio.model),
+                           TransferUser::Icon::None);
+        pass = false;
+    } else if (m_radio.version != QLatin1String(ExpectedVersion)) {
+        m_user.showMessage(Msg::VersionMismatch.text(lang), TransferUser::Icon::None);
+        pass = false;
+    }
+    if (m_mode == Mode::Write && m_radio.bandCode != m_data.bandCode) {
+        m_user.showMessage(Msg::BandMismatch.text(lang), TransferUser::Icon::Exclamation);
+        pass = false;
+    }
+    return pass;
+}
+
+// ---------------------------------------------------------------------------------------
+// Plan and progress.
+
+int TransferEngine::NextPlannedUnit(const TransferPlan &plan, int candidate, int pass) {
+    for (int u = std::max(candidate, 0) / MemoryImage::UnitSize; u < TransferPlan::UnitCount; ++u)
+        if (plan.mark(u) == pass)
+            return u * MemoryImage::UnitSize;
+    return EndOfImage;
+}
+
+int TransferEngine::BuildReadPlan(TransferPlan &plan, const MemoryImage &image) {
+    plan.MarkUnits(ImageMap::PowerOnText, 32, TransferPlan::Main);
+    plan.MarkUnits(ImageMap::SettingsBlock, 16, TransferPlan::Main);
+    plan.MarkUnits(ImageMap::ScanSettings, 16, TransferPlan::Main);
+    plan.MarkUnits(ImageMap::VfoSlot, ImageMap::SlotSize, TransferPlan::Main);
+    for (int n = 1; n < ChannelCount; ++n) {
+        if ((image.at(ImageMap::InUseBitmap + (n - 1) / 8) >> ((n - 1) % 8)) & 1)
+            plan.MarkUnits(ImageMap::SlotOffset(n), ImageMap::SlotSize, TransferPlan::Main);
+    }
+    return plan.count(TransferPlan::Main);
+}
+
+int TransferEngine::ProgressPercent(int done, int total) {
+    if (total <= 0)
+        return 0;
+    const long long scaled = static_cast<long long>(done) * 100;
+    long long q = scaled / total;
+    const long long twiceRest = (scaled % total) * 2;
+    if (twiceRest > total || (twiceRest == total && q % 2 != 0))
+        ++q;
+    return static_cast<int>(q);
+}
+
+int TransferEngine::ProgressPercent() const {
+    const int last = m_address / MemoryImage::UnitSize;
+    int done = 0;
+    for (int u = 0; u <= last && u < TransferPlan::UnitCount; ++u)
+        done += m_data.plan.mark(u) == TransferPlan::Main;
+    return ProgressPercent(done, m_mainCount);
+}
+
+void TransferEngine::reportProgress() {
+    if (m_pass != 1 || m_mode == Mode::DealerRead)
+        return;
+    const int percent = ProgressPercent();
+    if (percent < m_lastPercent + 1)
+        return;
+    m_lastPercent = percent;
+    if (m_user.progressVisible())
+        m_user.setProgress(percent);
+}
+
+void TransferEngine::BuildPlanForMode() {
+    m_data.plan.clear();
+    m_pass = 2;
+    m_address = -16;
+    m_mainCount = 0;
+    if (m_mode == Mode::Read) {
+        m_data.plan.MarkUnits(ImageMap::InUseBitmap, 64, TransferPlan::Preliminary);
+    } else if (m_mode == Mode::DealerRead) {
+        m_data.plan.MarkUnits(ImageMap::DealerBlock, ImageMap::DealerBlockSize, TransferPlan::Main);
+        m_address = ImageMap::DealerBlock - 16;
+    }
+}
+
+// Moves to the next planned unit. When a pass is exhausted the next pass starts from the
+// bottom (a read plans its main pass from the bitmaps first); when the last pass is
+// exhausted "END" goes out and false is returned.
+bool TransferEngine::advance() {
+    for (;;) {
+        m_address = NextPlannedUnit(m_data.plan, m_address + 16, m_pass);
+        if (m_address < EndOfImage)
+            return true;
+        if (--m_pass <= 0) {
+            SendEnd();
+            return false;
+        }
+        if (m_mode == Mode::Read)
+            m_mainCount = BuildReadPlan(m_data.plan, m_data.image);
+        m_address = -16;
+    }
+}
+
+void TransferEngine::beginBlockTransfer() {
+    m_state = State::BlockTransfer;
+    if (m_resumeAtCurrent && m_address >= 0 && m_address < EndOfImage) {
+        m_resumeAtCurrent = false;
+        resendUnit();
+        return;
+    }
+    m_resumeAtCurrent = false;
+    if (m_mode == Mode::Write)
+        SendNextWrite();
+    else
+        SendNextRead();
+}
+
+// ---------------------------------------------------------------------------------------
+// Protocol operations.
+
+void TransferEngine::ResetRetries() {
+    m_handshakeRetries = m_identRetries = m_passwordRetries = RetryBudget;
+    m_unitRetries.fill(RetryBudget);
+}
+
+bool TransferEngine::PreparePort() {
+    BuildPlanForMode();
+    m_port.stopTimer();
+    m_state = State::Idle;
+    m_encoded = false;
+    m_resumeAtCurrent = false;
+    m_portFailed = m_cancelPending = false;
+    if (m_port.isOpen())
+        m_port.close();
+    m_port.setPortName(m_data.portName);
+    m_port.setThreshold(1);
+    ResetRetries();
+    if (m_data.portName.trimmed().isEmpty() || !m_port.open()) {
+        m_port.close();
+        m_user.showMessage(text(TextPortError), TransferUser::Icon::None);
+        return false;
+    }
+    m_lastPercent = 0;
+    return true;
+}
+
+// Sends one request; a port that refuses any step counts as failed, which ends the
+// transfer once the current event has been handled.
+bool TransferEngine::request(int echoLength, int threshold, const QByteArray &frame) {
+    m_echoLength = echoLength;
+    m_lastRequest = frame;
+    m_port.startTimer(ReplyTimeoutMs);
+    m_port.setThreshold(threshold);
+    if (m_port.isOpen() && m_port.clearBuffers() && m_port.write(frame))
+        return true;
+    m_port.stopTimer();
+    m_portFailed = true;
+    return false;
+}
+
+void TransferEngine::SendHandshake() {
+    m_lastPercent = 0;
+    RestartHandshake();
+}
+
+void TransferEngine::RestartHandshake() {
+    if (!m_port.isOpen() && !m_port.open()) {
+        m_state = State::HandshakeSent;
+        m_user.showMessage(text(TextPortError), TransferUser::Icon::None);
+        m_portFailed = true;
+        return;
+    }
+    m_state = State::HandshakeSent;
+    if (!request(HandshakeEcho, HandshakeEcho + 3, Frame::Handshake()))
+        m_user.showMessage(text(TextPortError), TransferUser::Icon::None);
+}
+
+void TransferEngine::SendIdentRequest() {
+    request(IdentEcho, IdentEcho + 16, Frame::IdentRequest());
+}
+
+void TransferEngine::SendPasswordRequest() {
+    request(ReadRequestEcho, ReadRequestEcho + DataFrameEcho,
+            Frame::ReadRequest(ImageMap::PasswordBlock));
+}
+
+void TransferEngine::SendReadRequest() {
+    request(ReadRequestEcho, ReadRequestEcho + DataFrameEcho, Frame::ReadRequest(m_address));
+}
+
+void TransferEngine::SendNextRead() {
+    if (!advance())
+        return;
+    reportProgress();
+    SendReadRequest();
+}
+
+void TransferEngine::SendWriteFrame() {
+    const QByteArray data = m_data.image.bytes(m_address, Frame::BlockLength);
+    request(DataFrameEcho, DataFrameEcho + 1, Frame::DataFrame(m_address, data));
+}
+
+void TransferEngine::SendNextWrite() {
+    if (!advance())
+        return;
+    reportProgress();
+    SendWriteFrame();
+}
+
+void TransferEngine::SendEnd() {
+    m_state = State::EndSent;
+    request(EndEcho, EndEcho + 1, Frame::End());
+}
+
+void TransferEngine::StoreDataFrame(const QByteArray &rx) {
+    m_data.image.setBytes(m_address, Frame::DataOf(rx, m_echoLength));
+}
+
+void TransferEngine::EndTransfer(bool success) {
+    if (m_state == State::Idle && m_mode == Mode::None)
+        return;
+    const Mode ended = m_mode;
+    m_port.stopTimer();
+    if (m_port.isOpen())
+        m_port.close();
+    m_state = State::Idle;
+    m_mode = Mode::None;
+    m_encoded = false;
+    m_resumeAtCurrent = false;
+    if (success && ended == Mode::Read)
+        m_data.AdoptRadioImage(m_radio.bandCode);
+    else if (success && ended == Mode::DealerRead)
+        m_data.dealer = DecodeDealerBlock(m_data.image);
+
+    m_user.transferEnded(static_cast<int>(ended), success);
+
+    int key = 0;
+    switch (ended) {
+    case Mode::Read:
+        key = success ? TextReadDone : TextReadFailed;
+        break;
+    case Mode::Write:
+        key = success ? TextWriteDone : TextWriteFailed;
+        break;
+    case Mode::DealerRead:
+        key = success ? 0 : TextDealerReadFailed;
+        break;
+    case Mode::None:
+        break;
+    }
+    if (key != 0)
+        m_user.showMessage(text(key), TransferUser::Icon::None);
+}
+
+// ---------------------------------------------------------------------------------------
+// Commands.
+
+bool TransferEngine::prepare(Mode mode) {
+    if (m_depth > 0 || m_state != State::Idle)
+        return false;
+    Activity activity(*this);
+    m_mode = mode;
+    if (!PreparePort()) {
+        m_mode = Mode::None;
+        return false;
+    }
+    return true;
+}
+
+bool TransferEngine::PrepareRead() {
+    return prepare(Mode::Read);
+}
+
+bool TransferEngine::PrepareWrite() {
+    return prepare(Mode::Write);
+}
+
+bool TransferEngine::startPrepared(Mode mode, bool needsEncoding) {
+    if (m_depth > 0 || m_state != State::Idle || m_mode != mode || (needsEncoding && !m_encoded))
+        return false;
+    {
+        Activity activity(*this);
+        if (mode != Mode::Write) // a write sends what EncodeForWrite built
+            m_data.image.clear();
+        SendHandshake();
+    }
+    return isActive();
+}
+
+bool TransferEngine::StartRead() {
+    return startPrepared(Mode::Read, false);
+}
+
+bool TransferEngine::StartWrite() {
+    return startPrepared(Mode::Write, true);
+}
+
+bool TransferEngine::EncodeForWrite() {
+    if (m_depth > 0 || m_state != State::Idle || m_mode != Mode::Write)
+        return false;
+    Activity activity(*this);
+    BuildPlanForMode();
+    m_data.image.clear();
+    const char *failure = nullptr;
+    if (!EncodeChannels(m_data.channels, m_data.image, m_data.plan))
+        failure = "SetCommDataByFrequencyError";
+    else if (!EncodeSettings(m_data.option(), m_data.image, m_data.plan))
+        failure = "SetCommDataByOptionError";
+    if (failure) {
+        m_user.showMessage(QString::fromLatin1(failure), TransferUser::Icon::None);
+        // Nothing will be sent: leaving the port open and the mode set would only block
+        // the port and the next command.
+        abandonPrepared();
+        return false;
+    }
+    m_mainCount = m_data.plan.count(TransferPlan::Main);
+    m_encoded = true;
+    return true;
+}
+
+bool TransferEngine::StartDealerRead() {
+    return prepare(Mode::DealerRead) && startPrepared(Mode::DealerRead, false);
+}
+
+bool TransferEngine::Cancel() {
+    if (m_depth > 0) {
+        if (m_mode == Mode::None)
+            return false;
+        m_cancelPending = true;
+        return true;
+    }
+    if (m_mode == Mode::None && m_state == State::Idle)
+        return false;
+    Activity activity(*this);
+    if (m_state != State::Idle)
+        EndTransfer(false);
+    else
+        abandonPrepared();
+    return true;
+}
+
+void TransferEngine::abandonPrepared() {
+    m_port.stopTimer();
+    if (m_port.isOpen())
+        m_port.close();
+    m_state = State::Idle;
+    m_mode = Mode::None;
+    m_encoded = false;
+}
+
+void TransferEngine::settle() {
+    ++m_depth;
+    if (m_cancelPending) {
+        m_cancelPending = false;
+        if (m_state != State::Idle)
+            EndTransfer(false);
+        else if (m_mode != Mode::None)
+            abandonPrepared();
+    }
+    if (m_portFailed) {
+        m_portFailed = false;
+        if (m_state != State::Idle)
+            EndTransfer(false);
+    }
+    --m_depth;
+}
+
+QString TransferEngine::text(int key) const {
+    return m_data.language.LoadText(key);
+}

@@ -1,0 +1,188 @@
+#pragma once
+
+#include "PortInterface.h"
+#include "TransferUser.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+class MemoryImage;
+class ProgramData;
+class TransferPlan;
+
+// The read, write and dealer-information transfers of the programming application as a
+// state machine without I/O. It acts through a PortInterface (which reports back through
+// the PortListener side of this class) and a TransferUser; time enters only as timer ticks.
+//
+// A command runs in two steps so that the GUI and the command-line tool can ask their own
+// confirmation in between:
+//   read:        PrepareRead(), confirm, StartRead()                 (or Cancel())
+//   write:       PrepareWrite(), confirm, EncodeForWrite(), StartWrite() (or Cancel())
+//   dealer read: StartDealerRead()
+// A started transfer always ends through TransferUser::transferEnded, exactly once.
+// Misuse (a command in the wrong state, or from inside a user-side call) returns false
+// and changes nothing.
+class TransferEngine : public PortListener {
+public:
+    enum class Mode : int { None = 0, Read = 1, Write = 2, DealerRead = 3 };
+    enum class State : int {
+        Idle = 0,
+        HandshakeSent = 1,
+        IdentRequested = 2,
+        PasswordRequested = 3,
+        BlockTransfer = 4,
+        EndSent = 69
+    };
+    enum class Reply { None, Ack, Resend, HandshakeAck, Ident, PasswordBlock, DataFrame };
+
+    static constexpr int ReplyTimeoutMs = 300;
+    static constexpr int RetryBudget = 3;
+    static constexpr int EndOfImage = 0x4000;
+    static constexpr const char *ExpectedVersion = "V100";
+
+    struct RadioIdentity {
+        QString model;
+        int bandCode = 0;
+        QString bandText;
+        QString version;
+    };
+
+    TransferEngine(ProgramData &data, PortInterface &port, TransferUser &user);
+    TransferEngine(const TransferEngine &) = delete;
+    TransferEngine &operator=(const TransferEngine &) = delete;
+
+    // --- Commands -----------------------------------------------------------------------
+    // Transfer mode 1 and the port prepared; false (text 2002 shown, mode 0) when the port
+    // cannot be opened or no port is configured.
+    bool PrepareRead();
+    // After the confirmation: clears the image and sends the handshake. True while the
+    // transfer runs; false on misuse, or when it ended at once (transferEnded was called).
+    bool StartRead();
+    bool PrepareWrite();
+    // Clears the image and plan and encodes channels then settings into them. On failure the
+    // encoder's message is shown, the port closed and the mode returns to 0.
+    bool EncodeForWrite();
+    bool StartWrite();
+    // Prepares and starts at once, with no confirmation and no progress display.
+    bool StartDealerRead();
+    // Before the start: closes the port and returns to mode 0 silently. During a transfer:
+    // ends it as failed (deferred until a pending user-side call returns).
+    bool Cancel();
+
+    // --- Observers ----------------------------------------------------------------------
+    Mode mode() const { return m_mode; }
+    State state() const { return m_state; }
+    bool isActive() const { return m_state != State::Idle; }
+    int currentAddress() const { return m_address; }
+    int pass() const { return m_pass; }
+    int mainUnitCount() const { return m_mainCount; }
+    int lastReportedPercent() const { return m_lastPercent; }
+    int unitRetriesLeft(int unit) const;
+    const RadioIdentity &radioIdentity() const { return m_radio; }
+
+    // --- Pure helpers -------------------------------------------------------------------
+    // Text trimmed of trailing blanks and cut before its first NUL; "Talvora UHF" for the
+    // expected model.
+    static QString ModelDisplayName(const QString &modelText);
+    // done * 100 / total rounded to the nearest integer, halves to even; 0 when total is 0.
+    static int ProgressPercent(int done, int total);
+    // The address of the first unit from candidate div 16 on whose mark equals pass, or
+    // EndOfImage.
+    static int NextPlannedUnit(const TransferPlan &plan, int candidate, int pass);
+    // Marks the main pass of a read from the bitmaps in the image; returns the number of
+    // main-pass units.
+    static int BuildReadPlan(TransferPlan &plan, const MemoryImage &image);
+    // The percentage of the main pass up to and including the current unit.
+    int ProgressPercent() const;
+
+    // --- PortListener -------------------------------------------------------------------
+    void bytesReceived(const QByteArray &bytes) override;
+    void timerTick() override;
+    void portFailed(const QString &reason) override;
+
+private:
+    struct ReplyRow;
+    struct TimeoutRow;
+    class Activity;
+    static const ReplyRow s_replyTable[];
+    static const TimeoutRow s_timeoutTable[];
+
+    // Protocol operations.
+    bool PreparePort();
+    void BuildPlanForMode();
+    void SendHandshake();
+    void RestartHandshake();
+    void SendIdentRequest();
+    void SendPasswordRequest();
+    void SendReadRequest();
+    void SendNextRead();
+    void SendWriteFrame();
+    void SendNextWrite();
+    void SendEnd();
+    void ResetRetries();
+    void StoreDataFrame(const QByteArray &rx);
+    bool CheckIdentity();
+    void EndTransfer(bool success);
+    void AdvanceTransfer(Reply reply, const QByteArray &rx);
+
+    Reply recognise(const QByteArray &rx) const;
+    bool advance();
+    void reportProgress();
+    bool request(int echoLength, int threshold, const QByteArray &frame);
+    void requestFailed();
+    void beginBlockTransfer();
+    void resendUnit();
+    void abandonPrepared();
+    void settle();
+    bool startPrepared(Mode mode, bool needsEncoding);
+    bool prepare(Mode mode);
+    QString text(int key) const;
+
+    // Reply actions (rows of the reply table).
+    void onHandshakeAck(const QByteArray &rx);
+    void onIdentReply(const QByteArray &rx);
+    void onPasswordBlock(const QByteArray &rx);
+    void onDataFrame(const QByteArray &rx);
+    void onUnitAck(const QByteArray &rx);
+    void onResendRequest(const QByteArray &rx);
+    void onEndAck(const QByteArray &rx);
+    void onEndTimeout();
+
+    // Budgets of the time-out table.
+    std::int16_t &handshakeBudget() { return m_handshakeRetries; }
+    std::int16_t &identBudget() { return m_identRetries; }
+    std::int16_t &passwordBudget() { return m_passwordRetries; }
+    std::int16_t &unitBudget();
+
+    ProgramData &m_data;
+    PortInterface &m_port;
+    TransferUser &m_user;
+
+    Mode m_mode = Mode::None;
+    State m_state = State::Idle;
+    int m_address = -16;
+    int m_pass = 2;
+    int m_echoLength = 0;
+    QByteArray m_lastRequest;
+    int m_mainCount = 0;
+    int m_lastPercent = 0;
+    std::int16_t m_handshakeRetries = RetryBudget;
+    std::int16_t m_identRetries = RetryBudget;
+    std::int16_t m_passwordRetries = RetryBudget;
+    std::array<std::int16_t, 1024> m_unitRetries{};
+    std::int16_t m_noBudget = 0; // the budget of an address outside the image
+    RadioIdentity m_radio;
+
+    bool m_encoded = false;
+    // Set when a unit's request failed and the user chose Retry: the block transfer then
+    // resumes with that unit instead of skipping it.
+    bool m_resumeAtCurrent = false;
+    // Depth of engine activity (handlers, commands, user-side calls). Bytes and ticks that
+    // arrive while it is above 0 come from a nested event loop and are ignored; a port
+    // failure or a cancel is remembered and settled when it drops back to 0.
+    int m_depth = 0;
+    bool m_portFailed = false;
+    bool m_cancelPending = false;
+};

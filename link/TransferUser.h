@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The side of a transfer that faces the user. The GUI answers with message boxes and the
+// progress dialog, the command-line tool with console output and its flags, tests with a
+// script. Every call is synchronous: the engine waits for the answer, and while it waits
+// (a GUI runs a nested modal loop here) it ignores received bytes and timer ticks and
+// remembers a port failure until the call returns.
+class TransferUser {
+public:
+    enum class Icon { None, Information, Question, Exclamation, Critical };
+    // The transfer modes, as TransferEngine::Mode numbers them.
+    enum Mode : int { NoTransfer = 0, ReadMode = 1, WriteMode = 2, DealerReadMode = 3 };
+
+    virtual ~TransferUser() = default;
+
+    // A message with an OK button.
+    virtual void showMessage(const QString &text, Icon icon) = 0;
+    // A failed request: Retry and Cancel buttons; true for Retry.
+    virtual bool askRetry(const QString &text) = 0;
+    // The programming password prompt, showing the password entered so far. The text the
+    // user confirmed, or nullopt when the prompt was cancelled.
+    virtual std::optional<QString> askPassword(const QString &current) = 0;
+    // Whether the progress display is showing; progress is only passed on while it is.
+    virtual bool progressVisible() const = 0;
+    virtual void setProgress(int percent) = 0;
+    // Once per started transfer, after the port is closed and, on success, the received data
+    // have been taken over (a read's channels and settings, a dealer read's DealerInfo), and
+    // before the result message (texts 2004 to 2008) is shown. The progress display closes
+    // here; a GUI refreshes its grid, or shows the dealer information after a dealer read.
+    virtual void transferEnded(int mode, bool success) = 0;
+};
