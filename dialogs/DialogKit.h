@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class Language;
+class QDialog;
+class QGridLayout;
+class QPushButton;
+class QWidget;
+
+// Small pieces every radio settings dialog shares.
+namespace DialogKit {
+
+// The font the language file names (key 20: family, key 21: size in points); a missing
+// family or a size that is not a positive number leaves that part of the font as it is.
+void ApplyLanguageFont(QWidget *widget, const Language &language);
+
+// OK = text 101, Cancel = text 102.
+void SetOkCancelTexts(QPushButton *ok, QPushButton *cancel, const Language &language);
+
+// A grid whose labels in column 0 stand right-aligned at gapTwips from their fields in
+// column 1: the form rule "label left = field left - label width - gap".
+QGridLayout *LabelGrid(QWidget *owner, int gapTwips);
+
+// The radio-type display name: the model text cut at its first NUL; the product name for
+// the model identifier, the text itself otherwise.
+QString RadioTypeDisplayName(const QString &modelText);
+
+// The text before the first NUL character (the whole text when it has none).
+QString CutAtNul(const QString &text);
+
+} // namespace DialogKit

@@ -1,0 +1,344 @@
+#include "FrmOption.h"
+
+#include "../editor/Twips.h"
+#include "DialogKit.h"
+#include "EnterMovesFocus.h"
+#include "PowerOnCharBox.h"
+#include "ProgramData.h"
+#include "TextHelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+constexpr int LabelGapTwips = 30;
+constexpr int SecondSelectorGapTwips = 50;
+
+// The OptionData field behind each combo; Combo1(0) (the memory channel) is handled apart.
+constexpr std::int16_t OptionData::*ComboField[FrmOption::ComboCount] = {
+    &OptionData::WorkChannel,   &OptionData::StepIndex,    &OptionData::TotIndex,
+    &OptionData::MicGain,       &OptionData::AutoPowerOff, &OptionData::SquelchLevel,
+    &OptionData::SpeakerVolume, &OptionData::ScanMode,     &OptionData::DisplayMode,
+    &OptionData::TailElimMode,  &OptionData::TailElimFreq, &OptionData::SqlKeyFunction,
+    &OptionData::VfoMemA,       &OptionData::VfoMemB,      &OptionData::KeyBeep,
+    &OptionData::PowerOnMode,
+};
+
+// Mic gain and speaker volume store the number an entry shows, not its position.
+bool storesNumber(int i) {
+    return i == 3 || i == 6;
+}
+
+void selectPosition(QComboBox *combo, int position) {
+    combo->setCurrentIndex(position >= 0 && position < combo->count() ? position : 0);
+}
+
+void selectText(QComboBox *combo, const QString &text) {
+    const int i = combo->findText(text, Qt::MatchExactly);
+    combo->setCurrentIndex(i >= 0 ? i : (combo->count() > 0 ? 0 : -1));
+}
+} // namespace
+
+FrmOption::FrmOption(ProgramData &data, QWidget *parent)
+    : QDialog(parent), m_data(data), m_opened(data.option()), m_work(data.option()) {
+    setObjectName(QStringLiteral("FrmOption"));
+    DialogKit::ApplyLanguageFont(this, m_data.language);
+    buildForm();
+    setCaptions();
+    fillLists();
+    showData();
+    m_loaded = true;
+}
+
+void FrmOption::buildForm() {
+    m_enter = new EnterMovesFocus(this);
+    for (int i = 0; i < ComboCount; ++i) {
+        Combo1[i] = new QComboBox(this);
+        Combo1[i]->setObjectName(QStringLiteral("Combo1_%1").arg(i));
+        Combo1[i]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        Label1[i] = new QLabel(this);
+        Label1[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Label1[i]->setBuddy(Combo1[i]);
+        m_enter->watch(Combo1[i]);
+        connect(Combo1[i], &QComboBox::currentIndexChanged, this, [this, i] { onComboChanged(i); });
+    }
+    for (int i = 0; i < 6; ++i)
+        Frame2[i] = new QGroupBox(this);
+
+    auto addRow = [](QGridLayout *grid, QLabel *label, QWidget *field) {
+        const int row = grid->rowCount();
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1);
+    };
+
+    // Work mode: display mode with the second VFO/memory selector beside it, then the first
+    // selector and the memory channel. The second selector has no label of its own.
+    {
+        QGridLayout *grid = DialogKit::LabelGrid(Frame2[0], LabelGapTwips);
+        auto *firstRow = new QWidget(Frame2[0]);
+        auto *h = new QHBoxLayout(firstRow);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(Twips::ToPixels(SecondSelectorGapTwips, this));
+        h->addWidget(Combo1[8]);
+        h->addWidget(Combo1[13]);
+        h->addStretch(1);
+        addRow(grid, Label1[8], firstRow);
+        addRow(grid, Label1[12], Combo1[12]);
+        addRow(grid, Label1[0], Combo1[0]);
+        Label1[13]->hide();
+        grid->setColumnStretch(1, 1);
+    }
+    // Screen display: the six power-on text boxes.
+    {
+        QGridLayout *grid = DialogKit::LabelGrid(Frame2[1], LabelGapTwips);
+        Label2 = new QLabel(Frame2[1]);
+        Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto *boxes = new QWidget(Frame2[1]);
+        auto *h = new QHBoxLayout(boxes);
+        h->setContentsMargins(0, 0, 0, 0);
+        for (int i = 0; i < 6; ++i) {
+            Text1[i] = new PowerOnCharBox(boxes);
+            Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
+            const QFontMetrics fm(Text1[i]->font());
+            Text1[i]->setFixedWidth(fm.horizontalAdvance(QLatin1Char('W')) * 2 + 8);
+            h->addWidget(Text1[i]);
+        }
+        h->addStretch(1);
+        Label2->setBuddy(Text1[0]);
+        addRow(grid, Label2, boxes);
+        grid->setColumnStretch(1, 1);
+    }
+    // The combos of the volume, power on/off, tail elimination and "other" frames.
+    const std::vector<std::vector<int>> frameCombos = {
+        {3, 6, 14}, {4, 15}, {9, 10}, {2, 11, 7, 5, 1}};
+    for (int f = 2; f < 6; ++f) {
+        QGridLayout *grid = DialogKit::LabelGrid(Frame2[f], LabelGapTwips);
+        for (int i : frameCombos[f - 2]) {
+            Combo1[i]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            addRow(grid, Label1[i], Combo1[i]);
+        }
+        grid->setColumnStretch(1, 1);
+    }
+
+    Frame1 = new QGroupBox(this);
+    auto *checks = new QGridLayout(Frame1);
+    for (int i = 0; i < 4; ++i) {
+        Check1[i] = new QCheckBox(Frame1);
+        Check1[i]->setObjectName(QStringLiteral("Check1_%1").arg(i));
+        checks->addWidget(Check1[i], i / 2, i % 2);
+        m_enter->watch(Check1[i]);
+        connect(Check1[i], &QCheckBox::clicked, this, [this, i] { onCheckClicked(i); });
+    }
+
+    CommandOK = new QPushButton(this);
+    CommandOK->setObjectName(QStringLiteral("CommandOK"));
+    CommandCancel = new QPushButton(this);
+    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
+    CommandOK->setDefault(true);
+    connect(CommandOK, &QPushButton::clicked, this, &FrmOption::commit);
+    connect(CommandCancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(CommandOK);
+    buttons->addWidget(CommandCancel);
+
+    auto *left = new QVBoxLayout;
+    auto *right = new QVBoxLayout;
+    for (int f : {0, 1, 2})
+        left->addWidget(Frame2[f]);
+    for (int f : {3, 4, 5})
+        right->addWidget(Frame2[f]);
+    left->addStretch(1);
+    right->addStretch(1);
+    auto *top = new QHBoxLayout;
+    top->addLayout(left, 1);
+    top->addLayout(right, 1);
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(top);
+    main->addWidget(Frame1);
+    main->addLayout(buttons);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The focus walks the form as it reads: frame by frame, top to bottom.
+    const int order[] = {8, 13, 12, 0};
+    QWidget *prev = nullptr;
+    auto chain = [&prev](QWidget *w) {
+        if (prev)
+            setTabOrder(prev, w);
+        prev = w;
+    };
+    for (int i : order)
+        chain(Combo1[i]);
+    for (auto *t : Text1)
+        chain(t);
+    for (const auto &combos : frameCombos)
+        for (int i : combos)
+            chain(Combo1[i]);
+    for (auto *c : Check1)
+        chain(c);
+    chain(CommandOK);
+    chain(CommandCancel);
+}
+
+void FrmOption::setCaptions() {
+    const Language &lang = m_data.language;
+    setWindowTitle(lang.LoadText(1701));
+    for (int i = 0; i < ComboCount; ++i)
+        Label1[i]->setText(lang.LoadText(1702 + i));
+    Label2->setText(lang.LoadText(1739));
+    for (int i = 0; i < 4; ++i)
+        Check1[i]->setText(lang.LoadText(1730 + i));
+    for (int i = 0; i < 6; ++i)
+        Frame2[i]->setTitle(lang.LoadText(5400 + i));
+    DialogKit::SetOkCancelTexts(CommandOK, CommandCancel, lang);
+}
+
+void FrmOption::fillLists() {
+    const Language &lang = m_data.language;
+    auto T = [&lang](int key) { return lang.LoadText(key); };
+    auto fill = [this](int i, const QStringList &items) {
+        Combo1[i]->clear();
+        Combo1[i]->addItems(items);
+    };
+    auto numbers = [](int from, int to) {
+        QStringList l;
+        for (int n = from; n <= to; ++n)
+            l << QString::number(n);
+        return l;
+    };
+
+    QStringList used;
+    for (const FreData &rec : m_data.channels)
+        if (rec.Used == 1 && rec.ChNo != 0)
+            used << QString::number(rec.ChNo);
+    fill(0, used);
+    fill(1, {QStringLiteral("2.5K"), QStringLiteral("5K"), QStringLiteral("6.25K"),
+             QStringLiteral("10K"), QStringLiteral("12.5K"), QStringLiteral("20K"),
+             QStringLiteral("25K"), QStringLiteral("30K"), QStringLiteral("50K")});
+    QStringList tot{T(1755)};
+    for (int n = 1; n <= 30; ++n)
+        tot << QString::number(n) + T(1782);
+    fill(2, tot);
+    fill(3, numbers(1, 16));
+    fill(4, {T(1755), QStringLiteral("30 ") + T(1782), QStringLiteral("1 ") + T(1783),
+             QStringLiteral("2 ") + T(1783)});
+    fill(5, numbers(0, 9));
+    fill(6, numbers(1, 30));
+    fill(7, {T(1747), T(1748), T(1749)});
+    fill(8, {T(1751), T(1750), T(1752)});
+    fill(9, {T(1755), T(5302), T(3010), T(3011), T(3012)});
+    fill(10, {T(1755), QStringLiteral("55.2Hz"), QStringLiteral("259.2Hz")});
+    fill(11, {T(1794), T(1795)});
+    fill(12, {T(1754), T(1753)});
+    fill(13, {T(1796), T(1797)});
+    fill(14, {T(1755), T(1756)});
+    fill(15, {T(5300), T(5301)});
+
+    // The first row holds the display mode and, beside it, the second selector within the
+    // width of the first selector below them.
+    const int gap = Twips::ToPixels(SecondSelectorGapTwips, this);
+    m_secondWidth = Combo1[13]->sizeHint().width();
+    m_firstRowWidth = std::max({Combo1[12]->sizeHint().width(), Combo1[0]->sizeHint().width(),
+                                Combo1[8]->sizeHint().width() + gap + m_secondWidth});
+    Combo1[12]->setFixedWidth(m_firstRowWidth);
+    Combo1[0]->setFixedWidth(m_firstRowWidth);
+    Combo1[13]->setFixedWidth(m_secondWidth);
+}
+
+void FrmOption::showData() {
+    if (Combo1[0]->count() == 0)
+        Combo1[0]->setCurrentIndex(-1);
+    else
+        selectText(Combo1[0], QString::number(m_work.WorkChannel + 1));
+    for (int i = 1; i < ComboCount; ++i) {
+        const int value = m_work.*ComboField[i];
+        if (storesNumber(i))
+            selectText(Combo1[i], QString::number(value));
+        else
+            selectPosition(Combo1[i], value);
+    }
+    applyDisplayModeRule();
+
+    Check1[0]->setChecked(m_work.RealTimeSave == 1);
+    Check1[1]->setChecked(m_work.ChannelMenuLock == 1);
+    Check1[2]->setChecked(1 - m_work.InitAllowed == 1);
+    Check1[3]->setChecked(m_work.FunctionLock == 1);
+
+    const QString text =
+        TrimText(m_work.PowerOnText.raw()).leftJustified(6, QLatin1Char(' '), true);
+    for (int i = 0; i < 6; ++i)
+        Text1[i]->setText(text.at(i) == QLatin1Char(' ') ? QString() : QString(text.at(i)));
+}
+
+void FrmOption::applyDisplayModeRule() {
+    const int gap = Twips::ToPixels(SecondSelectorGapTwips, this);
+    if (Combo1[8]->currentIndex() == 0) {
+        Combo1[13]->show();
+        Combo1[8]->setFixedWidth(m_firstRowWidth - m_secondWidth - gap);
+        Combo1[12]->setEnabled(false);
+    } else {
+        Combo1[8]->setFixedWidth(m_firstRowWidth);
+        Combo1[13]->setCurrentIndex(0);
+        // Also when the selector already showed its first entry over a stored value it has
+        // no entry for: the hidden selector means "VFO".
+        if (m_loaded)
+            m_work.VfoMemB = 0;
+        Combo1[13]->hide();
+        Combo1[12]->setEnabled(true);
+    }
+}
+
+void FrmOption::onComboChanged(int i) {
+    if (!m_loaded)
+        return;
+    QComboBox *combo = Combo1[i];
+    if (i == 0) {
+        m_work.WorkChannel = static_cast<std::int16_t>(
+            combo->currentIndex() < 0 ? 0 : NumberOr(combo->currentText(), 1) - 1);
+        return;
+    }
+    if (combo->currentIndex() < 0)
+        return;
+    m_work.*ComboField[i] = static_cast<std::int16_t>(
+        storesNumber(i) ? NumberOr(combo->currentText(), 0) : combo->currentIndex());
+    if (i == 8)
+        applyDisplayModeRule();
+}
+
+void FrmOption::onCheckClicked(int i) {
+    const std::int16_t v = Check1[i]->isChecked() ? 1 : 0;
+    switch (i) {
+    case 0:
+        m_work.RealTimeSave = v;
+        break;
+    case 1:
+        m_work.ChannelMenuLock = v;
+        break;
+    case 2:
+        m_work.InitAllowed = static_cast<std::int16_t>(1 - v);
+        break;
+    case 3:
+        m_work.FunctionLock = v;
+        break;
+    }
+}
+
+void FrmOption::commit() {
+    QString text;
+    for (const PowerOnCharBox *box : Text1)
+        text += box->text().isEmpty() ? QStringLiteral(" ") : box->text().left(1);
+    m_work.PowerOnText.setText(text);
+    m_changed = !(m_work == m_opened);
+    m_data.option() = m_work;
+    accept();
+}
