@@ -1,0 +1,370 @@
+#include "Cli.h"
+
+#include "ChannelCodec.h"
+#include "CliListing.h"
+#include "ConsoleUser.h"
+#include "DataFile.h"
+#include "MemoryImage.h"
+#include "Messages.h"
+#include "ProgramData.h"
+#include "SettingsCodec.h"
+#include "SetupFile.h"
+#include "TransferEngine.h"
+#include "TransferPlan.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+struct Cli::Options {
+    QString command;
+    QString file; // the positional file of encode, decode and show
+    QString port;
+    QString out;
+    QString in;
+    QString password;
+    bool passwordGiven = false;
+    bool yes = false;
+    bool quiet = false;
+    int retries = 0;
+    int language = Language::English;
+    int band = -1; // decode: -1 for "as the image says"
+    QString home;
+};
+
+namespace {
+QString fileErrorText(DataFile::Error e, int lang) {
+    switch (e) {
+    case DataFile::Error::ModelError:
+        return QString::fromLatin1(Msg::FileModelError);
+    case DataFile::Error::VersionError:
+        return QString::fromLatin1(Msg::FileVersionError);
+    default:
+        return Msg::FileError.text(lang);
+    }
+}
+
+bool saveBytes(const QString &path, const QByteArray &bytes) {
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+}
+
+bool folderExists(const QString &path) {
+    return QFileInfo(path).absoluteDir().exists();
+}
+} // namespace
+
+Cli::Cli(const Console &console, PortFactory portFactory)
+    : m_console(console), m_portFactory(std::move(portFactory)) {}
+
+QString Cli::ProgramFolder(const QString &homeOption) {
+    if (!homeOption.isEmpty())
+        return homeOption;
+    const QString env = qEnvironmentVariable("TALVORA_HOME");
+    if (!env.isEmpty())
+        return env;
+    return QCoreApplication::applicationDirPath();
+}
+
+void Cli::error(const QString &text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    *m_console.err << t << '\n';
+    m_console.err->flush();
+}
+
+int Cli::usage(const QString &message) {
+    *m_console.err << "talvora-cli: " << message << '\n'
+                   << "Usage: talvora-cli read --port P --out F.dat\n"
+                      "       talvora-cli write --port P --in F.dat\n"
+                      "       talvora-cli info --port P\n"
+                      "       talvora-cli encode F.dat --out F.img\n"
+                      "       talvora-cli decode F.img --out F.dat [--band N]\n"
+                      "       talvora-cli show F.dat\n"
+                      "Options: --password TEXT, --yes, --retries N, --lang en|zh, --quiet, "
+                      "--home DIR\n";
+    m_console.err->flush();
+    return UsageError;
+}
+
+int Cli::run(const QStringList &arguments) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("P"));
+    const QCommandLineOption out(QStringLiteral("out"), QString(), QStringLiteral("F"));
+    const QCommandLineOption in(QStringLiteral("in"), QString(), QStringLiteral("F"));
+    const QCommandLineOption password(QStringLiteral("password"), QString(), QStringLiteral("T"));
+    const QCommandLineOption yes(QStringLiteral("yes"));
+    const QCommandLineOption retries(QStringLiteral("retries"), QString(), QStringLiteral("N"));
+    const QCommandLineOption lang(QStringLiteral("lang"), QString(), QStringLiteral("L"));
+    const QCommandLineOption quiet(QStringLiteral("quiet"));
+    const QCommandLineOption home(QStringLiteral("home"), QString(), QStringLiteral("DIR"));
+    const QCommandLineOption band(QStringLiteral("band"), QString(), QStringLiteral("N"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOptions({port, out, in, password, yes, retries, lang, quiet, home, band, help});
+    if (!parser.parse(arguments))
+        return usage(parser.errorText());
+    const QStringList args = parser.positionalArguments();
+    if (parser.isSet(help) || args.isEmpty())
+        return usage(args.isEmpty() && !parser.isSet(help) ? QStringLiteral("no command")
+                                                           : QStringLiteral("help"));
+
+    Options o;
+    o.command = args.first();
+    o.port = parser.value(port);
+    o.out = parser.value(out);
+    o.in = parser.value(in);
+    o.password = parser.value(password);
+    o.passwordGiven = parser.isSet(password);
+    o.yes = parser.isSet(yes);
+    o.quiet = parser.isSet(quiet);
+    o.home = ProgramFolder(parser.value(home));
+    if (parser.isSet(retries)) {
+        bool ok = false;
+        o.retries = parser.value(retries).toInt(&ok);
+        if (!ok || o.retries < 0)
+            return usage(QStringLiteral("--retries takes a count"));
+    }
+    if (parser.isSet(lang)) {
+        const QString l = parser.value(lang).toLower();
+        if (l == QLatin1String("en"))
+            o.language = Language::English;
+        else if (l == QLatin1String("zh"))
+            o.language = Language::Chinese;
+        else
+            return usage(QStringLiteral("--lang takes en or zh"));
+    } else {
+        o.language = Language::IndexFromLocaleId(Language::SystemLocaleId());
+    }
+    if (parser.isSet(band)) {
+        bool ok = false;
+        o.band = parser.value(band).toInt(&ok);
+        if (!ok || o.band < 0 || o.band > 255)
+            return usage(QStringLiteral("--band takes a band code"));
+    }
+    if (o.passwordGiven && o.password.size() > 4)
+        return usage(QStringLiteral("--password takes up to 4 characters"));
+
+    const bool needsFile = o.command == QLatin1String("encode") ||
+                           o.command == QLatin1String("decode") ||
+                           o.command == QLatin1String("show");
+    const bool isTransfer = o.command == QLatin1String("read") ||
+                            o.command == QLatin1String("write") ||
+                            o.command == QLatin1String("info");
+    if (!needsFile && !isTransfer)
+        return usage(QStringLiteral("unknown command \"%1\"").arg(o.command));
+    if (needsFile) {
+        if (args.size() != 2)
+            return usage(QStringLiteral("%1 takes one file").arg(o.command));
+        o.file = args.at(1);
+    } else if (args.size() != 1) {
+        return usage(QStringLiteral("unexpected argument \"%1\"").arg(args.at(1)));
+    }
+    if ((o.command == QLatin1String("read") || o.command == QLatin1String("encode") ||
+         o.command == QLatin1String("decode")) &&
+        o.out.isEmpty())
+        return usage(QStringLiteral("%1 needs --out").arg(o.command));
+    if (o.command == QLatin1String("write") && o.in.isEmpty())
+        return usage(QStringLiteral("write needs --in"));
+
+    if (isTransfer)
+        return transfer(o);
+    if (o.command == QLatin1String("encode"))
+        return encode(o);
+    if (o.command == QLatin1String("decode"))
+        return decode(o);
+    return show(o);
+}
+
+bool Cli::confirm(const QString &question, const Options &o) {
+    if (o.yes)
+        return true;
+    QString q = question;
+    q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    *m_console.err << q << " [y/N] ";
+    m_console.err->flush();
+    const QString answer = m_console.in->readLine().trimmed().toLower();
+    if (!m_console.inIsTerminal) {
+        *m_console.err << answer << '\n';
+        m_console.err->flush();
+    }
+    return answer == QLatin1String("y") || answer == QLatin1String("yes");
+}
+
+int Cli::transfer(const Options &o) {
+    ProgramData data(o.home);
+    data.language.setIndex(o.language);
+    const int lang = o.language;
+    // The state a freshly started program is in: New's defaults and the initial data.
+    data.ResetToNew();
+    data.portName = o.port.isEmpty() ? SetupFile(SetupFile::PathIn(o.home)).ComPort() : o.port;
+    if (o.passwordGiven)
+        data.enteredPassword = o.password;
+
+    const bool read = o.command == QLatin1String("read");
+    const bool write = o.command == QLatin1String("write");
+    if (read && !folderExists(o.out)) {
+        error(Msg::FileError.text(lang));
+        return Failure;
+    }
+    if (write) {
+        // The file's band is the band the write compares with the radio's.
+        const DataFile::Error e = data.OpenFile(o.in);
+        if (e != DataFile::Error::None) {
+            error(fileErrorText(e, lang));
+            return Failure;
+        }
+    }
+
+    ConsoleUser::Settings s;
+    s.retries = o.retries;
+    s.quiet = o.quiet;
+    s.progressLine = m_console.outIsTerminal;
+    s.promptPassword = m_console.inIsTerminal;
+    s.progressCaption = (write ? Msg::WriteTitle : Msg::ReadTitle).text(lang);
+    s.progressLabel = Msg::ProgressLabel.text(lang);
+    ConsoleUser user(*m_console.out, *m_console.err, *m_console.in, s);
+
+    // The port reports to the engine, which is made after it; a forwarder closes the loop.
+    struct Forwarder : PortListener {
+        PortListener *target = nullptr;
+        void bytesReceived(const QByteArray &b) override {
+            if (target)
+                target->bytesReceived(b);
+        }
+        void timerTick() override {
+            if (target)
+                target->timerTick();
+        }
+        void portFailed(const QString &r) override {
+            if (target)
+                target->portFailed(r);
+        }
+    } forwarder;
+    const std::unique_ptr<PortInterface> portPtr = m_portFactory(forwarder);
+    TransferEngine engine(data, *portPtr, user);
+    forwarder.target = &engine;
+
+    bool started = false;
+    if (o.command == QLatin1String("info")) {
+        started = engine.StartDealerRead();
+    } else if (read) {
+        if (!engine.PrepareRead())
+            return Failure;
+        if (!confirm(Msg::ReadConfirm.text(lang), o)) {
+            engine.Cancel();
+            return Failure;
+        }
+        user.setProgressShown(true);
+        started = engine.StartRead();
+    } else {
+        if (!engine.PrepareWrite())
+            return Failure;
+        if (!confirm(Msg::WriteConfirm.text(lang), o)) {
+            engine.Cancel();
+            return Failure;
+        }
+        if (!engine.EncodeForWrite())
+            return Failure;
+        user.setProgressShown(true);
+        started = engine.StartWrite();
+    }
+
+    if (started && !user.ended()) {
+        // The engine ends every started transfer exactly once, from some event.
+        QEventLoop loop;
+        while (!user.ended())
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    forwarder.target = nullptr;
+    if (!user.succeeded())
+        return Failure;
+
+    if (read && !data.SaveFile(o.out)) {
+        error(Msg::FileError.text(lang));
+        return Failure;
+    }
+    if (o.command == QLatin1String("info")) {
+        for (const QString &line : CliListing::DealerLines(data.dealer, lang))
+            *m_console.out << line << '\n';
+        m_console.out->flush();
+    }
+    return Success;
+}
+
+int Cli::encode(const Options &o) {
+    const int lang = o.language;
+    const auto r = DataFile::ReadFile(o.file);
+    if (r.error != DataFile::Error::None) {
+        error(fileErrorText(r.error, lang));
+        return Failure;
+    }
+    ChannelTable channels = r.contents.channels;
+    MemoryImage image;
+    TransferPlan plan;
+    image.clear();
+    if (!EncodeChannels(channels, image, plan)) {
+        error(QStringLiteral("SetCommDataByFrequencyError"));
+        return Failure;
+    }
+    if (!EncodeSettings(r.contents.header.Option, image, plan)) {
+        error(QStringLiteral("SetCommDataByOptionError"));
+        return Failure;
+    }
+    if (!saveBytes(o.out, image.toByteArray())) {
+        error(Msg::FileError.text(lang));
+        return Failure;
+    }
+    return Success;
+}
+
+int Cli::decode(const Options &o) {
+    const int lang = o.language;
+    QFile f(o.file);
+    MemoryImage image;
+    if (!f.open(QIODevice::ReadOnly) || !image.fromByteArray(f.read(MemoryImage::Size + 1))) {
+        error(Msg::FileError.text(lang));
+        return Failure;
+    }
+    ProgramData data(o.home);
+    data.language.setIndex(lang);
+    data.ResetToNew();
+    data.image = image;
+    // A read adopts the band the radio reports, which lives in its dealer block; an image
+    // without a dealer block (a full read leaves that block out) keeps the current band.
+    int band = o.band;
+    if (band < 0) {
+        const std::uint8_t first = image.at(ImageMap::DealerBlock);
+        band =
+            first != 0x00 && first != 0xFF ? image.at(ImageMap::DealerBlock + 0x0D) : data.bandCode;
+    }
+    data.AdoptRadioImage(band);
+    if (!data.SaveFile(o.out)) {
+        error(Msg::FileError.text(lang));
+        return Failure;
+    }
+    return Success;
+}
+
+int Cli::show(const Options &o) {
+    ProgramData data(o.home);
+    data.language.setIndex(o.language);
+    const DataFile::Error e = data.OpenFile(o.file);
+    if (e != DataFile::Error::None) {
+        error(fileErrorText(e, o.language));
+        return Failure;
+    }
+    QTextStream &out = *m_console.out;
+    for (const QString &line : CliListing::SettingsLines(data.header))
+        out << line << '\n';
+    out << '\n';
+    for (const QString &line : CliListing::ChannelLines(data.channels, data.language))
+        out << line << '\n';
+    out.flush();
+    return Success;
+}

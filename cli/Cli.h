@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class PortInterface;
+class PortListener;
+class QTextStream;
+
+// talvora-cli: reads and writes a radio with the same transfer engine as the GUI, and
+// converts between data files and memory images. run() returns the exit status: 0 only on
+// success; every failure prints the text the GUI would show.
+class Cli {
+public:
+    struct Console {
+        QTextStream *out = nullptr;
+        QTextStream *err = nullptr;
+        QTextStream *in = nullptr;
+        bool outIsTerminal = false;
+        bool inIsTerminal = false;
+    };
+    // Makes the serial port a transfer uses, reporting to the given listener.
+    using PortFactory = std::function<std::unique_ptr<PortInterface>(PortListener &)>;
+
+    enum Status { Success = 0, Failure = 1, UsageError = 2 };
+
+    Cli(const Console &console, PortFactory portFactory);
+
+    // arguments[0] is the program name. A QCoreApplication must exist.
+    int run(const QStringList &arguments);
+
+    // The folder of the program's data: --home, else $TALVORA_HOME, else the folder of the
+    // executable.
+    static QString ProgramFolder(const QString &homeOption);
+
+private:
+    struct Options;
+    int usage(const QString &message);
+    int transfer(const Options &o);
+    int encode(const Options &o);
+    int decode(const Options &o);
+    int show(const Options &o);
+    bool confirm(const QString &question, const Options &o);
+    void error(const QString &text);
+
+    Console m_console;
+    PortFactory m_portFactory;
+};

@@ -1,0 +1,78 @@
+#include "ConsoleUser.h"
+
+#include <QTextStream>
+
+ConsoleUser::ConsoleUser(QTextStream &out, QTextStream &err, QTextStream &in,
+                         const Settings &settings)
+    : m_out(out), m_err(err), m_in(in), m_settings(settings) {}
+
+QString ConsoleUser::consoleText(const QString &text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t;
+}
+
+void ConsoleUser::finishProgressLine() {
+    if (!m_lineOpen)
+        return;
+    m_out << '\n';
+    m_out.flush();
+    m_lineOpen = false;
+}
+
+void ConsoleUser::showMessage(const QString &text, Icon) {
+    finishProgressLine();
+    if (m_ended && m_success) {
+        if (!m_settings.quiet) {
+            m_out << consoleText(text) << '\n';
+            m_out.flush();
+        }
+        return;
+    }
+    m_err << consoleText(text) << '\n';
+    m_err.flush();
+}
+
+bool ConsoleUser::askRetry(const QString &text) {
+    finishProgressLine();
+    m_err << consoleText(text) << '\n';
+    if (m_retriesUsed < m_settings.retries) {
+        ++m_retriesUsed;
+        m_err << QStringLiteral("Retry (%1 of %2)").arg(m_retriesUsed).arg(m_settings.retries)
+              << '\n';
+        m_err.flush();
+        return true;
+    }
+    m_err.flush();
+    return false;
+}
+
+std::optional<QString> ConsoleUser::askPassword(const QString &) {
+    finishProgressLine();
+    if (!m_settings.promptPassword)
+        return std::nullopt;
+    m_err << QStringLiteral("Password: ");
+    m_err.flush();
+    const QString line = m_in.readLine();
+    if (line.isNull())
+        return std::nullopt;
+    return line.left(4);
+}
+
+void ConsoleUser::setProgress(int percent) {
+    m_lastPercent = percent;
+    if (!m_settings.progressLine || m_settings.quiet)
+        return;
+    m_out << '\r' << m_settings.progressCaption << "  " << m_settings.progressLabel << ' '
+          << percent << '%';
+    m_out.flush();
+    m_lineOpen = true;
+}
+
+void ConsoleUser::transferEnded(int mode, bool success) {
+    finishProgressLine();
+    m_progressShown = false;
+    m_ended = true;
+    m_success = success;
+    m_mode = mode;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "TransferUser.h"
+
+#include <QString>
+
+class QTextStream;
+
+// The user side of a transfer on a console. Messages go to the error stream, except the
+// message that reports a successful transfer, which goes to the output stream (and is
+// dropped with --quiet). Retry is answered from a budget given on the command line; the
+// password prompt reads a line from the input only when that is a terminal.
+class ConsoleUser : public TransferUser {
+public:
+    struct Settings {
+        int retries = 0;             // failed requests answered with Retry before Cancel
+        bool quiet = false;          // no progress line, no success message
+        bool progressLine = false;   // draw the progress line (the output is a terminal)
+        bool promptPassword = false; // ask for the password on the input
+        QString progressCaption;     // "Read data from radio" / "Write data to radio"
+        QString progressLabel;       // "Completion percentage:"
+    };
+
+    ConsoleUser(QTextStream &out, QTextStream &err, QTextStream &in, const Settings &settings);
+
+    void showMessage(const QString &text, Icon icon) override;
+    bool askRetry(const QString &text) override;
+    std::optional<QString> askPassword(const QString &current) override;
+    bool progressVisible() const override { return m_progressShown; }
+    void setProgress(int percent) override;
+    void transferEnded(int mode, bool success) override;
+
+    // Read and write show progress; a dealer-information read does not.
+    void setProgressShown(bool shown) { m_progressShown = shown; }
+
+    bool ended() const { return m_ended; }
+    bool succeeded() const { return m_ended && m_success; }
+    int endedMode() const { return m_mode; }
+    int retriesUsed() const { return m_retriesUsed; }
+    int lastPercent() const { return m_lastPercent; }
+
+private:
+    void finishProgressLine();
+    static QString consoleText(const QString &text);
+
+    QTextStream &m_out;
+    QTextStream &m_err;
+    QTextStream &m_in;
+    Settings m_settings;
+    bool m_progressShown = false;
+    bool m_lineOpen = false;
+    bool m_ended = false;
+    bool m_success = false;
+    int m_mode = 0;
+    int m_retriesUsed = 0;
+    int m_lastPercent = -1;
+};

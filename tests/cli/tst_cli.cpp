@@ -1,0 +1,476 @@
+// The command-line tool's commands and console behaviour, with the transfer engine talking
+// to a simulated radio through an in-process port (no pseudo-terminal).
+
+#include "Bands.h"
+#include "ChannelCodec.h"
+#include "Cli.h"
+#include "DataFile.h"
+#include "Language.h"
+#include "Messages.h"
+#include "RadioPresets.h"
+#include "SettingsCodec.h"
+#include "SimulatedPort.h"
+#include "TextHelpers.h"
+#include "TransferPlan.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+namespace {
+const QString Home = QStringLiteral(TALVORA_BIN_DIR);
+
+QString text(int key, int lang = Language::English) {
+    return Language(Home, lang).LoadText(key);
+}
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the tool against the given radio; the input stream holds `input`.
+Run runCli(const QStringList &args, SimulatedRadio *radio = nullptr, const QString &input = {},
+           bool openFails = false) {
+    Run r;
+    QString inText = input;
+    QTextStream out(&r.out), err(&r.err), in(&inText);
+    Cli::Console console{&out, &err, &in, false, false};
+    Cli cli(console, [radio, openFails](PortListener &listener) -> std::unique_ptr<PortInterface> {
+        static SimulatedRadio none;
+        auto port = std::make_unique<SimulatedPort>(radio ? *radio : none, listener);
+        port->setOpenFails(openFails || !radio);
+        return port;
+    });
+    QStringList all{QStringLiteral("talvora-cli")};
+    all << args << QStringLiteral("--home") << Home;
+    if (!args.contains(QStringLiteral("--lang")))
+        all << QStringLiteral("--lang") << QStringLiteral("en");
+    r.status = cli.run(all);
+    return r;
+}
+
+SimulatedRadio radioWith(RadioPresets::Preset preset, int band = 2, const QString &faults = {}) {
+    SimulatedRadio radio(RadioPresets::Build(preset, band));
+    if (!faults.isEmpty()) {
+        FaultPlan plan;
+        for (const QString &f : faults.split(QLatin1Char(' ')))
+            plan.add(*FaultPlan::Parse(f));
+        radio.setFaults(plan);
+    }
+    return radio;
+}
+
+// A data file of a preset's records.
+void writeDat(const QString &path, RadioPresets::Preset preset, int band) {
+    FileHeader h;
+    h.Band = static_cast<std::int16_t>(band);
+    h.Option = RadioPresets::Settings(preset);
+    QVERIFY(DataFile::WriteFile(path, h, RadioPresets::Channels(preset, band)));
+}
+
+// The image a write of these records sends, and which units it sends.
+std::pair<MemoryImage, TransferPlan> encoded(const DataFile::Contents &c) {
+    ChannelTable t = c.channels;
+    MemoryImage image;
+    TransferPlan plan;
+    EncodeChannels(t, image, plan);
+    EncodeSettings(c.header.Option, image, plan);
+    return {image, plan};
+}
+} // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void usageErrors_data();
+    void usageErrors();
+    void encodeBuildsTheWriteImage();
+    void encodeRefusesWhatDoesNotFit();
+    void decodeAsACompletedRead();
+    void decodeRefusesAnImageOfTheWrongSize();
+    void showRendersTheGrid();
+    void showInChinese();
+    void showRefusesForeignFiles_data();
+    void showRefusesForeignFiles();
+    void readSavesTheRadiosData();
+    void readNeedsConfirmation_data();
+    void readNeedsConfirmation();
+    void writeSendsTheFile();
+    void writeComparesTheFilesBand();
+    void infoPrintsTheDealerFields();
+    void portThatCannotOpen();
+    void retriesAnswerTheRetryQuestion_data();
+    void retriesAnswerTheRetryQuestion();
+    void passwordMismatchFailsWithoutATerminal();
+    void passwordGivenOnTheCommandLine();
+    void radioVanishing();
+    void quietKeepsOnlyFailures();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+};
+
+void TestCli::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestCli::usageErrors_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("no command") << QStringList{};
+    QTest::newRow("unknown command") << QStringList{"fly"};
+    QTest::newRow("read without --out") << QStringList{"read", "--port", "x"};
+    QTest::newRow("write without --in") << QStringList{"write"};
+    QTest::newRow("encode without file") << QStringList{"encode", "--out", "x"};
+    QTest::newRow("show with two files") << QStringList{"show", "a", "b"};
+    QTest::newRow("bad retries") << QStringList{"info", "--retries", "many"};
+    QTest::newRow("bad language") << QStringList{"info", "--lang", "fr"};
+    QTest::newRow("long password") << QStringList{"info", "--password", "12345"};
+    QTest::newRow("unknown option") << QStringList{"info", "--colour"};
+}
+
+void TestCli::usageErrors() {
+    QFETCH(QStringList, args);
+    const Run r = runCli(args);
+    QCOMPARE(r.status, int(Cli::UsageError));
+    QVERIFY(r.err.contains(QLatin1String("Usage:")));
+}
+
+void TestCli::encodeBuildsTheWriteImage() {
+    writeDat(path("full.dat"), RadioPresets::Preset::Full, 3);
+    const Run r = runCli({"encode", path("full.dat"), "--out", path("full.img")});
+    QCOMPARE(r.status, 0);
+    QFile f(path("full.img"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QCOMPARE(bytes.size(), MemoryImage::Size);
+    const auto [image, plan] = encoded(DataFile::ReadFile(path("full.dat")).contents);
+    QVERIFY(bytes == image.toByteArray());
+    // Cleared before encoding: nothing outside the written units.
+    QCOMPARE(bytes.mid(0x3D00, 256), QByteArray(256, '\0'));
+    QCOMPARE(plan.count(TransferPlan::Main), 199 * 2 + 2 + 4 + 2 + 1 + 1);
+}
+
+void TestCli::encodeRefusesWhatDoesNotFit() {
+    FileHeader h;
+    ChannelTable t = RadioPresets::Channels(RadioPresets::Preset::Few, 2);
+    t[2].TxCtcss = 300;
+    QVERIFY(DataFile::WriteFile(path("bad.dat"), h, t));
+    const Run r = runCli({"encode", path("bad.dat"), "--out", path("bad.img")});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err.trimmed(), QStringLiteral("SetCommDataByFrequencyError"));
+    QVERIFY(!QFile::exists(path("bad.img")));
+
+    t[2].TxCtcss = 1;
+    h.Option.MicGain = 999;
+    QVERIFY(DataFile::WriteFile(path("bad2.dat"), h, t));
+    const Run r2 = runCli({"encode", path("bad2.dat"), "--out", path("bad2.img")});
+    QCOMPARE(r2.status, 1);
+    QCOMPARE(r2.err.trimmed(), QStringLiteral("SetCommDataByOptionError"));
+}
+
+void TestCli::decodeAsACompletedRead() {
+    const MemoryImage m = RadioPresets::Build(RadioPresets::Preset::Full, 4);
+    QFile f(path("radio.img"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(m.toByteArray());
+    f.close();
+    const Run r = runCli({"decode", path("radio.img"), "--out", path("radio.dat")});
+    QCOMPARE(r.status, 0);
+    const auto c = DataFile::ReadFile(path("radio.dat"));
+    QCOMPARE(c.error, DataFile::Error::None);
+    QCOMPARE(c.contents.header.Band, std::int16_t(4)); // the band the radio's block names
+    ChannelTable expected{};
+    DecodeChannels(m, expected);
+    for (int i = 0; i < ChannelCount; ++i) {
+        QCOMPARE(c.contents.channels[i].Used, expected[i].Used);
+        QCOMPARE(c.contents.channels[i].RxFreq, expected[i].RxFreq);
+        QCOMPARE(c.contents.channels[i].ChName, expected[i].ChName);
+    }
+    OptionData o;
+    DecodeSettings(m, o);
+    QCOMPARE(c.contents.header.Option.ScanInfo, o.ScanInfo);
+    QCOMPARE(c.contents.header.Option.PowerOnText, o.PowerOnText);
+
+    // --band overrides; an image without a dealer block keeps the start-up band.
+    QCOMPARE(runCli({"decode", path("radio.img"), "--out", path("b1.dat"), "--band", "1"}).status,
+             0);
+    QCOMPARE(DataFile::ReadFile(path("b1.dat")).contents.header.Band, std::int16_t(1));
+    MemoryImage bare = m;
+    for (int k = 0; k < 256; ++k)
+        bare.set(0x3D00 + k, 0);
+    QFile g(path("bare.img"));
+    QVERIFY(g.open(QIODevice::WriteOnly));
+    g.write(bare.toByteArray());
+    g.close();
+    QCOMPARE(runCli({"decode", path("bare.img"), "--out", path("bare.dat")}).status, 0);
+    QCOMPARE(DataFile::ReadFile(path("bare.dat")).contents.header.Band, std::int16_t(2));
+}
+
+void TestCli::decodeRefusesAnImageOfTheWrongSize() {
+    for (int size : {0, 100, MemoryImage::Size + 1}) {
+        QFile f(path("odd.img"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(size, '\0'));
+        f.close();
+        const Run r = runCli({"decode", path("odd.img"), "--out", path("odd.dat")});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err.trimmed(), Msg::FileError.text(1));
+        QVERIFY(!QFile::exists(path("odd.dat")));
+    }
+    QCOMPARE(runCli({"decode", path("missing.img"), "--out", path("odd.dat")}).status, 1);
+}
+
+void TestCli::showRendersTheGrid() {
+    FileHeader h;
+    h.Band = 1;
+    ChannelTable t{};
+    ResetChannelNumbers(t);
+    SetDefaultChannel(t[0], 445.0);
+    FreData &c = t[7];
+    c.Used = 1;
+    c.ScanAdd = 1;
+    c.RxFreq = 438.5;
+    c.Offset = 5;
+    c.ShiftDir = 2;
+    c.Bandwidth = 1;
+    c.Power = 7; // beyond the list: its first entry
+    c.RxToneType = 2;
+    c.RxDcs = 19;
+    c.TxToneType = 1;
+    c.TxCtcss = 0;
+    c.SqlCon = 1;
+    c.ChName.setText(QStringLiteral("AB-1"));
+    QVERIFY(DataFile::WriteFile(path("s.dat"), h, t));
+    const Run r = runCli({"show", path("s.dat")});
+    QCOMPARE(r.status, 0);
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    QVERIFY(lines
+                .filter(QRegularExpression(QStringLiteral("^Band +") +
+                                           QRegularExpression::escape(Bands::BandText(1)) + '$'))
+                .size() == 1);
+    const qsizetype gridStart = lines.indexOf(QString()) + 1;
+    QVERIFY(lines.at(gridStart).startsWith(text(3006)));
+    QVERIFY(lines.at(gridStart).contains(text(1107) + QLatin1Char(' ') + text(1112)));
+    QVERIFY(lines.at(gridStart + 1).startsWith(QStringLiteral("VFO")));
+    QCOMPARE(lines.at(gridStart + 2), QStringLiteral("1")); // empty: label only
+    const QStringList ch7 = lines.at(gridStart + 8).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList want{"7",        "438.50000", "433.50000", "AB-1",     "20KHz",
+                           text(1205), text(1755),  text(1208),  text(1223), text(1208),
+                           text(1208), "D023N",     "62.5",      text(1785)};
+    QCOMPARE(ch7, want);
+    QCOMPARE(lines.at(gridStart + 200), QStringLiteral("199"));
+}
+
+void TestCli::showInChinese() {
+    writeDat(path("z.dat"), RadioPresets::Preset::Few, 2);
+    const Run r = runCli({"show", path("z.dat"), "--lang", "zh"});
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out.contains(text(1101, Language::Chinese)));
+    QVERIFY(r.out.contains(text(1223, Language::Chinese)) ||
+            r.out.contains(text(1222, Language::Chinese)));
+}
+
+void TestCli::showRefusesForeignFiles_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QByteArray good = DataFile::Serialize(FileHeader(), ChannelTable{});
+    QByteArray model = good;
+    model.replace(0, 7, "XY-999T");
+    QByteArray version = good;
+    version.replace(10, 4, "V200");
+    QTest::newRow("model") << model << QString::fromLatin1(Msg::FileModelError);
+    QTest::newRow("version") << version << QString::fromLatin1(Msg::FileVersionError);
+    QTest::newRow("short") << good.left(500) << Msg::FileError.text(1);
+    QTest::newRow("empty") << QByteArray() << Msg::FileError.text(1);
+}
+
+void TestCli::showRefusesForeignFiles() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QFile f(path("foreign.dat"));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    const Run r = runCli({"show", path("foreign.dat")});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err.trimmed(), message);
+    QVERIFY(r.out.isEmpty());
+}
+
+void TestCli::readSavesTheRadiosData() {
+    SimulatedRadio radio = radioWith(RadioPresets::Preset::Full, 5);
+    const Run r = runCli({"read", "--port", "sim", "--out", path("read.dat"), "--yes"}, &radio);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out.trimmed(), text(2004));
+    QVERIFY(r.err.isEmpty());
+    const auto c = DataFile::ReadFile(path("read.dat"));
+    QCOMPARE(c.error, DataFile::Error::None);
+    QCOMPARE(c.contents.header.Band, std::int16_t(5));
+    ChannelTable expected{};
+    DecodeChannels(radio.memory(), expected);
+    for (int i = 0; i < ChannelCount; ++i) {
+        QCOMPARE(c.contents.channels[i].Used, std::int16_t(1));
+        QCOMPARE(c.contents.channels[i].RxFreq, expected[i].RxFreq);
+        QCOMPARE(c.contents.channels[i].TxDcs, expected[i].TxDcs);
+    }
+    QCOMPARE(radio.endCount(), 1);
+}
+
+void TestCli::readNeedsConfirmation_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("status");
+    QTest::newRow("yes") << "y\n" << 0;
+    QTest::newRow("YES") << "YES\n" << 0;
+    QTest::newRow("no") << "n\n" << 1;
+    QTest::newRow("nothing") << "" << 1;
+    QTest::newRow("empty line") << "\n" << 1;
+}
+
+void TestCli::readNeedsConfirmation() {
+    QFETCH(QString, input);
+    QFETCH(int, status);
+    SimulatedRadio radio = radioWith(RadioPresets::Preset::Empty);
+    const Run r = runCli({"read", "--port", "sim", "--out", path("c.dat")}, &radio, input);
+    QCOMPARE(r.status, status);
+    QVERIFY(r.err.startsWith(
+        Msg::ReadConfirm.text(1).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
+    QCOMPARE(QFile::exists(path("c.dat")), status == 0);
+    QCOMPARE(radio.exchangeCount() > 0, status == 0);
+}
+
+void TestCli::writeSendsTheFile() {
+    writeDat(path("w.dat"), RadioPresets::Preset::Few, 2);
+    SimulatedRadio radio = radioWith(RadioPresets::Preset::Full, 2);
+    const MemoryImage before = radio.memory();
+    const Run r = runCli({"write", "--port", "sim", "--in", path("w.dat")}, &radio, "y\n");
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out.trimmed(), text(2005));
+    const auto [image, plan] = encoded(DataFile::ReadFile(path("w.dat")).contents);
+    for (int u = 0; u < TransferPlan::UnitCount; ++u) {
+        const QByteArray want =
+            (plan.mark(u) == TransferPlan::Main ? image : before).bytes(u * 16, 16);
+        QVERIFY2(radio.memory().bytes(u * 16, 16) == want, qPrintable(QString::number(u * 16, 16)));
+    }
+}
+
+void TestCli::writeComparesTheFilesBand() {
+    writeDat(path("b4.dat"), RadioPresets::Preset::Few, 4);
+    SimulatedRadio radio = radioWith(RadioPresets::Preset::Few, 2);
+    const MemoryImage before = radio.memory();
+    const Run r = runCli({"write", "--port", "sim", "--in", path("b4.dat"), "--yes"}, &radio);
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             (QStringList{Msg::BandMismatch.text(1), text(2007)}));
+    QVERIFY(radio.memory() == before);
+}
+
+void TestCli::infoPrintsTheDealerFields() {
+    SimulatedRadio radio = radioWith(RadioPresets::Preset::Empty, 3);
+    const Run r = runCli({"info", "--port", "sim"}, &radio);
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.err.isEmpty());
+    QVERIFY(r.out.contains(QRegularExpression(QStringLiteral("^Radio Type +Talvora UHF$"),
+                                              QRegularExpression::MultilineOption)));
+    QVERIFY(r.out.contains(QRegularExpression(QStringLiteral("^Frequency +") +
+                                                  QRegularExpression::escape(Bands::BandText(3)) +
+                                                  QLatin1Char('$'),
+                                              QRegularExpression::MultilineOption)));
+    QVERIFY(r.out.contains(QRegularExpression(QStringLiteral("^FW Version +V1\\.05$"),
+                                              QRegularExpression::MultilineOption)));
+    QVERIFY(r.out.contains(QRegularExpression(QStringLiteral("^MCU Version +01\\.02$"),
+                                              QRegularExpression::MultilineOption)));
+    QVERIFY(r.out.contains(QStringLiteral("TALVORA SHOP")));
+
+    const Run zh = runCli({"info", "--port", "sim", "--lang", "zh"}, &radio);
+    QCOMPARE(zh.status, 0);
+    QVERIFY(zh.out.contains(QStringLiteral("经手人")));
+}
+
+void TestCli::portThatCannotOpen() {
+    SimulatedRadio radio;
+    for (const QString &cmd : {QStringLiteral("read"), QStringLiteral("info")}) {
+        const Run r =
+            runCli({cmd, "--port", "ttyNOPE", "--out", path("x.dat"), "--yes"}, &radio, {}, true);
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err.trimmed(), text(2002));
+    }
+    writeDat(path("p.dat"), RadioPresets::Preset::Few, 2);
+    const Run w =
+        runCli({"write", "--port", "ttyNOPE", "--in", path("p.dat"), "--yes"}, &radio, {}, true);
+    QCOMPARE(w.status, 1);
+    QCOMPARE(w.err.trimmed(), text(2002));
+    QCOMPARE(radio.exchangeCount(), 0);
+}
+
+void TestCli::retriesAnswerTheRetryQuestion_data() {
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<int>("status");
+    QTest::newRow("default cancels") << QStringList{} << 1;
+    QTest::newRow("one retry") << QStringList{"--retries", "1"} << 0;
+}
+
+void TestCli::retriesAnswerTheRetryQuestion() {
+    QFETCH(QStringList, extra);
+    QFETCH(int, status);
+    // The third unit request of the block transfer goes unanswered three times.
+    SimulatedRadio radio = radioWith(RadioPresets::Preset::Empty, 2, "none-answer@6,7,8");
+    const Run r = runCli(
+        QStringList{"read", "--port", "sim", "--out", path("r.dat"), "--yes"} + extra, &radio);
+    QCOMPARE(r.status, status);
+    QVERIFY(r.err.startsWith(text(2003)));
+    if (status == 0) {
+        QCOMPARE(r.out.trimmed(), text(2004));
+        QVERIFY(QFile::exists(path("r.dat")));
+    } else {
+        QVERIFY(r.err.trimmed().endsWith(text(2006)));
+        QVERIFY(!QFile::exists(path("r.dat")));
+    }
+}
+
+void TestCli::passwordMismatchFailsWithoutATerminal() {
+    SimulatedRadio radio = radioWith(RadioPresets::Preset::Empty);
+    RadioPresets::SetPassword(radio.memory(), "4321");
+    const Run r = runCli({"read", "--port", "sim", "--out", path("pw.dat"), "--yes"}, &radio);
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err.trimmed(), text(2006));
+    QVERIFY(!QFile::exists(path("pw.dat")));
+}
+
+void TestCli::passwordGivenOnTheCommandLine() {
+    SimulatedRadio radio = radioWith(RadioPresets::Preset::Empty);
+    RadioPresets::SetPassword(radio.memory(), "4321");
+    const Run r = runCli(
+        {"read", "--port", "sim", "--out", path("pw.dat"), "--yes", "--password", "4321"}, &radio);
+    QCOMPARE(r.status, 0);
+}
+
+void TestCli::radioVanishing() {
+    SimulatedRadio radio = radioWith(RadioPresets::Preset::Full, 2, "vanish@20");
+    const Run r = runCli(
+        {"read", "--port", "sim", "--out", path("v.dat"), "--yes", "--retries", "2"}, &radio);
+    QCOMPARE(r.status, 1);
+    QVERIFY(r.err.trimmed().endsWith(text(2006)));
+    QVERIFY(!QFile::exists(path("v.dat")));
+}
+
+void TestCli::quietKeepsOnlyFailures() {
+    SimulatedRadio radio = radioWith(RadioPresets::Preset::Few);
+    const Run ok =
+        runCli({"read", "--port", "sim", "--out", path("q.dat"), "--yes", "--quiet"}, &radio);
+    QCOMPARE(ok.status, 0);
+    QVERIFY(ok.out.isEmpty());
+    QVERIFY(ok.err.isEmpty());
+    SimulatedRadio silent = radioWith(RadioPresets::Preset::Few, 2, "none-answer");
+    const Run bad = runCli({"info", "--port", "sim", "--quiet"}, &silent);
+    QCOMPARE(bad.status, 1);
+    QCOMPARE(bad.err.trimmed(), text(2008));
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
