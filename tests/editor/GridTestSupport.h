@@ -1,0 +1,69 @@
+#pragma once
+
+// Shared by the grid and clipboard tests: a program state with a known channel table and a
+// helper that answers the modal warning box.
+
+#include "ChannelCodec.h"
+#include "ProgramData.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+
+inline QString testProgramDir() {
+    const QString env = qEnvironmentVariable("TALVORA_HOME");
+    return env.isEmpty() ? QStringLiteral(TALVORA_BIN_DIR) : env;
+}
+
+// Band 2 (400 - 489.995 MHz), VFO and channels 1, 2, 5 programmed with distinct values.
+inline void fillKnownChannels(ProgramData &data) {
+    data.SetBand(2);
+    data.SetNewDefaults();
+    ResetChannelNumbers(data.channels);
+    SetDefaultChannel(data.channels[0], 430.0);
+    SetDefaultChannel(data.channels[1], 438.5);
+    SetDefaultChannel(data.channels[2], 440.0);
+    SetDefaultChannel(data.channels[5], 445.125);
+    FreData &c5 = data.channels[5];
+    c5.ChName.setText(QStringLiteral("RPT-5"));
+    c5.ShiftDir = 2;
+    c5.Offset = 5;
+    c5.Power = 1;
+    c5.RxToneType = 1;
+    c5.RxCtcss = 12;
+    c5.TxToneType = 2;
+    c5.TxDcs = 19;
+    c5.TxDcsInv = 1;
+    c5.BusyLock = 1;
+    c5.SqlCon = 1;
+    c5.Reserved.fill(0x5A);
+    data.option().WorkChannel = 0;
+    data.TakeSnapshot();
+}
+
+// Watches for modal message boxes while alive, records their texts and presses their
+// default (or first) button.
+class MessageBoxAnswerer : public QObject {
+public:
+    MessageBoxAnswerer() {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            texts.append(box->text());
+            if (QAbstractButton *b = box->defaultButton())
+                b->click();
+            else if (!box->buttons().isEmpty())
+                box->buttons().first()->click();
+            else
+                box->reject();
+        });
+        m_timer.start(5);
+    }
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};

@@ -1,0 +1,217 @@
+// The rules every channel edit follows, independent of the widgets: band checks, raster,
+// transmit shift, dependent fields, and the single edit path.
+
+#include "ChannelTableEditor.h"
+#include "ChannelTexts.h"
+#include "GridTestSupport.h"
+#include "SettingsCodec.h"
+#include "TextHelpers.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class TestGridEdit : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ProgramData> data;
+    std::unique_ptr<ChannelTableEditor> ed;
+
+    FreData &ch(int i) { return data->channels[i]; }
+
+private slots:
+    void init() {
+        data = std::make_unique<ProgramData>(testProgramDir());
+        fillKnownChannels(*data);
+        ed = std::make_unique<ChannelTableEditor>(*data);
+    }
+
+    void snapToRaster_data() {
+        QTest::addColumn<double>("f");
+        QTest::addColumn<double>("lower");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("2.5k nearer") << 438.5030 << 400.0 << 438.5025;
+        QTest::newRow("on 6.25k") << 438.50625 << 400.0 << 438.50625;
+        QTest::newRow("on 2.5k") << 438.5125 << 400.0 << 438.5125;
+        QTest::newRow("tie goes 6.25k") << 400.00125 << 400.0 << 400.0;
+        QTest::newRow("up to 6.25k") << 400.0060 << 400.0 << 400.00625;
+        QTest::newRow("up to 2.5k") << 400.0024 << 400.0 << 400.0025;
+        QTest::newRow("raster from 410") << 410.0031 << 410.0 << 410.0025;
+        QTest::newRow("half-even rounding to 10 Hz") << 400.000045 << 400.0 << 400.0;
+        QTest::newRow("upper limit stays") << 489.995 << 400.0 << 489.995;
+    }
+    void snapToRaster() {
+        QFETCH(double, f);
+        QFETCH(double, lower);
+        QFETCH(double, expected);
+        QCOMPARE(ChannelTableEditor::SnapToRaster(f, lower), expected);
+    }
+
+    void checkRxEntry_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("expected");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("inside") << "438.5125" << 438.5125 << false;
+        QTest::newRow("snapped") << "438.5030" << 438.5025 << false;
+        QTest::newRow("trailing point") << "438." << 438.0 << false;
+        QTest::newRow("leading point") << ".5" << 400.0 << true;
+        QTest::newRow("above") << "500" << 489.995 << true;
+        QTest::newRow("below") << "399.99999" << 400.0 << true;
+        QTest::newRow("lower limit") << "400" << 400.0 << false;
+        QTest::newRow("upper limit") << "489.995" << 489.995 << false;
+        QTest::newRow("point only") << "." << 400.0 << true;
+        QTest::newRow("two points") << "438.5.1" << 400.0 << true;
+        QTest::newRow("not a number") << "nan" << 400.0 << true;
+        QTest::newRow("infinite") << "inf" << 400.0 << true;
+    }
+    void checkRxEntry() {
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        QFETCH(bool, warned);
+        QSignalSpy warn(ed.get(), &ChannelTableEditor::frequencyWarning);
+        QCOMPARE(ed->CheckRxEntry(text), expected);
+        QCOMPARE(warn.count(), warned ? 1 : 0);
+    }
+
+    void transmitEntrySetsShift_data() {
+        QTest::addColumn<QString>("tx");
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("equal") << "438.5" << 0 << 0.0 << "438.50000";
+        QTest::newRow("above") << "443.5" << 1 << 5.0 << "443.50000";
+        QTest::newRow("below") << "433.5" << 2 << 5.0 << "433.50000";
+        QTest::newRow("above, snapped") << "438.5030" << 1 << 0.0025 << "438.50250";
+        QTest::newRow("above the band") << "495" << 1 << 51.495 << "489.99500";
+    }
+    void transmitEntrySetsShift() {
+        QFETCH(QString, tx);
+        QFETCH(int, shift);
+        QFETCH(double, offset);
+        QFETCH(QString, shown);
+        ed->ModifyFreData(1, 2, tx, 0);
+        QCOMPARE(ch(1).ShiftDir, shift);
+        QCOMPARE(ch(1).Offset, offset);
+        QCOMPARE(TxFromRx(ch(1).ShiftDir, ch(1).Offset, ch(1).RxFreq), shown);
+    }
+
+    void receiveChangeKeepsShiftAndOffset() {
+        ch(1).ShiftDir = 1;
+        ch(1).Offset = 5;
+        QSignalSpy warn(ed.get(), &ChannelTableEditor::frequencyWarning);
+        ed->ModifyFreData(1, 1, QStringLiteral("440"), 0);
+        QCOMPARE(ch(1).RxFreq, 440.0);
+        QCOMPARE(ch(1).ShiftDir, 1);
+        QCOMPARE(ch(1).Offset, 5.0);
+        QCOMPARE(TxFromRx(1, ch(1).Offset, ch(1).RxFreq), QStringLiteral("445.00000"));
+        QCOMPARE(warn.count(), 0);
+
+        // The transmit frequency would leave the band: one warning, clamped, offset follows.
+        ed->ModifyFreData(1, 1, QStringLiteral("486"), 0);
+        QCOMPARE(warn.count(), 1);
+        QCOMPARE(ch(1).ShiftDir, 1);
+        QCOMPARE(ch(1).Offset, 3.995);
+        QCOMPARE(TxFromRx(1, ch(1).Offset, ch(1).RxFreq), QStringLiteral("489.99500"));
+    }
+
+    void dependentFields() {
+        FreData &c = ch(5); // receive CTCSS, busy lock "Repeater", SqlCon 1
+        ed->ModifyFreData(5, 11, QStringLiteral("0"), 0);
+        QCOMPARE(c.RxToneType, 0);
+        QCOMPARE(c.SqlCon, 0);
+        QCOMPARE(c.BusyLock, 0);
+
+        // Without a receive tone neither the repeater lock nor SqlCon can be set.
+        ed->ModifyFreData(5, 6, QStringLiteral("1"), 0);
+        QCOMPARE(c.BusyLock, 0);
+        ed->ModifyFreData(5, 6, QStringLiteral("2"), 0);
+        QCOMPARE(c.BusyLock, 2);
+        ed->ModifyFreData(5, 13, QStringLiteral("1"), 0);
+        QCOMPARE(c.SqlCon, 0);
+        ed->ModifyFreData(5, 11, QStringLiteral("2"), 0);
+        ed->ModifyFreData(5, 13, QStringLiteral("1"), 0);
+        QCOMPARE(c.SqlCon, 1);
+        // A busy lock other than "Repeater" survives the tone going off.
+        ed->ModifyFreData(5, 11, QStringLiteral("0"), 0);
+        QCOMPARE(c.BusyLock, 2);
+
+        ed->ModifyFreData(5, 10, QStringLiteral("1"), 0);
+        QCOMPARE(c.Net, 1);
+        ed->ModifyFreData(5, 9, QStringLiteral("1"), 0);
+        QCOMPARE(c.Reverse, 1);
+        QCOMPARE(c.Net, 0);
+        ed->ModifyFreData(5, 10, QStringLiteral("1"), 0);
+        QCOMPARE(c.Net, 1);
+        QCOMPARE(c.Reverse, 0);
+    }
+
+    void dcsListPosition_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("inverted");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("rx 531") << 11 << 531 << 19 << 1 << "D023I";
+        QTest::newRow("tx 19") << 12 << 19 << 19 << 0 << "D023N";
+        QTest::newRow("rx 1023") << 11 << 1023 << 511 << 1 << "D777I";
+        QTest::newRow("tx 492") << 12 << 492 << 492 << 0 << "D754N";
+    }
+    void dcsListPosition() {
+        QFETCH(int, column);
+        QFETCH(int, position);
+        QFETCH(int, code);
+        QFETCH(int, inverted);
+        QFETCH(QString, text);
+        QCOMPARE(ChannelTexts::DcsList().at(position), text.mid(1));
+        ed->ModifyFreData(1, column, QString::number(position), 2);
+        const FreData &c = ch(1);
+        const bool rx = column == 11;
+        QCOMPARE(rx ? c.RxDcs : c.TxDcs, code);
+        QCOMPARE(rx ? c.RxDcsInv : c.TxDcsInv, inverted);
+        QCOMPARE(DcsText(code, inverted), text);
+    }
+
+    void nameIsTrimmedAndFitted() {
+        ed->ModifyFreData(1, 3, QStringLiteral("AB"), 0);
+        QCOMPARE(ch(1).ChName.raw(), QStringLiteral("AB    "));
+        ed->ModifyFreData(1, 3, QStringLiteral("ABCDEFGH"), 0);
+        QCOMPARE(ch(1).ChName.raw(), QStringLiteral("ABCDEF"));
+        ed->ModifyFreData(1, 3, QString(), 0);
+        QCOMPARE(ch(1).ChName.raw(), QStringLiteral("      "));
+    }
+
+    void onePathSignalsRealChangesOnly() {
+        QSignalSpy edited(ed.get(), &ChannelTableEditor::dataEdited);
+        QSignalSpy rows(ed.get(), &ChannelTableEditor::recordChanged);
+        ed->ModifyFreData(1, 5, QStringLiteral("2"), 0); // already high
+        QCOMPARE(edited.count(), 0);
+        ed->ModifyFreData(1, 5, QStringLiteral("0"), 0);
+        QCOMPARE(edited.count(), 1);
+        QCOMPARE(rows.count(), 1);
+        QCOMPARE(rows.first().first().toInt(), 1);
+        QVERIFY(data->IsModified());
+
+        // The record number always stays the index, whatever the caller hands in.
+        FreData r = ch(9);
+        r.ChNo = 77;
+        ed->Apply(9, r, false);
+        QCOMPARE(ch(9).ChNo, 9);
+        QVERIFY(!ed->Apply(200, r, false));
+        QVERIFY(!ed->Apply(-1, r, false));
+    }
+
+    void outOfRangeCallsChangeNothing() {
+        const ChannelTable before = data->channels;
+        ed->ModifyFreData(-1, 5, QStringLiteral("1"), 0);
+        ed->ModifyFreData(200, 5, QStringLiteral("1"), 0);
+        ed->ModifyFreData(1, 14, QStringLiteral("1"), 0);
+        ed->ModifyFreData(1, 0, QStringLiteral("1"), 0);
+        ed->ModifyFreData(1, 1, QStringLiteral("x"), 0);
+        ed->CopyChannel(200);
+        ed->PasteChannel(-3);
+        QVERIFY(!ed->DeleteChannel(250));
+        ed->NewChannelFromRx(200, 440);
+        QVERIFY(data->channels == before);
+    }
+};
+
+QTEST_MAIN(TestGridEdit)
+#include "tst_gridedit.moc"
