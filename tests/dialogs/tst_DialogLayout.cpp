@@ -1,5 +1,6 @@
 #include "DialogTestKit.h"
 #include "FrmOption.h"
+#include "FrmScan.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -67,7 +68,7 @@ private slots:
 void TestDialogLayout::nothingCutOff_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("dialog");
-    const QStringList dialogs{"FrmOption", "FrmOption-display0"};
+    const QStringList dialogs{"FrmOption", "FrmOption-display0", "FrmScan"};
     for (int language : {1, 2})
         for (const QString &d : dialogs)
             QTest::addRow("%s %s", language == 1 ? "en" : "zh", qPrintable(d)) << language << d;
@@ -83,6 +84,10 @@ void TestDialogLayout::nothingCutOff() {
         data->option().DisplayMode = dialog.endsWith("display0") ? 0 : 1;
         data->option().PowerOnText.setText("TALV-1");
         dlg = std::make_unique<FrmOption>(*data);
+    }
+    if (dialog == "FrmScan") {
+        data->option().ScanInfo = {1, 3, 0, 9, 6, 0, 0, 0, 0};
+        dlg = std::make_unique<FrmScan>(*data);
     }
     QVERIFY(dlg);
     dlg->show();

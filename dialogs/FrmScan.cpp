@@ -1,0 +1,269 @@
+#include "FrmScan.h"
+
+#include "DialogKit.h"
+#include "ProgramData.h"
+#include "TextHelpers.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+constexpr int LabelGapTwips = 100;
+// The controls the form shows, top to bottom; 3 and 5 belong to a hidden design.
+constexpr int Shown[] = {0, 1, 2, 4, 6, 7, 8, 9, 10};
+
+// Tenths of a second as "0.0".
+QStringList tenths(int from, int to) {
+    QStringList l;
+    for (int n = from; n <= to; ++n)
+        l << QStringLiteral("%1.%2").arg(n / 10).arg(n % 10);
+    return l;
+}
+
+void selectPosition(QComboBox *combo, int position) {
+    combo->setCurrentIndex(position >= 0 && position < combo->count() ? position : 0);
+}
+
+void selectText(QComboBox *combo, const QString &text) {
+    const int i = combo->findText(text, Qt::MatchExactly);
+    combo->setCurrentIndex(i >= 0 ? i : (combo->count() > 0 ? 0 : -1));
+}
+} // namespace
+
+FrmScan::FrmScan(ProgramData &data, QWidget *parent)
+    : QDialog(parent), m_data(data), m_opened(data.option().ScanInfo) {
+    setObjectName(QStringLiteral("FrmScan"));
+    DialogKit::ApplyLanguageFont(this, m_data.language);
+    buildForm();
+    setCaptions();
+    fillLists();
+    showData();
+    m_showing = false;
+}
+
+void FrmScan::buildForm() {
+    auto *fields = new QWidget(this);
+    QGridLayout *grid = DialogKit::LabelGrid(fields, LabelGapTwips);
+    grid->setContentsMargins(0, 0, 0, 0);
+    int row = 0;
+    for (int i : Shown) {
+        Combo1[i] = new QComboBox(fields);
+        Combo1[i]->setObjectName(QStringLiteral("Combo1_%1").arg(i));
+        Combo1[i]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        Combo1[i]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        Label1[i] = new QLabel(fields);
+        Label1[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Label1[i]->setBuddy(Combo1[i]);
+        grid->addWidget(Label1[i], row, 0);
+        grid->addWidget(Combo1[i], row, 1);
+        ++row;
+    }
+    grid->setColumnStretch(1, 1);
+    connect(Combo1[0], &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_showing)
+            onScanModeChanged();
+    });
+    connect(Combo1[1], &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_showing)
+            onPriorityModeChanged();
+    });
+    connect(Combo1[6], &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_showing)
+            onRevertChanged();
+    });
+
+    CommandOK = new QPushButton(this);
+    CommandOK->setObjectName(QStringLiteral("CommandOK"));
+    CommandCancel = new QPushButton(this);
+    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
+    CommandOK->setDefault(true);
+    connect(CommandOK, &QPushButton::clicked, this, &FrmScan::commit);
+    connect(CommandCancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(CommandOK);
+    buttons->addWidget(CommandCancel);
+
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(fields);
+    main->addSpacing(6);
+    main->addLayout(buttons);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void FrmScan::setCaptions() {
+    const Language &lang = m_data.language;
+    setWindowTitle(lang.LoadText(2400));
+    Label1[0]->setText(lang.LoadText(2402));
+    Label1[1]->setText(lang.LoadText(2403));
+    Label1[2]->setText(lang.LoadText(2404));
+    Label1[4]->setText(lang.LoadText(2405));
+    Label1[6]->setText(lang.LoadText(2406));
+    for (int i = 7; i <= 10; ++i)
+        Label1[i]->setText(lang.LoadText(2400 + i));
+    DialogKit::SetOkCancelTexts(CommandOK, CommandCancel, lang);
+}
+
+void FrmScan::fillLists() {
+    const Language &lang = m_data.language;
+    auto T = [&lang](int key) { return lang.LoadText(key); };
+    const QString plus = QStringLiteral(" + ");
+    const QString priority = T(2403);
+
+    Combo1[0]->addItems({T(2430), T(2431)});
+    Combo1[1]->addItems({T(2430), priority + QLatin1Char('1'), priority + QLatin1Char('2'),
+                         priority + QStringLiteral("1 + ") + priority + QLatin1Char('2')});
+    m_master = {T(2432),
+                T(2432) + plus + T(2433),
+                priority + QLatin1Char('1'),
+                priority + QLatin1Char('2'),
+                T(2434),
+                T(2435),
+                priority + QLatin1Char('1') + plus + T(2433),
+                priority + QLatin1Char('2') + plus + T(2433)};
+    for (int i : {7, 8})
+        Combo1[i]->addItems(tenths(5, 50));
+    for (int i : {9, 10})
+        Combo1[i]->addItems(tenths(1, 50));
+
+    // Channel numbers in use, each once, in numeric order (text order would put 10 before 2).
+    std::vector<int> numbers;
+    for (int i = 1; i < ChannelCount; ++i) {
+        const FreData &rec = m_data.channels[i];
+        if (rec.Used > 0 && std::find(numbers.begin(), numbers.end(), rec.ChNo) == numbers.end())
+            numbers.push_back(rec.ChNo);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    for (int i : {2, 4}) {
+        Combo1[i]->clear();
+        for (int n : numbers)
+            Combo1[i]->addItem(QString::number(n));
+    }
+}
+
+void FrmScan::showData() {
+    m_scan = m_data.option().ScanInfo;
+    selectPosition(Combo1[0], m_scan[ScanModeSel]);
+    onScanModeChanged();
+    selectPosition(Combo1[1], m_scan[PriorityMode]);
+    onPriorityModeChanged();
+    for (auto [combo, byte] : {std::pair{2, PriorityCh1}, std::pair{4, PriorityCh2}}) {
+        if (Combo1[combo]->count() == 0)
+            Combo1[combo]->setCurrentIndex(-1);
+        else
+            selectText(Combo1[combo], QString::number(m_scan[byte] + 1));
+    }
+    enable(2, 5, false);
+    buildRevertList();
+    selectRevert(m_scan[RevertChannel] <= 7 ? m_scan[RevertChannel] : 0);
+    for (int i = 7; i <= 10; ++i)
+        selectPosition(Combo1[i], m_scan[i - 2]);
+    applyScanModeRule();
+    // The stored bytes stay as they are until OK: a Cancel must not change the data.
+}
+
+void FrmScan::enable(int from, int to, bool on) {
+    for (int i = from; i <= to; ++i)
+        if (Combo1[i])
+            Combo1[i]->setEnabled(on);
+}
+
+void FrmScan::buildRevertList() {
+    static const std::vector<int> offered[4] = {
+        {0, 1, 4, 5}, {0, 1, 2, 4, 5, 6}, {0, 1, 3, 4, 5, 7}, {0, 1, 2, 3, 4, 5, 6, 7}};
+    const QSignalBlocker quiet(Combo1[6]);
+    Combo1[6]->clear();
+    const int mode = Combo1[1]->currentIndex();
+    switch (mode) {
+    case 1:
+        enable(2, 3, true);
+        break;
+    case 2:
+        enable(4, 5, true);
+        break;
+    case 3:
+        enable(2, 5, true);
+        break;
+    default:
+        break;
+    }
+    if (mode < 0 || mode > 3)
+        return;
+    // Each entry carries its master position, so that equal texts from an incomplete
+    // language file cannot be mistaken for one another.
+    for (int m : offered[mode])
+        Combo1[6]->addItem(m_master[m], m);
+}
+
+void FrmScan::applyScanModeRule() {
+    switch (Combo1[0]->currentIndex()) {
+    case 0:
+        enable(1, 12, false);
+        break;
+    case 1:
+        enable(1, 12, true);
+        switch (Combo1[1]->currentIndex()) {
+        case 0:
+            enable(2, 5, false);
+            break;
+        case 1:
+            enable(4, 5, false);
+            break;
+        case 2:
+            enable(2, 3, false);
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void FrmScan::onScanModeChanged() {
+    applyScanModeRule();
+}
+
+void FrmScan::onPriorityModeChanged() {
+    buildRevertList();
+    applyScanModeRule();
+    selectRevert(m_scan[RevertChannel]);
+    m_scan[RevertChannel] = static_cast<std::uint8_t>(selectedRevert());
+}
+
+void FrmScan::onRevertChanged() {
+    m_scan[RevertChannel] = static_cast<std::uint8_t>(selectedRevert());
+}
+
+void FrmScan::selectRevert(int masterPosition) {
+    const QSignalBlocker quiet(Combo1[6]);
+    const int i = Combo1[6]->findData(masterPosition);
+    Combo1[6]->setCurrentIndex(i >= 0 ? i : (Combo1[6]->count() > 0 ? 0 : -1));
+}
+
+int FrmScan::selectedRevert() const {
+    const QVariant m = Combo1[6]->currentData();
+    return m.isValid() ? m.toInt() : 0;
+}
+
+void FrmScan::commit() {
+    m_scan[ScanModeSel] = static_cast<std::uint8_t>(std::max(0, Combo1[0]->currentIndex()));
+    m_scan[PriorityMode] = static_cast<std::uint8_t>(std::max(0, Combo1[1]->currentIndex()));
+    // An empty list (no channel in use) stores channel 1.
+    m_scan[PriorityCh1] = static_cast<std::uint8_t>(NumberOr(Combo1[2]->currentText(), 1) - 1);
+    m_scan[PriorityCh2] = static_cast<std::uint8_t>(NumberOr(Combo1[4]->currentText(), 1) - 1);
+    m_scan[RevertChannel] = static_cast<std::uint8_t>(selectedRevert());
+    for (int i = 7; i <= 10; ++i)
+        m_scan[i - 2] = static_cast<std::uint8_t>(std::max(0, Combo1[i]->currentIndex()));
+    m_changed = m_scan != m_opened;
+    m_data.option().ScanInfo = m_scan;
+    accept();
+}
