@@ -1,0 +1,117 @@
+// The ".dat" reader: any byte sequence, through the parser and through the open command on
+// a real file. A file is either refused with the current data untouched, or taken over
+// whole: it then counts as unmodified, is written back byte for byte by a save, and
+// everything the program does next with its records (grid texts, encoding for a write)
+// stays within bounds.
+#include "FuzzInput.h"
+
+#include "ChannelCodec.h"
+#include "DataFile.h"
+#include "MemoryImage.h"
+#include "ProgramData.h"
+#include "SettingsCodec.h"
+#include "TextHelpers.h"
+#include "TransferPlan.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+
+namespace {
+
+QByteArray stateOf(const ProgramData &d) {
+    return DataFile::Serialize(d.header, d.channels) +
+           DataFile::Serialize(d.snapshotHeader, d.snapshotChannels) +
+           QByteArray::number(d.bandCode) + d.bandText.toUtf8() + d.fileName.toUtf8() +
+           QByteArray::number(d.untitled);
+}
+
+bool hasNaN(const ChannelTable &t) {
+    for (const auto &r : t)
+        if (std::isnan(r.RxFreq) || std::isnan(r.Offset))
+            return true;
+    return false;
+}
+
+const QTemporaryDir &workDir() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// What the grid and the settings dialogs compute from the records.
+void renderLikeTheGrid(ProgramData &d) {
+    for (const auto &r : d.channels) {
+        (void)FormatRxFreq(r.RxFreq);
+        (void)FormatRxFreq(r.Offset);
+        (void)TxFromRx(r.ShiftDir, r.Offset, r.RxFreq);
+        (void)ToneText(r.TxToneType, r.TxCtcss, r.TxDcs, r.TxDcsInv, QString());
+        (void)ToneText(r.RxToneType, r.RxCtcss, r.RxDcs, r.RxDcsInv, QString());
+        (void)TrimText(r.ChName.raw());
+    }
+    OptionData o = d.option();
+    CheckChannelRefs(d.channels, o);
+    (void)TrimText(o.PowerOnText.raw());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+
+    const DataFile::ParseResult parsed = DataFile::Parse(bytes);
+    if (bytes.size() < DataFile::FileSize)
+        FUZZ_REQUIRE(parsed.error == DataFile::Error::TooShort);
+    if (parsed.error == DataFile::Error::None) {
+        // Reserved areas and unused records are carried as read.
+        FUZZ_REQUIRE(DataFile::Serialize(parsed.contents.header, parsed.contents.channels) ==
+                     bytes.left(DataFile::FileSize));
+    }
+
+    FUZZ_REQUIRE(workDir().isValid());
+    const QString path = workDir().filePath(QStringLiteral("input.dat"));
+    FUZZ_REQUIRE(writeFile(path, bytes));
+
+    ProgramData d(workDir().path());
+    d.channels[1].RxFreq = 445.0;
+    d.channels[1].Used = 1;
+    d.fileName = QStringLiteral("before.dat");
+    const QByteArray before = stateOf(d);
+    const bool modifiedBefore = d.IsModified();
+
+    const DataFile::Error error = d.OpenFile(path);
+    FUZZ_REQUIRE(error == parsed.error);
+    if (error != DataFile::Error::None) {
+        FUZZ_REQUIRE(stateOf(d) == before);
+        FUZZ_REQUIRE(d.IsModified() == modifiedBefore);
+        return 0;
+    }
+    FUZZ_REQUIRE(d.fileName == path && !d.untitled);
+    // A frequency that is not a number never equals itself; no save can produce one.
+    if (!hasNaN(d.channels))
+        FUZZ_REQUIRE(!d.IsModified());
+
+    renderLikeTheGrid(d);
+
+    // A save writes back every byte but the normalised model field.
+    const QString savedPath = workDir().filePath(QStringLiteral("saved.dat"));
+    FUZZ_REQUIRE(d.SaveFile(savedPath));
+    QFile saved(savedPath);
+    FUZZ_REQUIRE(saved.open(QIODevice::ReadOnly));
+    const QByteArray out = saved.readAll();
+    FUZZ_REQUIRE(out.size() == DataFile::FileSize);
+    FUZZ_REQUIRE(out.mid(8) == bytes.mid(8, DataFile::FileSize - 8));
+
+    // A write to the radio encodes whatever the file held; a value that does not fit is
+    // refused, never written out of bounds.
+    MemoryImage image;
+    TransferPlan plan;
+    ChannelTable table = d.channels;
+    if (EncodeChannels(table, image, plan))
+        (void)EncodeSettings(d.option(), image, plan);
+    return 0;
+}

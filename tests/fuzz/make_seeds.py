@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+"""Writes the hand-made seed inputs of the fuzz targets into corpus/<target>/.
+
+Run from anywhere: python3 tests/fuzz/make_seeds.py. Files the fuzzers add to the corpora
+(reproducers of findings, minimised interesting inputs) are kept beside these seeds.
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+
+
+def put(target, name, data):
+    d = os.path.join(HERE, 'corpus', target)
+    os.makedirs(d, exist_ok=True)
+    with open(os.path.join(d, name), 'wb') as f:
+        f.write(data)
+
+
+def bcd(mhz):
+    v = round(mhz * 100000)
+    out = b''
+    for k in range(4):
+        pair = (v // 100 ** (3 - k)) % 100
+        out += bytes([(pair // 10) << 4 | pair % 10])
+    return out
+
+
+def slot(rx, offset=0.0, b9=0x22, b10=0, b11=0, txc=9, rxc=9, txd=19, rxd=19, busy=0,
+         name=b''):
+    s = bcd(rx) + bcd(offset) + b'\x00' + bytes([b9, b10, b11, txc, rxc, txd, rxd, busy])
+    s += (name + b' ' * 6)[:6] if name else b'\x00' * 6
+    return s + b'\x00' * (32 - len(s))
+
+
+def checksum(address, data):
+    return (address >> 8 & 0xFF) + (address & 0xFF) + len(data) + sum(data) & 0xFF
+
+
+def data_frame(address, data):
+    return (b'W' + bytes([address >> 8 & 0xFF, address & 0xFF, len(data)]) + data +
+            bytes([checksum(address, data), 0x06]))
+
+
+def datafile_seeds():
+    init = open(os.path.join(ROOT, 'data', 'Init', 'MZ-402T_2.dat'), 'rb').read()
+    assert len(init) == 19362
+    put('datafile', 'init_band2.dat', init)
+    put('datafile', 'model_blank_padded.dat', b'MZ-402T ' + init[8:])
+    put('datafile', 'model_error.dat', b'MZ-401T ' + init[8:])
+    put('datafile', 'version_error.dat', init[:10] + b'V101' + init[14:])
+    put('datafile', 'one_byte_short.dat', init[:-1])
+    put('datafile', 'longer_file.dat', init + b'\xff' * 40)
+    put('datafile', 'header_only.dat', init[:162])
+    put('datafile', 'empty.dat', b'')
+    # Band 4, odd values in every field, reserved bytes set, a NUL inside a name.
+    rec = bytearray(init)
+    struct.pack_into('<h', rec, 8, 4)
+    for k in range(200):
+        base = 162 + 96 * k
+        struct.pack_into('<hhhdd', rec, base, k, 1 if k % 3 else 0, k & 1,
+                         420.0 + k * 0.0125, 5.0)
+        for f in range(18):
+            struct.pack_into('<h', rec, base + 22 + 2 * f, (k * 7 + f * 13) % 600 - 50)
+        rec[base + 58:base + 64] = b'CH\x00' + bytes([0x30 + k % 10]) + b'  '
+        rec[base + 64:base + 96] = bytes((k + j) & 0xFF for j in range(32))
+    put('datafile', 'band4_odd_values.dat', bytes(rec))
+    # Frequencies that are not numbers, infinite or far outside any band.
+    rec2 = bytearray(init)
+    for k, v in enumerate([float('nan'), float('inf'), -1e300, 1e300, -0.0, 5e-324]):
+        struct.pack_into('<hhhdd', rec2, 162 + 96 * (k + 1), k + 1, 1, 1, v, v)
+    put('datafile', 'odd_frequencies.dat', bytes(rec2))
+
+
+def image_seeds():
+    # Compact layout: bitmaps 64, settings 0x3300..0x338F, dealer block 256, VFO, slots.
+    inuse = b'\x07' + b'\x00' * 24 + b'\x00' * 7
+    scan = b'\x05' + b'\x00' * 31
+    settings = bytearray(144)
+    settings[0:6] = b'HELLO\x00'
+    settings[0x10:0x13] = b'\x00\x01\x00'
+    settings[0x40:0x50] = bytes([1, 1, 3, 0, 5, 2, 0, 0, 1, 0, 3, 0, 1, 2, 0x41, 0])
+    settings[0x80:0x89] = bytes([0, 1, 2, 3, 0, 1, 0, 0, 0])
+    dealer = bytearray(b'\xff' * 256)
+    dealer[0:0x0F] = b'MZ-402T' + b'0105' + b'\x01\x05\x02\x01'
+    dealer[0x4C:0x50] = b'1234'
+    dealer[0x60:0x70] = b'DEALER01'.ljust(16, b'\x00')
+    vfo = slot(445.0)
+    slots = slot(430.0125, 5.0, name=b'CH-1') + slot(999.99999, 0.0, 0xFF, 0xFF, 0xFF,
+                                                     255, 255, 255, 255, 255, b'ZZZZZZ')
+    slots += bytes([0xFF] * 32)
+    put('imagecodec', 'compact_three_channels', inuse + scan + bytes(settings) +
+        bytes(dealer) + vfo + slots)
+    put('imagecodec', 'compact_short', inuse + scan + bytes(settings[:20]))
+    put('imagecodec', 'erased_radio', b'\xff' * 16384)
+    image = bytearray(16384)
+    for n in range(199):
+        image[n * 32:n * 32 + 32] = slot(400.0 + n * 0.45, n * 0.01, n & 0xFF, n & 0x3F,
+                                         n & 0x0F, n % 51, (n + 5) % 51, n, 255 - n, n & 1,
+                                         bytes([0x41 + n % 26]) * (n % 7))
+    image[0x1900:0x1920] = slot(489.995)
+    image[0x3240:0x3280] = b'\xff' * 25 + b'\x7f' + b'\x00' * 6 + b'\xaa' * 25 + b'\x00' * 7
+    image[0x3300:0x3390] = settings
+    image[0x3D00:0x3E00] = dealer
+    put('imagecodec', 'full_image_all_channels', bytes(image))
+
+
+def frames_seeds():
+    def seed(echo_index, address, change_at, change_by, rx):
+        return bytes([echo_index, address >> 8, address & 0xFF, change_at, change_by]) + rx
+    # echo lengths by index: 0, 1, 3, 4, 7, 22
+    put('frames', 'handshake_ack', seed(4, 0, 0, 0, b'PROGRAMKV\x06'))
+    put('frames', 'ident_reply', seed(1, 0, 3, 1, b'\x02IMZ-402T\x02V100\x00\x00\x06'))
+    put('frames', 'ident_reply_nul_model',
+        seed(1, 0, 9, 0, b'\x02IMZ-\x00402\x05V1\xff00\x00\x00\x06'))
+    put('frames', 'password_block',
+        seed(3, 0x3D40, 5, 0x80, b'R=@\x10' + data_frame(0x3D40, b'\x00' * 12 + b'12 \x00')))
+    put('frames', 'data_frame_vfo',
+        seed(3, 0x1900, 21, 0xFF, b'R\x19\x00\x10' + data_frame(0x1900, bytes(range(16)))))
+    put('frames', 'data_frame_long_len',
+        seed(3, 0x3D40, 0, 0, b'R=@\x10' + data_frame(0x3D40, bytes(range(40)))))
+    put('frames', 'unit_ack', seed(5, 0x3300, 0, 0, data_frame(0x3300, b'\x11' * 16) + b'\x06'))
+    put('frames', 'resend_request', seed(5, 0x3300, 0, 0, data_frame(0x3300, b'\x11' * 16) +
+                                         b'\x0a'))
+    put('frames', 'end_ack', seed(2, 0, 0, 0, b'END\x06'))
+    put('frames', 'empty', b'')
+
+
+def ini_seeds():
+    def seed(picks, value, port_choice, text_key, contents):
+        out = bytes(picks[:2]) + bytes([len(value)]) + value + bytes(picks[2:])
+        return out + bytes([port_choice, 0, 7, text_key >> 8, text_key & 0xFF]) + contents
+    lang = open(os.path.join(ROOT, 'data', 'language', 'english.ini'), 'rb').read()
+    zh = open(os.path.join(ROOT, 'data', 'language', 'chinese.ini'), 'rb').read()
+    # picks: section, key, probe section, probe key (indexes into the known names)
+    put('inifile', 'english_language_file', seed([1, 7, 1, 8], b'Read done', 0, 2004, lang))
+    put('inifile', 'chinese_language_file', seed([2, 8, 1, 7], b'\x90\x91', 1, 9001, zh))
+    put('inifile', 'chinese_as_gbk', seed([1, 7, 1, 7], b'x', 2, 2004,
+                                          zh.decode('utf-8').encode('gbk', 'replace')))
+    setup = b'[language]\r\nIsFirstRun=1\r\ncomPort=3\r\n'
+    put('inifile', 'setup_file', seed([0, 3, 0, 4], b' 7 ', 0, 1, setup))
+    put('inifile', 'setup_file_bom_lf', seed([5, 3, 0, 3], b'=;[]', 3, 1,
+                                             b'\xef\xbb\xbf; comment\n[ Language ]\ncomport = COM12\n'))
+    put('inifile', 'duplicate_sections', seed([0, 3, 0, 3], b'/dev/pts/4', 2, 0,
+                                              b'comPort=9\r[language]\r[language]\rcomPort=5\r'
+                                              b'[other]\rcomPort=6\r[language]\rcomPort=8\r'))
+    put('inifile', 'no_file_contents', seed([0, 4, 1, 7], b'', 0, 0, b''))
+    put('inifile', 'latin1_bytes', seed([1, 7, 1, 7], b'\xa0\xfe', 0, 2004,
+                                        b'[OTHER]\n2004=caf\xe9 \xff\xfe\n'))
+
+
+if __name__ == '__main__':
+    datafile_seeds()
+    image_seeds()
+    frames_seeds()
+    ini_seeds()
