@@ -1,0 +1,485 @@
+#include "FrmMain.h"
+
+#include "DealerTexts.h"
+#include "LimitedTextEdit.h"
+#include "SetOSetup.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace SetO {
+
+namespace {
+// Text1 index -> length limit in characters.
+constexpr int BoxLimits[14] = {4, 16, 16, 16, 64, 16, 8, 4, 16, 16, 16, 16, 4, 16};
+// Text1 indexes of the boxes whose text goes into the radio: one byte per character.
+constexpr int WrittenBoxes[] = {8, 9, 10, 11, 12};
+
+QString trimTrailingBlanks(QString s) {
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    return s;
+}
+QString cutAtNul(const QString &s) {
+    const qsizetype nul = s.indexOf(QChar(0));
+    return nul >= 0 ? s.left(nul) : s;
+}
+} // namespace
+
+// Hands the port's events to the engine, which is created after the port.
+class FrmMain::Relay : public PortListener {
+public:
+    ModComm *target = nullptr;
+    void bytesReceived(const QByteArray &bytes) override {
+        if (target)
+            target->bytesReceived(bytes);
+    }
+    void timerTick() override {
+        if (target)
+            target->timerTick();
+    }
+    void portFailed(const QString &reason) override {
+        if (target)
+            target->portFailed(reason);
+    }
+};
+
+FrmMain::FrmMain(SetOEnvironment environment, QWidget *parent)
+    : QWidget(parent), m_env(std::move(environment)), m_relay(std::make_unique<Relay>()) {
+    setWindowTitle(QString::fromLatin1(SetOText::WindowCaption));
+    setObjectName(QStringLiteral("FrmMain"));
+    m_port = m_env.makePort(*m_relay);
+    m_comm = std::make_unique<ModComm>(*m_port, static_cast<DealerUser &>(*this));
+    m_relay->target = m_comm.get();
+
+    // Start-up: defaults, the configured port checked against the ports that exist, the band
+    // list, captions, the port refresh.
+    m_comm->info() = DealerDefaults(m_env.today(), QLocale::system());
+    buildControls();
+
+    m_configuredPort = SetOSetup::ReadComPort(setupPath());
+    if (m_env.fixedPortList) {
+        QStringList fixed;
+        for (int n = 1; n <= 256; ++n)
+            fixed << QStringLiteral("COM%1").arg(n);
+        fillPortList(fixed);
+    } else {
+        const QStringList ports = m_env.listPorts(m_configuredPort);
+        fillPortList(ports);
+        if (ports.isEmpty())
+            m_configuredPort.clear();
+        else if (!ports.contains(m_configuredPort))
+            m_configuredPort = ports.first();
+    }
+    if (!m_configuredPort.isEmpty()) {
+        Combo2->setCurrentIndex(Combo2->findText(m_configuredPort));
+        SetOSetup::WriteComPort(setupPath(), m_configuredPort);
+    } else {
+        Combo2->setCurrentIndex(-1);
+    }
+
+    setCaptions();
+    ShowByData(m_comm->info());
+
+    ReShowComPortTimer = new QTimer(this);
+    ReShowComPortTimer->setObjectName(QStringLiteral("ReShowComPortTimer"));
+    ReShowComPortTimer->setInterval(1000);
+    connect(ReShowComPortTimer, &QTimer::timeout, this, &FrmMain::ReShowComPortTimer_Timer);
+    if (!m_env.fixedPortList)
+        ReShowComPortTimer->start();
+}
+
+FrmMain::~FrmMain() {
+    // The engine goes before the port it uses; the relay outlives both.
+    m_comm->Shutdown();
+    m_relay->target = nullptr;
+    m_comm.reset();
+    m_port.reset();
+}
+
+QString FrmMain::setupPath() const {
+    return SetOSetup::PathIn(m_env.programDir);
+}
+
+QString FrmMain::text(const TextPair &pair) const {
+    return pair.text(m_env.language);
+}
+
+int FrmMain::twips(int value) const {
+    return value * logicalDpiX() / 1440;
+}
+
+void FrmMain::buildControls() {
+    auto makeLabel = [this](const char *name) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    for (int i = 0; i < 15; ++i)
+        Label1.append(makeLabel(qPrintable(QStringLiteral("Label1_%1").arg(i))));
+    Label2 = makeLabel("Label2");
+    Label3 = makeLabel("Label3");
+
+    for (int i = 0; i < 2; ++i) {
+        auto *c = new QComboBox(this);
+        c->setObjectName(QStringLiteral("Combo1_%1").arg(i));
+        Combo1.append(c);
+    }
+    Combo1[0]->setEnabled(false);
+    Combo1[1]->addItems(BandTexts());
+    Combo1[1]->setCurrentIndex(2);
+    Combo1[1]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+
+    const QFontMetrics fm(font());
+    // Room for the widest text a box of sixteen characters usually holds.
+    const int boxWidth = fm.horizontalAdvance(QStringLiteral("2024-12-31 MMMMMM")) + 12;
+    for (int i = 0; i < 14; ++i) {
+        if (i == 4) {
+            Text1.append(nullptr);
+            continue;
+        }
+        auto *t = new QLineEdit(this);
+        t->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        t->setMaxLength(BoxLimits[i]);
+        t->setMinimumWidth(boxWidth);
+        t->installEventFilter(this);
+        Text1.append(t);
+    }
+    Text1_4 = new LimitedTextEdit(BoxLimits[4], this);
+    Text1_4->setObjectName(QStringLiteral("Text1_4"));
+    Text1_4->setFixedHeight(fm.lineSpacing() * 3 + 12);
+    Text1_4->installEventFilter(this);
+
+    // The serial number takes letters and digits only, never through the clipboard.
+    QLineEdit *serial = box(1);
+    serial->setContextMenuPolicy(Qt::NoContextMenu);
+    serial->setAcceptDrops(false);
+    serial->setAttribute(Qt::WA_InputMethodEnabled, false);
+
+    // What goes into the radio is one byte per character; wider characters cannot be kept.
+    for (int i : WrittenBoxes) {
+        QLineEdit *t = box(i);
+        connect(t, &QLineEdit::textEdited, t, [t](const QString &s) {
+            QString kept;
+            for (const QChar c : s) {
+                if (c.unicode() <= 0xFF)
+                    kept += c;
+            }
+            if (kept != s) {
+                const int pos = t->cursorPosition() - int(s.size() - kept.size());
+                t->setText(kept);
+                t->setCursorPosition(std::max(0, pos));
+            }
+        });
+    }
+
+    Check7 = new QCheckBox(this);
+    Check7->setObjectName(QStringLiteral("Check7"));
+    Check8 = new QCheckBox(this);
+    Check8->setObjectName(QStringLiteral("Check8"));
+
+    Combo2 = new QComboBox(this);
+    Combo2->setObjectName(QStringLiteral("Combo2"));
+    Combo2->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    Combo2->setMinimumContentsLength(10);
+    connect(Combo2, &QComboBox::activated, this, &FrmMain::Combo2_Activated);
+
+    Command1 = new QPushButton(this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2 = new QPushButton(this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command3 = new QPushButton(this);
+    Command3->setObjectName(QStringLiteral("Command3"));
+    connect(Command1, &QPushButton::clicked, this, &FrmMain::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &FrmMain::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &QWidget::close);
+    for (QPushButton *b : {Command1, Command2, Command3})
+        b->setAutoDefault(false);
+
+    // Every caption ends 50 twips left of the control it names.
+    const int gap = std::max(1, twips(50));
+    auto grid = [gap](QGroupBox *frame) {
+        auto *g = new QGridLayout(frame);
+        g->setHorizontalSpacing(gap);
+        g->setColumnStretch(1, 1);
+        return g;
+    };
+    auto row = [this](QGridLayout *g, int r, QLabel *label, QWidget *control,
+                      Qt::Alignment v = Qt::AlignVCenter) {
+        g->addWidget(label, r, 0, Qt::AlignRight | v);
+        g->addWidget(control, r, 1);
+        m_captioned.append({label, control});
+    };
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    QGridLayout *g1 = grid(Frame1);
+    row(g1, 0, Label1[0], Combo1[0]);
+    row(g1, 1, Label1[1], Combo1[1]);
+    row(g1, 2, Label2, box(0));
+    row(g1, 3, Label1[2], box(1));
+    row(g1, 4, Label1[3], box(2));
+    row(g1, 5, Label1[4], box(3));
+    row(g1, 6, Label1[6], box(5));
+    row(g1, 7, Label1[14], box(13));
+    auto *checks = new QHBoxLayout;
+    checks->addWidget(Check7);
+    checks->addSpacing(twips(300));
+    checks->addWidget(Check8);
+    checks->addStretch(1);
+    g1->addLayout(checks, 8, 1);
+    row(g1, 9, Label1[5], Text1_4, Qt::AlignTop);
+    g1->setRowStretch(10, 1);
+
+    Frame2 = new QGroupBox(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    QGridLayout *g2 = grid(Frame2);
+    const int dealerRows[][2] = {{7, 6}, {8, 7}, {9, 8}, {10, 9}, {11, 10}, {12, 11}, {13, 12}};
+    int r = 0;
+    for (const auto &pair : dealerRows)
+        row(g2, r++, Label1[pair[0]], box(pair[1]));
+    g2->setRowStretch(r, 1);
+
+    auto *frames = new QHBoxLayout;
+    frames->addWidget(Frame1, 3);
+    frames->addWidget(Frame2, 2);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(Label3);
+    bottom->addWidget(Combo2);
+    bottom->addStretch(1);
+    bottom->addWidget(Command1);
+    bottom->addWidget(Command2);
+    bottom->addWidget(Command3);
+
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(frames);
+    main->addSpacing(twips(120));
+    main->addLayout(bottom);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+    Label3->setBuddy(Combo2);
+
+    // The keyboard walks the window as the eye reads it.
+    QList<QWidget *> order{Combo1[1], box(0),  box(1),  box(2), box(3),   box(5),   box(13),
+                           Check7,    Check8,  Text1_4, box(6), box(7),   box(8),   box(9),
+                           box(10),   box(11), box(12), Combo2, Command1, Command2, Command3};
+    for (int i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+}
+
+void FrmMain::setCaptions() {
+    Command1->setText(text(SetOText::Read));
+    Command2->setText(text(SetOText::Write));
+    Command3->setText(text(SetOText::Exit));
+    Label2->setText(text(SetOText::AreaCode));
+    Label3->setText(text(SetOText::ComPort));
+    for (int i = 0; i < 15; ++i)
+        Label1[i]->setText(text(SetOText::Label1[i]));
+    Frame1->setTitle(text(SetOText::RadioSetting));
+    Frame2->setTitle(text(SetOText::DealerInformation));
+    Check7->setText(text(SetOText::Factory));
+    Check8->setText(text(SetOText::BandSet));
+}
+
+QLabel *FrmMain::labelFor(QWidget *control) const {
+    for (const auto &[label, c] : m_captioned) {
+        if (c == control)
+            return label;
+    }
+    return nullptr;
+}
+
+void FrmMain::ShowByData(const DealerInfo &d) {
+    Check7->setChecked(d.FactoryMode != 0);
+    Check8->setChecked(d.BandSet != 0);
+    Combo1[0]->clear();
+    Combo1[0]->addItem(ModelDisplayName(d.RadioModelText));
+    Combo1[0]->setCurrentIndex(0);
+    // A band code the list does not know shows no selection, and a write keeps it.
+    Combo1[1]->setCurrentIndex(d.BandCode >= 0 && d.BandCode < Combo1[1]->count() ? d.BandCode
+                                                                                  : -1);
+    const QString fields[14] = {
+        d.AreaCode,   d.SerialNumber,    d.ProductDate,     d.MaintainDate, d.Description,
+        d.McuVersion, d.ManufactureCode, d.UserCode,        d.DealerCode,   d.StockDate,
+        d.SellDate,   d.Seller,          d.ProgramPassword, d.FwVersion};
+    for (int i = 0; i < 14; ++i) {
+        if (i == 4)
+            Text1_4->setText(cutAtNul(fields[i]));
+        else
+            box(i)->setText(cutAtNul(fields[i]));
+    }
+}
+
+void FrmMain::GetDataByShow(DealerInfo &d) {
+    d.FactoryMode = Check7->isChecked() ? 1 : 0;
+    d.BandSet = Check8->isChecked() ? 1 : 0;
+    const int selected = Combo1[1]->currentIndex();
+    if (selected >= 0 && selected != d.BandCode) {
+        QMessageBox box(QMessageBox::Warning, QString::fromLatin1(SetOText::WindowCaption),
+                        text(SetOText::BandQuestion), QMessageBox::Ok | QMessageBox::Cancel, this);
+        box.setObjectName(QStringLiteral("BandQuestion"));
+        box.setDefaultButton(QMessageBox::Ok);
+        if (box.exec() == QMessageBox::Ok)
+            d.BandCode = std::int16_t(selected);
+        else
+            Combo1[1]->setCurrentIndex(
+                d.BandCode >= 0 && d.BandCode < Combo1[1]->count() ? d.BandCode : -1);
+    }
+    d.AreaCode = trimTrailingBlanks(box(0)->text());
+    d.SerialNumber = trimTrailingBlanks(box(1)->text());
+    d.ProductDate = trimTrailingBlanks(box(2)->text());
+    d.MaintainDate = trimTrailingBlanks(box(3)->text());
+    d.Description = trimTrailingBlanks(Text1_4->text());
+    d.ManufactureCode = trimTrailingBlanks(box(6)->text());
+    d.UserCode = trimTrailingBlanks(box(7)->text());
+    d.DealerCode = trimTrailingBlanks(box(8)->text());
+    d.StockDate = trimTrailingBlanks(box(9)->text());
+    d.SellDate = trimTrailingBlanks(box(10)->text());
+    d.Seller = trimTrailingBlanks(box(11)->text());
+    d.ProgramPassword = trimTrailingBlanks(box(12)->text());
+}
+
+bool FrmMain::InComPorts(const QString &portName) const {
+    return !portName.isEmpty() && Combo2->findText(portName) >= 0;
+}
+
+void FrmMain::Command1_Click() {
+    m_comm->StartRead(m_configuredPort);
+}
+
+void FrmMain::Command2_Click() {
+    m_comm->StartWrite(m_configuredPort);
+}
+
+void FrmMain::Combo2_Activated(int index) {
+    const QString entry = Combo2->itemText(index);
+    if (entry.size() <= 3) // "COM" without a number names no port
+        return;
+    m_configuredPort = entry;
+    SetOSetup::WriteComPort(setupPath(), m_configuredPort);
+}
+
+void FrmMain::fillPortList(const QStringList &ports) {
+    QStringList current;
+    for (int i = 0; i < Combo2->count(); ++i)
+        current << Combo2->itemText(i);
+    if (current == ports)
+        return; // an unchanged list is left alone, so an open drop-down stays open
+    Combo2->clear();
+    Combo2->addItems(ports);
+}
+
+void FrmMain::selectPort(const QString &wanted) {
+    if (Combo2->count() == 0) {
+        Combo2->setCurrentIndex(-1);
+        return;
+    }
+    const int at = Combo2->findText(wanted);
+    Combo2->setCurrentIndex(at >= 0 ? at : 0);
+}
+
+void FrmMain::ReShowComPortTimer_Timer() {
+    const QStringList ports = m_env.listPorts(m_configuredPort);
+    fillPortList(ports);
+    if (ports.isEmpty()) {
+        m_configuredPort.clear();
+        Combo2->setCurrentIndex(-1);
+        return;
+    }
+    selectPort(m_configuredPort);
+    m_configuredPort = Combo2->currentText();
+}
+
+void FrmMain::showMessage(DealerMessage message) {
+    const TextPair *pair = nullptr;
+    QMessageBox::Icon icon = QMessageBox::Information;
+    switch (message) {
+    case DealerMessage::CannotOpenPort:
+        pair = &SetOText::CannotOpenPort;
+        icon = QMessageBox::Critical;
+        break;
+    case DealerMessage::CommunicationError:
+        pair = &SetOText::CommunicationError;
+        icon = QMessageBox::Warning;
+        break;
+    case DealerMessage::ModelTypeError:
+        pair = &SetOText::ModelTypeError;
+        icon = QMessageBox::Warning;
+        break;
+    case DealerMessage::ReadComplete:
+        pair = &SetOText::ReadComplete;
+        break;
+    case DealerMessage::WriteComplete:
+        pair = &SetOText::WriteComplete;
+        break;
+    }
+    QMessageBox box(icon, QString::fromLatin1(SetOText::WindowCaption), text(*pair),
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("Message"));
+    box.exec();
+}
+
+void FrmMain::showData(const DealerInfo &info) {
+    ShowByData(info);
+}
+
+void FrmMain::collectData(DealerInfo &info) {
+    GetDataByShow(info);
+}
+
+void FrmMain::closeEvent(QCloseEvent *event) {
+    ReShowComPortTimer->stop();
+    m_comm->Shutdown();
+    event->accept();
+}
+
+bool FrmMain::serialNumberKey(QKeyEvent *k) {
+    if (k->matches(QKeySequence::Cut) || k->matches(QKeySequence::Copy) ||
+        k->matches(QKeySequence::Paste))
+        return true;
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return true;
+    }
+    const QString t = k->text();
+    if (t.size() != 1 || (k->modifiers() & Qt::ControlModifier))
+        return false;
+    const char16_t c = t.at(0).unicode();
+    if (c > 127)
+        return true;
+    const bool printable = c >= 0x20 && c != 0x7F;
+    const bool alnum =
+        (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    return printable && !alnum;
+}
+
+bool FrmMain::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress && watched == box(1))
+        return serialNumberKey(static_cast<QKeyEvent *>(event));
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == box(3) && box(3)->text().isEmpty())
+            box(3)->setText(QLocale::system().toString(m_env.today(), QLocale::ShortFormat));
+        // Selected after the click that gave the focus has placed its cursor.
+        if (auto *line = qobject_cast<QLineEdit *>(watched))
+            QTimer::singleShot(0, line, [line] { line->selectAll(); });
+        else if (watched == Text1_4)
+            QTimer::singleShot(0, Text1_4, [this] { Text1_4->selectAll(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace SetO
