@@ -1,0 +1,145 @@
+#include "FrmComSet.h"
+
+#include "FormTexts.h"
+#include "ProgramData.h"
+#include "SetupFile.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSerialPortInfo>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int CaptionKey = 1401;
+constexpr int LabelKey = 1402;
+
+QStringList SystemPorts() {
+    QStringList names;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        names << info.portName();
+    return names;
+}
+
+// A port given by its full path that the system's listing does not show but that exists.
+bool IsExtraDevicePath(const QString &name, const QStringList &listed) {
+    return !name.isEmpty() && !listed.contains(name) && QFileInfo(name).isAbsolute() &&
+           QFileInfo::exists(name);
+}
+} // namespace
+
+FrmComSet::FrmComSet(ProgramData &data, QWidget *parent, PortLister lister)
+    : QDialog(parent), m_data(data),
+      m_lister(lister ? std::move(lister) : PortLister(SystemPorts)) {
+    setObjectName(QStringLiteral("FrmComSet"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1->setMinimumContentsLength(18);
+    Combo1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CommandOK = new QPushButton(this);
+    CommandOK->setObjectName(QStringLiteral("CommandOK"));
+    CommandOK->setDefault(true);
+    CommandCancel = new QPushButton(this);
+    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
+
+    auto *row = new QHBoxLayout;
+    row->addWidget(Label1);
+    row->addWidget(Combo1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(CommandOK);
+    buttons->addWidget(CommandCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    setWindowTitle(m_data.language.LoadText(CaptionKey));
+    Label1->setText(m_data.language.LoadText(LabelKey));
+    SetOkCancelTexts(this, m_data.language);
+
+    // The refresh runs from the dialog's creation until it closes.
+    ReShowComPortTimer.setInterval(RefreshMilliseconds);
+    connect(&ReShowComPortTimer, &QTimer::timeout, this, &FrmComSet::ReShowComPortTimer_Timer);
+    ReShowComPortTimer.start();
+
+    ListSerialPorts();
+    showPort(m_data.portName);
+
+    connect(Combo1, &QComboBox::activated, this, &FrmComSet::Combo1_Click);
+    connect(CommandOK, &QPushButton::clicked, this, &FrmComSet::CommandOK_Click);
+    connect(CommandCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(this, &QDialog::finished, &ReShowComPortTimer, &QTimer::stop);
+}
+
+QString FrmComSet::ListSerialPorts() {
+    const QStringList listed = m_lister();
+    QStringList entries = listed;
+    for (const QString &extra : {m_data.portName, m_portId})
+        if (IsExtraDevicePath(extra, entries))
+            entries << extra;
+    const QSignalBlocker block(Combo1);
+    Combo1->clear();
+    Combo1->addItems(entries);
+    return entries.isEmpty() ? QString() : entries.constFirst();
+}
+
+// The entry equal to the wanted port, else the first; none when the list is empty.
+void FrmComSet::showPort(const QString &wanted) {
+    const QSignalBlocker block(Combo1);
+    if (Combo1->count() == 0) {
+        m_portId.clear();
+        Combo1->setCurrentIndex(-1);
+        Combo1->setEditText(QString());
+        return;
+    }
+    const int i = Combo1->findText(wanted, Qt::MatchExactly);
+    Combo1->setCurrentIndex(i >= 0 ? i : 0);
+    m_portId = Combo1->currentText();
+}
+
+void FrmComSet::ReShowComPortTimer_Timer() {
+    // Text being typed is left alone; the list beneath it is still brought up to date.
+    QLineEdit *edit = Combo1->lineEdit();
+    const bool typing = edit && edit->hasFocus() && edit->isModified();
+    const QString typed = Combo1->currentText();
+    ListSerialPorts();
+    if (typing) {
+        const QSignalBlocker block(Combo1);
+        Combo1->setEditText(typed);
+        edit->setModified(true);
+        return;
+    }
+    showPort(m_portId);
+}
+
+void FrmComSet::Combo1_Click(int position) {
+    m_portId = position >= 0 ? Combo1->itemText(position) : QString();
+    if (QLineEdit *edit = Combo1->lineEdit())
+        edit->setModified(false);
+}
+
+void FrmComSet::CommandOK_Click() {
+    const QString chosen = Combo1->currentText().trimmed();
+    if (Combo1->count() == 0 && chosen.isEmpty()) {
+        // No port at all: nothing is configured, and the setup file keeps what it had.
+        m_data.portName.clear();
+    } else if (!chosen.isEmpty() &&
+               (Combo1->findText(chosen, Qt::MatchExactly) >= 0 || IsExtraDevicePath(chosen, {}))) {
+        m_data.portName = chosen;
+        SetupFile(SetupFile::PathIn(m_data.programDir())).SetComPort(chosen);
+    }
+    // Anything else (a typed name that is no port) changes nothing.
+    ReShowComPortTimer.stop();
+    accept();
+}

@@ -1,0 +1,68 @@
+#include "FrmLanguage.h"
+
+#include "FormTexts.h"
+#include "Language.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int EnglishKey = 1501;
+constexpr int ChineseKey = 1502;
+constexpr int CaptionKey = 1503;
+} // namespace
+
+FrmLanguage::FrmLanguage(Language &language, QWidget *parent)
+    : QDialog(parent), m_language(language) {
+    setObjectName(QStringLiteral("FrmLanguage"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setMinimumContentsLength(16);
+    CommandOK = new QPushButton(this);
+    CommandOK->setObjectName(QStringLiteral("CommandOK"));
+    CommandOK->setDefault(true);
+    CommandCancel = new QPushButton(this);
+    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
+
+    auto *row = new QHBoxLayout;
+    row->addWidget(Label1);
+    row->addWidget(Combo1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(CommandOK);
+    buttons->addWidget(CommandCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    setWindowTitle(m_language.LoadText(CaptionKey));
+    Label1->setText(m_language.LoadText(CaptionKey));
+    SetOkCancelTexts(this, m_language);
+    Combo1->clear();
+    Combo1->addItem(m_language.LoadText(EnglishKey));
+    Combo1->addItem(m_language.LoadText(ChineseKey));
+    const int current = m_language.index() - 1;
+    Combo1->setCurrentIndex(current >= 0 && current < Combo1->count() ? current : 0);
+
+    connect(CommandOK, &QPushButton::clicked, this, &FrmLanguage::CommandOK_Click);
+    connect(CommandCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void FrmLanguage::CommandOK_Click() {
+    const int position = Combo1->currentIndex();
+    if (position >= 0) {
+        m_language.setIndex(position + 1);
+        emit languageChanged();
+    }
+    accept();
+}

@@ -1,0 +1,79 @@
+#include "FrmProgress.h"
+
+#include "Messages.h"
+#include "Twips.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+FrmProgress::FrmProgress(int mode, int languageIndex, std::function<void()> starter,
+                         QWidget *parent)
+    : QDialog(parent), m_starter(std::move(starter)) {
+    setObjectName(QStringLiteral("FrmProgress"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setMinimumWidth(Twips::ToPixels(5200, this));
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    // Room for "100%" so the label does not move while the number grows.
+    Label2->setMinimumWidth(Label2->fontMetrics().horizontalAdvance(QStringLiteral("100%")));
+    Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    // Label1 ends 10 twips left of Label2.
+    auto *labels = new QHBoxLayout;
+    labels->addStretch(1);
+    labels->addWidget(Label1);
+    labels->addSpacing(Twips::ToPixels(10, this));
+    labels->addWidget(Label2);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(labels);
+    layout->addWidget(ProgressBar1);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    setWindowTitle(mode == 2 ? Msg::WriteTitle.text(languageIndex)
+                             : Msg::ReadTitle.text(languageIndex));
+    Label1->setText(Msg::ProgressLabel.text(languageIndex));
+    SetProgressValue(0);
+}
+
+void FrmProgress::SetProgressValue(int percent) {
+    ProgressBar1->setValue(qBound(0, percent, 100));
+    Label2->setText(QString::number(percent) + QLatin1Char('%'));
+}
+
+int FrmProgress::value() const {
+    return ProgressBar1->value();
+}
+
+void FrmProgress::Finish() {
+    m_finished = true;
+    m_starter = nullptr;
+    done(QDialog::Accepted);
+}
+
+void FrmProgress::reject() {
+    // Escape and the window's close button would leave a transfer running without its
+    // dialog and with the main window open to a second transfer.
+    if (m_finished)
+        QDialog::reject();
+}
+
+void FrmProgress::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (m_starter) {
+        QTimer::singleShot(0, this, [this] {
+            if (auto start = std::exchange(m_starter, nullptr); start && !m_finished)
+                start();
+        });
+    }
+}

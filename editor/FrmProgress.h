@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class Language;
+class QLabel;
+class QProgressBar;
+
+// The modal progress of a read or a write. Showing it starts the transfer (the starter runs
+// once the dialog is up, so a transfer that ends at once can close it); only the end of the
+// transfer closes it, the user cannot.
+class FrmProgress : public QDialog {
+    Q_OBJECT
+public:
+    // mode: 1 read, 2 write (the caption); starter runs once, after the dialog is shown.
+    FrmProgress(int mode, int languageIndex, std::function<void()> starter,
+                QWidget *parent = nullptr);
+
+    void SetProgressValue(int percent);
+    int value() const;
+    // Ends the modal display; the transfer's end calls it.
+    void Finish();
+
+    QProgressBar *ProgressBar1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+
+public slots:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    std::function<void()> m_starter;
+    bool m_finished = false;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "TransferUser.h"
+
+class frmMain;
+
+// The user side of the main window's transfers: message boxes, the Retry dialog, the
+// password prompt and the progress dialog.
+class GuiTransferUser : public TransferUser {
+public:
+    explicit GuiTransferUser(frmMain &window) : m_window(window) {}
+
+    void showMessage(const QString &text, Icon icon) override;
+    bool askRetry(const QString &text) override;
+    std::optional<QString> askPassword(const QString &current) override;
+    bool progressVisible() const override;
+    void setProgress(int percent) override;
+    void transferEnded(int mode, bool success) override;
+
+private:
+    frmMain &m_window;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QIcon>
+
+// The program's own pictures, drawn with QPainter on a 24-unit grid at every size asked for.
+namespace Icons {
+enum class Toolbar {
+    NewFile,
+    OpenFile,
+    SaveFile,
+    CommRead,
+    CommPort,
+    CommWrite,
+    Cut,
+    Copy,
+    Paste,
+    Delete,
+    Options,
+    About
+};
+QIcon ForToolbar(Toolbar which);
+QIcon Application();
+} // namespace Icons

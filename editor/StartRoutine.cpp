@@ -1,0 +1,104 @@
+#include "StartRoutine.h"
+
+#include "ProgramData.h"
+#include "SettingsCodec.h"
+#include "SetupFile.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+
+bool ParseStartOptions(const QStringList &arguments, const QString &executableDir,
+                       StartOptions &options, QString *error) {
+    auto fail = [&](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    QString home = qEnvironmentVariable("TALVORA_HOME");
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
+        auto value = [&](QString &target) {
+            if (i + 1 >= arguments.size())
+                return false;
+            target = arguments.at(++i);
+            return true;
+        };
+        if (a == QLatin1String("--home")) {
+            if (!value(home))
+                return fail(QStringLiteral("--home needs a folder"));
+        } else if (a.startsWith(QLatin1String("--home="))) {
+            home = a.mid(7);
+        } else if (a == QLatin1String("--port")) {
+            if (!value(options.port))
+                return fail(QStringLiteral("--port needs a port name or device path"));
+        } else if (a.startsWith(QLatin1String("--port="))) {
+            options.port = a.mid(7);
+        } else if (a == QLatin1String("--demo")) {
+            options.demo = true;
+        } else if (a == QLatin1String("--no-splash")) {
+            options.splash = false;
+        } else if (a.startsWith(QLatin1String("--")) || (a.startsWith('-') && a.size() > 1)) {
+            return fail(QStringLiteral("unknown option %1").arg(a));
+        } else if (options.dataFile.isEmpty()) {
+            options.dataFile = a;
+        } else {
+            return fail(QStringLiteral("only one data file can be opened"));
+        }
+    }
+    options.programDir =
+        QDir::cleanPath(QDir(home.isEmpty() ? executableDir : home).absolutePath());
+    return true;
+}
+
+DecimalSeparatorGuard::DecimalSeparatorGuard() : m_saved(QLocale()) {
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    QLocale::setDefault(c);
+}
+
+DecimalSeparatorGuard::~DecimalSeparatorGuard() {
+    restore();
+}
+
+void DecimalSeparatorGuard::restore() {
+    if (m_restored)
+        return;
+    m_restored = true;
+    QLocale::setDefault(m_saved);
+}
+
+void RunStartRoutine(ProgramData &data, const StartOptions &options,
+                     const std::function<QStringList()> &portsPresent, int languageIndex) {
+    data.language.setProgramDir(options.programDir);
+    data.testMode = IsFactoryTestMode(options.programDir);
+
+    data.language.setIndex(languageIndex > 0
+                               ? languageIndex
+                               : Language::IndexFromLocaleId(Language::SystemLocaleId()));
+    data.SetBand(Bands::DefaultCode);
+
+    SetupFile setup(SetupFile::PathIn(options.programDir));
+    const bool firstRun = setup.IsFirstRun();
+    if (!options.port.isEmpty()) {
+        data.portName = options.port;
+    } else {
+        QString port = setup.ComPort();
+        const QStringList present = portsPresent ? portsPresent() : QStringList();
+        // A device path the listing cannot see (a pseudo-terminal, a link) counts while it
+        // exists.
+        const bool there =
+            !port.isEmpty() &&
+            (present.contains(port) || (QFileInfo(port).isAbsolute() && QFileInfo::exists(port)));
+        if (!there)
+            port = present.isEmpty() ? QString() : present.constFirst();
+        data.portName = port;
+    }
+    if (firstRun)
+        setup.SetFirstRunDone();
+    if (options.port.isEmpty())
+        setup.SetComPort(data.portName);
+
+    data.ResetToNew();
+    data.dealer = DealerDefaults(QDate::currentDate());
+}

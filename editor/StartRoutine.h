@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class ProgramData;
+
+// How the program was started (command line and environment).
+struct StartOptions {
+    QString programDir;
+    // A port for this run only: used as given, neither checked against the system's listing
+    // nor stored in the setup file (a simulator's pseudo-terminal, a scripted run).
+    QString port;
+    QString dataFile;
+    bool demo = false;
+    bool splash = true;
+};
+
+// Parses --home DIR (else $TALVORA_HOME, else the executable's folder), --port NAME, --demo,
+// --no-splash and an optional data file. Returns false with a message for bad arguments.
+bool ParseStartOptions(const QStringList &arguments, const QString &executableDir,
+                       StartOptions &options, QString *error);
+
+// Numbers are written and read with a point for the whole run: the process's default
+// locale becomes the C locale; the user's own settings are never touched. The previous
+// default comes back when the guard ends (the main window's unload).
+class DecimalSeparatorGuard {
+public:
+    DecimalSeparatorGuard();
+    ~DecimalSeparatorGuard();
+    DecimalSeparatorGuard(const DecimalSeparatorGuard &) = delete;
+    DecimalSeparatorGuard &operator=(const DecimalSeparatorGuard &) = delete;
+    QChar savedSeparator() const {
+        return m_saved.decimalPoint().isEmpty() ? QChar('.') : m_saved.decimalPoint().front();
+    }
+    void restore();
+
+private:
+    QLocale m_saved;
+    bool m_restored = false;
+};
+
+// The start routine up to the splash, in its order: test-mode marker, language from the
+// system locale, band 2, the setup file's first-run flag and port (the stored port replaced
+// by the first present one when it is gone; the result written back), New's defaults with
+// the initial data, and the dealer-information defaults.
+// `portsPresent` lists the ports that exist now; `languageIndex` 0 means "from the system".
+void RunStartRoutine(ProgramData &data, const StartOptions &options,
+                     const std::function<QStringList()> &portsPresent, int languageIndex = 0);

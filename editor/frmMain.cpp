@@ -1,0 +1,709 @@
+#include "frmMain.h"
+
+#include "ChannelGrid.h"
+#include "FormTexts.h"
+#include "FrmComSet.h"
+#include "FrmLanguage.h"
+#include "FrmProgress.h"
+#include "GuiTransferUser.h"
+#include "Icons.h"
+#include "Messages.h"
+#include "PortInterface.h"
+#include "ProgramData.h"
+#if __has_include("QtSerialBinding.h")
+#include "QtSerialBinding.h"
+#else
+namespace {
+// Until the serial binding exists every transfer fails to open its port.
+class QtSerialBinding : public PortInterface {
+public:
+    void setListener(PortListener *) {}
+    bool open() override { return false; }
+    void close() override {}
+    bool isOpen() const override { return false; }
+    bool clearBuffers() override { return false; }
+    bool write(const QByteArray &) override { return false; }
+    void setThreshold(int) override {}
+    void startTimer(int) override {}
+    void stopTimer() override {}
+};
+} // namespace
+#endif
+#include "TextHelpers.h"
+#include "TransferEngine.h"
+#include "Twips.h"
+#include "frmAbout.h"
+
+#if __has_include("FrmOption.h")
+#include "FrmOption.h"
+#endif
+#if __has_include("FrmScan.h")
+#include "FrmScan.h"
+#endif
+#if __has_include("FrmModel.h")
+#include "FrmModel.h"
+#endif
+#if __has_include("FrmPassWord.h")
+#include "FrmPassWord.h"
+#endif
+#if __has_include("Frm_AutoTest.h")
+#include "Frm_AutoTest.h"
+#endif
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTime>
+#include <QToolBar>
+#include <QUrl>
+
+namespace {
+constexpr int MinimumWidthTwips = 3000;
+constexpr int FileCaptionKey = 2012;
+const char *const SettingsApplication = "Talvora";
+const char *const SettingsGroup = "Settings";
+} // namespace
+
+frmMain::frmMain(ProgramData &data, QWidget *parent)
+    : QMainWindow(parent), m_data(data), m_user(std::make_unique<GuiTransferUser>(*this)) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowIcon(Icons::Application());
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    m_port = std::make_unique<QtSerialBinding>();
+    m_engine = std::make_unique<TransferEngine>(m_data, *m_port, *m_user);
+    static_cast<QtSerialBinding *>(m_port.get())->setListener(m_engine.get());
+
+    MSFlexGrid1 = new ChannelGrid(m_data, this);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    setCentralWidget(MSFlexGrid1);
+
+    buildMenus();
+    buildToolBar();
+    buildStatusBar();
+
+    connect(MSFlexGrid1, &ChannelGrid::channelEditEnabledChanged, this,
+            &frmMain::EnableChannelEdit);
+    connect(MSFlexGrid1, &ChannelGrid::dataEdited, this,
+            [this] { setWindowTitle(ChannelGrid::MainWindowTitle(m_data)); });
+    EnableChannelEdit(MSFlexGrid1->channelEditEnabled());
+
+    setMinimumWidth(Twips::ToPixels(MinimumWidthTwips, this));
+    ApplyFormTexts(this, m_data.language);
+    RestorePlacement();
+    ShowListByData();
+    MSFlexGrid1->setFocus();
+}
+
+frmMain::~frmMain() {
+    // The engine may still own the port; end any transfer before its parts go.
+    if (m_engine && m_engine->isActive())
+        m_engine->Cancel();
+    // The grid reports its focus as it goes; this window is no longer there to hear it.
+    disconnect(MSFlexGrid1, nullptr, this, nullptr);
+    m_clock.stop();
+}
+
+QAction *frmMain::action(const QString &name) const {
+    return findChild<QAction *>(name);
+}
+
+QAction *frmMain::addEntry(QMenu *menu, const char *name, int key, void (frmMain::*slot)(),
+                           const QKeySequence &shortcut) {
+    auto *a = new QAction(QString::number(key), this);
+    a->setObjectName(QString::fromLatin1(name));
+    FormTexts::SetTag(a, key);
+    if (!shortcut.isEmpty())
+        a->setShortcut(shortcut);
+    if (slot)
+        connect(a, &QAction::triggered, this, slot);
+    menu->addAction(a);
+    return a;
+}
+
+void frmMain::buildMenus() {
+    QMenuBar *bar = menuBar();
+    auto topMenu = [&](const char *name, int key) {
+        QMenu *m = bar->addMenu(QString::number(key));
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name));
+        FormTexts::SetTag(m->menuAction(), key);
+        return m;
+    };
+    auto hidden = [](QAction *a) {
+        a->setVisible(false);
+        return a;
+    };
+
+    QMenu *file = topMenu("mnuFile", 1000);
+    addEntry(file, "mnuFileNew", 1001, &frmMain::mnuFileNew_Click,
+             QKeySequence(Qt::CTRL | Qt::Key_N));
+    addEntry(file, "mnuFileOpen", 1002, &frmMain::mnuFileOpen_Click,
+             QKeySequence(Qt::CTRL | Qt::Key_O));
+    // The save commands return whether they wrote; the menu does not need to know.
+    auto *save = addEntry(file, "mnuFileSave", 1003, nullptr, QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(save, &QAction::triggered, this, [this] { mnuFileSave_Click(); });
+    auto *saveAs = addEntry(file, "mnuFileSaveAs", 1004, nullptr);
+    connect(saveAs, &QAction::triggered, this, [this] { mnuFileSaveAs_Click(); });
+    hidden(file->addSeparator())->setObjectName(QStringLiteral("mnuFileBar0"));
+    hidden(addEntry(file, "mnuFilePrint", 1005, &frmMain::mnuFilePrint_Click));
+    file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar1"));
+    addEntry(file, "mnuFileExit", 1006, &frmMain::mnuFileExit_Click);
+
+    QMenu *model = topMenu("MnuModel", 1060);
+    addEntry(model, "MnuModelInfo", 1061, &frmMain::MnuModelInfo_Click);
+
+    QMenu *chEdit = topMenu("MnuCHEdit", 1070);
+    m_channelActions = {
+        addEntry(chEdit, "MnuCHCut", 1071, nullptr, QKeySequence(Qt::CTRL | Qt::Key_X)),
+        addEntry(chEdit, "MnuCHCopy", 1072, nullptr, QKeySequence(Qt::CTRL | Qt::Key_C)),
+        addEntry(chEdit, "MnuCHPaste", 1073, nullptr, QKeySequence(Qt::CTRL | Qt::Key_V)),
+        addEntry(chEdit, "MnuCHDelete", 1074, nullptr, QKeySequence(Qt::Key_Delete)),
+    };
+    connect(m_channelActions[0], &QAction::triggered, MSFlexGrid1, &ChannelGrid::Cut);
+    connect(m_channelActions[1], &QAction::triggered, MSFlexGrid1, &ChannelGrid::Copy);
+    connect(m_channelActions[2], &QAction::triggered, MSFlexGrid1, &ChannelGrid::Paste);
+    connect(m_channelActions[3], &QAction::triggered, MSFlexGrid1, &ChannelGrid::Delete);
+
+    QMenu *edit = topMenu("mnuEdit", 1010);
+    hidden(addEntry(edit, "mnuEditCH", 1011, nullptr));
+    addEntry(edit, "MnuViewSetMode", 1021, &frmMain::MnuViewSetMode_Click);
+    hidden(addEntry(edit, "MnuViewRadio", 1022, nullptr));
+    hidden(addEntry(edit, "MnuViewDTMF", 1023, nullptr));
+    hidden(addEntry(edit, "MnuView2Tone", 1024, nullptr));
+    hidden(addEntry(edit, "MnuView5Tone", 1025, nullptr));
+    addEntry(edit, "MnuViewScan", 2401, &frmMain::MnuViewScan_Click);
+    hidden(addEntry(edit, "MnuViewAlert", 2601, nullptr));
+    hidden(addEntry(edit, "MnuCommBook", 1804, nullptr));
+    addEntry(edit, "MnuEMg", 1028, &frmMain::MnuEMg_Click);
+    hidden(addEntry(edit, "mnuTestData", 8001, nullptr));
+
+    QMenu *set = topMenu("MnuSet", 1030);
+    addEntry(set, "MnuSetCom", 1031, &frmMain::MnuSetCom_Click);
+    addEntry(set, "MnuSetLanguage", 1032, &frmMain::MnuSetLanguage_Click);
+    addEntry(set, "MnuSetInit", 1033, &frmMain::MnuSetInit_Click);
+
+    QMenu *pro = topMenu("mnuPro", 1040);
+    addEntry(pro, "mnuProRead", 1041, &frmMain::mnuProRead_Click);
+    addEntry(pro, "MnuProWrite", 1042, &frmMain::MnuProWrite_Click);
+    addEntry(pro, "MnuProPassWord", 1043, &frmMain::MnuProPassWord_Click);
+
+    QMenu *view = topMenu("MnuView", 1020);
+    QAction *toolBarToggle = addEntry(view, "MnuViewToolBar", 1026, nullptr);
+    QAction *statusToggle = addEntry(view, "MnuViewStatusBar", 1027, nullptr);
+    for (QAction *a : {toolBarToggle, statusToggle}) {
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
+    // The handlers invert the check mark themselves.
+    connect(toolBarToggle, &QAction::triggered, this, [this, toolBarToggle] {
+        toolBarToggle->setChecked(!toolBarToggle->isChecked());
+        MnuViewToolBar_Click();
+    });
+    connect(statusToggle, &QAction::triggered, this, [this, statusToggle] {
+        statusToggle->setChecked(!statusToggle->isChecked());
+        MnuViewStatusBar_Click();
+    });
+
+    QMenu *help = topMenu("MnuHelp", 1050);
+    // There are no help files to show; the entry stays hidden as it always has.
+    hidden(addEntry(help, "MnuHelpContent", 1051, &frmMain::MnuHelpContent_Click));
+    addEntry(help, "MnuHelpAbout", 1052, &frmMain::MnuHelpAbout_Click);
+    addEntry(help, "MnuHelpAutoTest", 1053, &frmMain::MnuHelpAutoTest_Click)
+        ->setVisible(m_data.testMode);
+}
+
+void frmMain::buildToolBar() {
+    tbToolBar = addToolBar(QString());
+    tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
+    tbToolBar->setMovable(false);
+    tbToolBar->setFloatable(false);
+    tbToolBar->toggleViewAction()->setVisible(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    struct Button {
+        const char *key;
+        int tooltipKey;
+        Icons::Toolbar icon;
+        const char *entry;
+    };
+    // Separators stand where the button list has always had them.
+    const Button buttons[] = {
+        {nullptr, 0, {}, nullptr},
+        {"TNewFile", 1001, Icons::Toolbar::NewFile, "mnuFileNew"},
+        {"TOpenFile", 1002, Icons::Toolbar::OpenFile, "mnuFileOpen"},
+        {"TSaveFile", 1003, Icons::Toolbar::SaveFile, "mnuFileSave"},
+        {nullptr, 0, {}, nullptr},
+        {"TCommRead", 1041, Icons::Toolbar::CommRead, "mnuProRead"},
+        {"TCommPort", 0, Icons::Toolbar::CommPort, "MnuSetCom"},
+        {"TCommWrite", 1042, Icons::Toolbar::CommWrite, "MnuProWrite"},
+        {nullptr, 0, {}, nullptr},
+        {"CHCut", 1071, Icons::Toolbar::Cut, "MnuCHCut"},
+        {"CHCopy", 1072, Icons::Toolbar::Copy, "MnuCHCopy"},
+        {"CHPaste", 1073, Icons::Toolbar::Paste, "MnuCHPaste"},
+        {"CHDelete", 1074, Icons::Toolbar::Delete, "MnuCHDelete"},
+        {nullptr, 0, {}, nullptr},
+        {"TOpt", 1021, Icons::Toolbar::Options, "MnuViewSetMode"},
+        {nullptr, 0, {}, nullptr},
+        {"TAbout", 1052, Icons::Toolbar::About, "MnuHelpAbout"},
+    };
+    for (const Button &b : buttons) {
+        if (!b.key) {
+            tbToolBar->addSeparator();
+            continue;
+        }
+        auto *a = new QAction(Icons::ForToolbar(b.icon), QString(), tbToolBar);
+        a->setObjectName(QString::fromLatin1(b.key));
+        // The tooltip holds its key until the language pass replaces it; "TCommPort" has
+        // none, and a blank keeps Qt from showing the (empty) text instead.
+        a->setToolTip(b.tooltipKey ? QString::number(b.tooltipKey) : QStringLiteral(" "));
+        QAction *entry = action(QString::fromLatin1(b.entry));
+        // A click runs the entry's own action, whether or not the entry is shown.
+        connect(a, &QAction::triggered, entry, [entry] { entry->trigger(); });
+        tbToolBar->addAction(a);
+    }
+    const int side = Twips::ToPixels(360, this);
+    tbToolBar->setIconSize(QSize(side, side));
+    m_channelActions << action(QStringLiteral("CHCut")) << action(QStringLiteral("CHCopy"))
+                     << action(QStringLiteral("CHPaste")) << action(QStringLiteral("CHDelete"));
+}
+
+void frmMain::buildStatusBar() {
+    QStatusBar *sb = statusBar();
+    sb->setObjectName(QStringLiteral("sbStatusBar"));
+    m_statusText = new QLabel(QStringLiteral("Status"), sb);
+    m_statusDate = new QLabel(sb);
+    m_statusTime = new QLabel(sb);
+    sb->addWidget(m_statusText, 1);
+    sb->addPermanentWidget(m_statusDate);
+    sb->addPermanentWidget(m_statusTime);
+    updateClock();
+    m_clock.setInterval(1000);
+    connect(&m_clock, &QTimer::timeout, this, &frmMain::updateClock);
+    m_clock.start();
+}
+
+void frmMain::updateClock() {
+    // The user's own formats: the run's number locale does not apply to dates and times.
+    const QLocale user = QLocale::system();
+    const QDateTime now = QDateTime::currentDateTime();
+    m_statusDate->setText(user.toString(now.date(), QLocale::ShortFormat));
+    m_statusTime->setText(user.toString(now.time(), QLocale::ShortFormat));
+}
+
+// --- Layout -------------------------------------------------------------------------------
+
+void frmMain::SizeControls() {
+    // QMainWindow places toolbar, grid and status bar; the grid sizes its own columns (the
+    // filler column takes what the fixed columns leave) and counts its visible rows.
+    if (isMinimized())
+        return;
+    if (QLayout *l = layout())
+        l->activate();
+}
+
+int frmMain::VisibleRows() const {
+    return MSFlexGrid1->VisibleRows();
+}
+
+void frmMain::resizeEvent(QResizeEvent *event) {
+    QMainWindow::resizeEvent(event);
+    SizeControls();
+}
+
+void frmMain::changeEvent(QEvent *event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        MSFlexGrid1->EnableChannelEdit(false);
+}
+
+void frmMain::EnableChannelEdit(bool enabled) {
+    for (QAction *a : std::as_const(m_channelActions))
+        if (a)
+            a->setEnabled(enabled);
+}
+
+void frmMain::MnuViewToolBar_Click() {
+    QAction *a = action(QStringLiteral("MnuViewToolBar"));
+    a->setChecked(!a->isChecked());
+    tbToolBar->setVisible(a->isChecked());
+    SizeControls();
+}
+
+void frmMain::MnuViewStatusBar_Click() {
+    QAction *a = action(QStringLiteral("MnuViewStatusBar"));
+    a->setChecked(!a->isChecked());
+    statusBar()->setVisible(a->isChecked());
+    SizeControls();
+}
+
+void frmMain::RestorePlacement() {
+    QSettings settings(QString::fromLatin1(SettingsApplication));
+    settings.beginGroup(QString::fromLatin1(SettingsGroup));
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    auto twips = [&](const char *key, int defaultPixels) {
+        bool ok = false;
+        const int v = settings.value(QString::fromLatin1(key)).toString().trimmed().toInt(&ok);
+        return ok ? Twips::ToPixels(v, this) : defaultPixels;
+    };
+    const int left = twips("MainLeft", area.left());
+    const int top = twips("MainTop", area.top());
+    const int width = twips("MainWidth", area.width());
+    const int height = twips("MainHeight", area.height());
+    move(left, top);
+    resize(qMax(width, minimumWidth()), qMax(height, 200));
+}
+
+void frmMain::StorePlacement() const {
+    if (isMinimized())
+        return;
+    QSettings settings(QString::fromLatin1(SettingsApplication));
+    settings.beginGroup(QString::fromLatin1(SettingsGroup));
+    const QRect g = geometry();
+    const QPoint pos = this->pos();
+    settings.setValue(QStringLiteral("MainLeft"),
+                      QString::number(Twips::FromPixels(pos.x(), this)));
+    settings.setValue(QStringLiteral("MainTop"), QString::number(Twips::FromPixels(pos.y(), this)));
+    settings.setValue(QStringLiteral("MainWidth"),
+                      QString::number(Twips::FromPixels(g.width(), this)));
+    settings.setValue(QStringLiteral("MainHeight"),
+                      QString::number(Twips::FromPixels(g.height(), this)));
+}
+
+// --- Texts -------------------------------------------------------------------------------
+
+void frmMain::Form_ReLoad() {
+    ApplyFormTexts(this, m_data.language);
+    setWindowTitle(ChannelGrid::MainWindowTitle(m_data));
+    MSFlexGrid1->ReloadTexts();
+    emit reloaded();
+}
+
+void frmMain::ShowListByData() {
+    setWindowTitle(ChannelGrid::MainWindowTitle(m_data));
+    MSFlexGrid1->ShowListByData();
+}
+
+int frmMain::message(const QString &text, int icon, int buttons, int defaultButton) {
+    QMessageBox box(static_cast<QMessageBox::Icon>(icon), QStringLiteral("Talvora"), text,
+                    static_cast<QMessageBox::StandardButtons>(buttons), this);
+    if (defaultButton)
+        box.setDefaultButton(static_cast<QMessageBox::StandardButton>(defaultButton));
+    ApplyFormTexts(&box, m_data.language);
+    return box.exec();
+}
+
+void frmMain::showFileError() {
+    message(Msg::FileError.text(m_data.language.index()), QMessageBox::Critical, QMessageBox::Ok);
+}
+
+int frmMain::AskSaveModified() {
+    return message(m_data.language.LoadMsgText(9001), QMessageBox::Warning,
+                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+}
+
+// --- File commands -------------------------------------------------------------------------
+
+QString frmMain::FileDialogFilter() const {
+    return Msg::FilterPrefix.text(m_data.language.index()) + QStringLiteral(" (*.dat)");
+}
+
+QString frmMain::ChooseDataFile(FileDialogMode mode, const QString &preset) {
+    if (m_chooseFile)
+        return m_chooseFile(mode, preset);
+    QFileDialog dlg(this);
+    dlg.setObjectName(QStringLiteral("dlgCommonDialog"));
+    // Qt's own dialog on every platform: the same look everywhere, and scripts can drive it.
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setNameFilter(FileDialogFilter());
+    QString dir = m_lastDir;
+    if (dir.isEmpty() && !m_data.untitled)
+        dir = QFileInfo(m_data.fileName).absolutePath();
+    if (dir.isEmpty())
+        dir = QDir::currentPath();
+    dlg.setDirectory(dir);
+    if (mode == FileDialogMode::Save) {
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setDefaultSuffix(QStringLiteral("dat"));
+        dlg.selectFile(preset);
+    } else {
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    const QString chosen = dlg.selectedFiles().constFirst();
+    m_lastDir = QFileInfo(chosen).absolutePath();
+    return chosen;
+}
+
+void frmMain::New(bool initialiseEntry) {
+    if (!MSFlexGrid1->SaveOldGridData())
+        return;
+    if (m_data.IsModified()) {
+        const int answer = AskSaveModified();
+        if (answer == QMessageBox::Yes) {
+            // The initialise entry asks nothing more: without a successful save it stops
+            // rather than clear the user's data.
+            if (!mnuFileSave_Click() && initialiseEntry)
+                return;
+        } else if (answer != QMessageBox::No && initialiseEntry) {
+            return;
+        }
+    }
+    if (!initialiseEntry &&
+        message(Msg::NewConfirm.text(m_data.language.index()), QMessageBox::Warning,
+                QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    m_data.ResetToNew();
+    ShowListByData();
+}
+
+void frmMain::mnuFileNew_Click() {
+    New(false);
+}
+
+void frmMain::MnuSetInit_Click() {
+    New(true);
+}
+
+void frmMain::mnuFileOpen_Click() {
+    if (!MSFlexGrid1->SaveOldGridData())
+        return;
+    if (m_data.IsModified()) {
+        const int answer =
+            message(Msg::ModifiedData.text(m_data.language.index()), QMessageBox::Warning,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+        if (answer == QMessageBox::Cancel || answer == QMessageBox::Escape)
+            return;
+        if (answer == QMessageBox::Yes)
+            mnuFileSave_Click();
+    }
+    const QString path = ChooseDataFile(FileDialogMode::Open, QString());
+    if (!path.isEmpty())
+        OpenDataFile(path);
+}
+
+bool frmMain::OpenDataFile(const QString &path) {
+    // A refused or unreadable file changes nothing: data, snapshot and file name stay.
+    switch (m_data.OpenFile(path)) {
+    case DataFile::Error::None:
+        ShowListByData();
+        return true;
+    case DataFile::Error::ModelError:
+        message(QString::fromLatin1(Msg::FileModelError), QMessageBox::NoIcon, QMessageBox::Ok);
+        break;
+    case DataFile::Error::VersionError:
+        message(QString::fromLatin1(Msg::FileVersionError), QMessageBox::NoIcon, QMessageBox::Ok);
+        break;
+    case DataFile::Error::Unreadable:
+    case DataFile::Error::TooShort:
+        showFileError();
+        break;
+    }
+    return false;
+}
+
+bool frmMain::WriteDataFile(const QString &path) {
+    if (m_data.SaveFile(path)) {
+        setWindowTitle(ChannelGrid::MainWindowTitle(m_data));
+        return true;
+    }
+    // The snapshot stays as it was, so the data still count as modified.
+    showFileError();
+    return false;
+}
+
+bool frmMain::mnuFileSave_Click() {
+    if (!MSFlexGrid1->SaveOldGridData())
+        return false;
+    if (m_data.untitled)
+        return mnuFileSaveAs_Click();
+    const QString question = QLatin1Char('"') + FileNameOf(m_data.fileName) + QLatin1Char('"') +
+                             Msg::SaveConfirm.text(m_data.language.index());
+    if (message(question, QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel) !=
+        QMessageBox::Ok)
+        return false;
+    return WriteDataFile(m_data.fileName);
+}
+
+bool frmMain::mnuFileSaveAs_Click() {
+    if (!MSFlexGrid1->SaveOldGridData())
+        return false;
+    const QString path = ChooseDataFile(FileDialogMode::Save, m_data.fileName);
+    if (path.isEmpty())
+        return false;
+    return WriteDataFile(path);
+}
+
+void frmMain::mnuFilePrint_Click() {
+    // The entry is hidden and the print list never had a behaviour of its own.
+    MSFlexGrid1->SaveOldGridData();
+}
+
+void frmMain::mnuFileExit_Click() {
+    close();
+}
+
+void frmMain::closeEvent(QCloseEvent *event) {
+    if (m_engine->isActive()) {
+        // A running transfer owns the port; the progress dialog keeps the user here anyway.
+        event->ignore();
+        return;
+    }
+    MSFlexGrid1->SaveOldGridData();
+    if (m_data.IsModified()) {
+        const int answer = AskSaveModified();
+        if (answer == QMessageBox::Cancel || answer == QMessageBox::Escape ||
+            (answer == QMessageBox::Yes && !mnuFileSave_Click())) {
+            event->ignore();
+            return;
+        }
+    }
+    // Every other window of the program goes with the main window.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible())
+            w->close();
+    StorePlacement();
+    m_clock.stop();
+    event->accept();
+}
+
+// --- Dialogs -----------------------------------------------------------------------------
+
+void frmMain::MnuModelInfo_Click() {
+    if (!MSFlexGrid1->SaveOldGridData())
+        return;
+#if __has_include("FrmModel.h")
+    FrmModel dlg(m_data, this);
+    dlg.exec();
+    ShowListByData();
+#endif
+}
+
+void frmMain::MnuViewSetMode_Click() {
+#if __has_include("FrmOption.h")
+    FrmOption dlg(m_data, this);
+    dlg.exec();
+    setWindowTitle(ChannelGrid::MainWindowTitle(m_data));
+#endif
+}
+
+void frmMain::MnuViewScan_Click() {
+#if __has_include("FrmScan.h")
+    FrmScan dlg(m_data, this);
+    dlg.exec();
+    setWindowTitle(ChannelGrid::MainWindowTitle(m_data));
+#endif
+}
+
+void frmMain::MnuSetCom_Click() {
+    FrmComSet dlg(m_data, this);
+    dlg.exec();
+}
+
+void frmMain::MnuSetLanguage_Click() {
+    FrmLanguage dlg(m_data.language, this);
+    connect(&dlg, &FrmLanguage::languageChanged, this, &frmMain::Form_ReLoad);
+    dlg.exec();
+}
+
+void frmMain::MnuProPassWord_Click() {
+#if __has_include("FrmPassWord.h")
+    FrmPassWord dlg(m_data, this);
+    dlg.exec();
+#endif
+}
+
+void frmMain::MnuHelpContent_Click() {
+    const QString name = m_data.language.isChinese() ? QStringLiteral("/TalvoraC.chm")
+                                                     : QStringLiteral("/TalvoraE.chm");
+    QDesktopServices::openUrl(QUrl::fromLocalFile(m_data.programDir() + name));
+}
+
+void frmMain::MnuHelpAbout_Click() {
+    frmAbout dlg(m_data.language, this);
+    dlg.exec();
+}
+
+void frmMain::MnuHelpAutoTest_Click() {
+#if __has_include("Frm_AutoTest.h")
+    Frm_AutoTest dlg(m_data, this);
+    dlg.exec();
+#endif
+}
+
+// --- Transfers ----------------------------------------------------------------------------
+
+void frmMain::RunProgress(int mode) {
+    auto *dlg = new FrmProgress(
+        mode, m_data.language.index(),
+        [this, mode] {
+            if (mode == 1)
+                m_engine->StartRead();
+            else
+                m_engine->StartWrite();
+        },
+        this);
+    m_progress = dlg;
+    dlg->exec();
+    delete dlg;
+}
+
+void frmMain::mnuProRead_Click() {
+    if (m_engine->isActive() || !MSFlexGrid1->SaveOldGridData())
+        return;
+    if (m_data.IsModified() && AskSaveModified() == QMessageBox::Yes)
+        mnuFileSave_Click();
+    if (!m_engine->PrepareRead())
+        return;
+    if (message(Msg::ReadConfirm.text(m_data.language.index()), QMessageBox::Question,
+                QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
+        m_engine->Cancel();
+        return;
+    }
+    RunProgress(1);
+}
+
+void frmMain::MnuProWrite_Click() {
+    if (m_engine->isActive() || !MSFlexGrid1->SaveOldGridData())
+        return;
+    if (!m_engine->PrepareWrite())
+        return;
+    if (message(Msg::WriteConfirm.text(m_data.language.index()), QMessageBox::Question,
+                QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
+        m_engine->Cancel();
+        return;
+    }
+    if (!m_engine->EncodeForWrite())
+        return;
+    RunProgress(2);
+}
+
+void frmMain::MnuEMg_Click() {
+    if (m_engine->isActive())
+        return;
+    m_engine->StartDealerRead();
+}
+
+void frmMain::transferEnded(int mode, bool success) {
+    if (m_progress)
+        m_progress->Finish();
+    if (!success)
+        return;
+    if (mode == TransferUser::ReadMode)
+        ShowListByData();
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "FrmProgress.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class ChannelGrid;
+
+class GuiTransferUser;
+class PortInterface;
+class ProgramData;
+class QAction;
+class QLabel;
+class QMenu;
+class QToolBar;
+class TransferEngine;
+
+// The program's main window: the channel grid with the menu bar, the toolbar and the status
+// bar around it, every command of the menus, and the radio transfers with their dialogs.
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // `data` must outlive the window.
+    explicit frmMain(ProgramData &data, QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    ProgramData &data() const { return m_data; }
+    ChannelGrid *grid() const { return MSFlexGrid1; }
+    TransferEngine &engine() const { return *m_engine; }
+    QToolBar *toolBar() const { return tbToolBar; }
+    // A menu entry or toolbar button by its name ("mnuFileNew", "TCommRead", ...).
+    QAction *action(const QString &name) const;
+    // The progress dialog while a read or a write runs.
+    FrmProgress *progressDialog() const { return m_progress; }
+
+    // --- Menu commands ---------------------------------------------------------------------
+    void mnuFileNew_Click();
+    void mnuFileOpen_Click();
+    // Open without the dialog (a file named on the command line); messages as Open shows.
+    bool OpenDataFile(const QString &path);
+    // Both return whether the data were written.
+    bool mnuFileSave_Click();
+    bool mnuFileSaveAs_Click();
+    void mnuFilePrint_Click();
+    void mnuFileExit_Click();
+    void MnuModelInfo_Click();
+    void MnuViewSetMode_Click();
+    void MnuViewScan_Click();
+    void MnuEMg_Click();
+    void MnuSetCom_Click();
+    void MnuSetLanguage_Click();
+    void MnuSetInit_Click();
+    void mnuProRead_Click();
+    void MnuProWrite_Click();
+    void MnuProPassWord_Click();
+    void MnuViewToolBar_Click();
+    void MnuViewStatusBar_Click();
+    void MnuHelpContent_Click();
+    void MnuHelpAbout_Click();
+    void MnuHelpAutoTest_Click();
+
+    // Re-dresses the window in the current language and redisplays the channel list.
+    void Form_ReLoad();
+    // Window title, then the whole grid from the channel table.
+    void ShowListByData();
+    void SizeControls();
+    int VisibleRows() const;
+    void EnableChannelEdit(bool enabled);
+
+    // The window placement in the per-user settings store ("Talvora", group "Settings").
+    void RestorePlacement();
+    void StorePlacement() const;
+
+    // The file dialog. Tests and scripted runs may replace it; an empty result is a cancel.
+    enum class FileDialogMode { Open, Save };
+    using FileChooser = std::function<QString(FileDialogMode, const QString &preset)>;
+    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    QString ChooseDataFile(FileDialogMode mode, const QString &preset);
+    QString FileDialogFilter() const;
+
+signals:
+    // After every reload of the texts (a language switch).
+    void reloaded();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    friend class GuiTransferUser;
+
+    void buildMenus();
+    void buildToolBar();
+    void buildStatusBar();
+    QAction *addEntry(QMenu *menu, const char *name, int key, void (frmMain::*slot)(),
+                      const QKeySequence &shortcut = {});
+    void updateClock();
+    void New(bool initialiseEntry);
+    // The 9001 question; QMessageBox::Yes, No or Cancel.
+    int AskSaveModified();
+    bool WriteDataFile(const QString &path);
+    void showFileError();
+    int message(const QString &text, int icon, int buttons, int defaultButton = 0);
+    void RunProgress(int mode);
+    void transferEnded(int mode, bool success);
+
+    ProgramData &m_data;
+    ChannelGrid *MSFlexGrid1 = nullptr;
+    QToolBar *tbToolBar = nullptr;
+    QLabel *m_statusText = nullptr;
+    QLabel *m_statusDate = nullptr;
+    QLabel *m_statusTime = nullptr;
+    QTimer m_clock;
+    QList<QAction *> m_channelActions;
+    FileChooser m_chooseFile;
+    QString m_lastDir;
+
+    std::unique_ptr<GuiTransferUser> m_user;
+    std::unique_ptr<PortInterface> m_port;
+    std::unique_ptr<TransferEngine> m_engine;
+    QPointer<FrmProgress> m_progress;
+    bool m_closing = false;
+};

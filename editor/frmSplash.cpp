@@ -1,0 +1,102 @@
+#include "frmSplash.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+
+frmSplash::frmSplash(const QString &programDir, int languageIndex, const QString &description,
+                     QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_description(description) {
+    setObjectName(QStringLiteral("frmSplash"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    QString picture;
+    if (languageIndex == 1)
+        picture = programDir + QStringLiteral("/StartE.jpg");
+    else if (languageIndex == 2)
+        picture = programDir + QStringLiteral("/StartC.jpg");
+    if (!picture.isEmpty() && QFile::exists(picture))
+        m_hasPicture = m_picLogo.load(picture) && !m_picLogo.isNull();
+
+    resize(m_hasPicture ? m_picLogo.deviceIndependentSize().toSize() : QSize(480, 280));
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
+
+    Timer1.setSingleShot(true);
+    Timer1.setInterval(DisplayMilliseconds);
+    connect(&Timer1, &QTimer::timeout, this, &frmSplash::Finish);
+    Timer1.start();
+}
+
+void frmSplash::Finish() {
+    if (m_done)
+        return;
+    m_done = true;
+    Timer1.stop();
+    // The main window first, so that the program never stands without a window.
+    emit finished();
+    close();
+}
+
+void frmSplash::mousePressEvent(QMouseEvent *) {
+    Finish();
+}
+
+void frmSplash::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    if (m_hasPicture) {
+        p.drawPixmap(rect(), m_picLogo);
+        return;
+    }
+    // Our own picture: a calm gradient, the program's name and what it is for.
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient bg(0, 0, 0, height());
+    bg.setColorAt(0, QColor(24, 62, 120));
+    bg.setColorAt(1, QColor(10, 28, 60));
+    p.fillRect(rect(), bg);
+
+    // A stylised hand-held radio on the left.
+    const QRectF body(40, 70, 70, 150);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 30, 34));
+    p.drawRoundedRect(body, 10, 10);
+    p.drawRect(QRectF(body.left() + 12, body.top() - 50, 8, 54)); // antenna
+    p.setBrush(QColor(120, 200, 120));
+    p.drawRoundedRect(QRectF(body.left() + 10, body.top() + 16, 50, 26), 3, 3); // display
+    p.setBrush(QColor(90, 90, 96));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            p.drawEllipse(QRectF(body.left() + 12 + c * 17, body.top() + 56 + r * 17, 11, 11));
+    p.setPen(QPen(QColor(255, 255, 255, 160), 2));
+    p.setBrush(Qt::NoBrush);
+    for (int i = 1; i <= 3; ++i) {
+        const QRectF arc(body.left() + 16 - i * 14, body.top() - 50 - i * 14, i * 28, i * 28);
+        p.drawArc(arc, 20 * 16, 50 * 16);
+    }
+
+    p.setPen(Qt::white);
+    QFont title = font();
+    title.setPointSize(30);
+    title.setBold(true);
+    p.setFont(title);
+    const QRectF text(140, 60, width() - 160, 70);
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Talvora"));
+    QFont sub = font();
+    sub.setPointSize(11);
+    p.setFont(sub);
+    p.setPen(QColor(210, 225, 245));
+    p.drawText(QRectF(142, 135, width() - 170, 80), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+               m_description);
+    QFont small = font();
+    small.setPointSize(9);
+    p.setFont(small);
+    p.setPen(QColor(170, 190, 220));
+    p.drawText(QRectF(142, height() - 40, width() - 160, 24), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("MZ-402T  400 - 489.995 MHz    %1")
+                   .arg(QCoreApplication::applicationVersion()));
+}

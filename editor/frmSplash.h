@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+// The start-up picture. It hands over to the main window by itself after two seconds, or at
+// once when clicked: finished() fires exactly once.
+class frmSplash : public QWidget {
+    Q_OBJECT
+public:
+    // languageIndex 1 shows "StartE.jpg", 2 "StartC.jpg" from the program folder; when the
+    // picture is missing the splash draws its own.
+    frmSplash(const QString &programDir, int languageIndex, const QString &description,
+              QWidget *parent = nullptr);
+
+    static constexpr int DisplayMilliseconds = 2000;
+    QTimer Timer1;
+    bool hasPicture() const { return m_hasPicture; }
+
+signals:
+    void finished();
+
+public slots:
+    void Finish();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QPixmap m_picLogo;
+    bool m_hasPicture = false;
+    bool m_done = false;
+    QString m_description;
+};
