@@ -266,8 +266,8 @@ void frmMain::buildToolBar() {
         auto *a = new QAction(Icons::ForToolbar(b.icon), QString(), tbToolBar);
         a->setObjectName(QString::fromLatin1(b.key));
         // The tooltip holds its key until the language pass replaces it; "TCommPort" has
-        // none, and a blank keeps Qt from showing the (empty) text instead.
-        a->setToolTip(b.tooltipKey ? QString::number(b.tooltipKey) : QStringLiteral(" "));
+        // none (the button has no text for Qt to fall back on).
+        a->setToolTip(b.tooltipKey ? QString::number(b.tooltipKey) : QString());
         QAction *entry = action(QString::fromLatin1(b.entry));
         // A click runs the entry's own action, whether or not the entry is shown.
         connect(a, &QAction::triggered, entry, [entry] { entry->trigger(); });
