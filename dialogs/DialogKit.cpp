@@ -5,6 +5,7 @@
 #include "Language.h"
 
 #include <QGridLayout>
+#include <QPalette>
 #include <QPushButton>
 #include <QWidget>
 
@@ -36,6 +37,41 @@ QGridLayout *LabelGrid(QWidget *owner, int gapTwips) {
 QString RadioTypeDisplayName(const QString &modelText) {
     const QString model = CutAtNul(modelText).trimmed();
     return model == QLatin1String(ModelIdentifier) ? QStringLiteral("Talvora UHF") : model;
+}
+
+namespace {
+int runBox(QWidget *parent, const Language &language, QMessageBox::Icon icon, const QString &title,
+           const QString &text, bool withCancel) {
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    ApplyLanguageFont(&box, language);
+    if (const QString ok = language.LoadText(101); !ok.isEmpty())
+        box.button(QMessageBox::Ok)->setText(ok);
+    if (withCancel) {
+        box.addButton(QMessageBox::Cancel);
+        if (const QString cancel = language.LoadText(102); !cancel.isEmpty())
+            box.button(QMessageBox::Cancel)->setText(cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+    }
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec();
+}
+} // namespace
+
+bool AskOkCancel(QWidget *parent, const Language &language, QMessageBox::Icon icon,
+                 const QString &title, const QString &text) {
+    return runBox(parent, language, icon, title, text, true) == QMessageBox::Ok;
+}
+
+void ShowOk(QWidget *parent, const Language &language, QMessageBox::Icon icon, const QString &title,
+            const QString &text) {
+    runBox(parent, language, icon, title, text, false);
+}
+
+void KeepReadableWhenDisabled(QWidget *field) {
+    QPalette p = field->palette();
+    for (auto role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+        p.setColor(QPalette::Disabled, role, p.color(QPalette::Active, role));
+    field->setPalette(p);
 }
 
 QString CutAtNul(const QString &text) {

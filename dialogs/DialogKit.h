@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <QMessageBox>
+
 class Language;
 class QDialog;
 class QGridLayout;
@@ -25,6 +27,17 @@ QGridLayout *LabelGrid(QWidget *owner, int gapTwips);
 // The radio-type display name: the model text cut at its first NUL; the product name for
 // the model identifier, the text itself otherwise.
 QString RadioTypeDisplayName(const QString &modelText);
+
+// A message box whose buttons carry the language file's OK (and Cancel) captions rather
+// than the toolkit's own. Returns true for OK.
+bool AskOkCancel(QWidget *parent, const Language &language, QMessageBox::Icon icon,
+                 const QString &title, const QString &text);
+void ShowOk(QWidget *parent, const Language &language, QMessageBox::Icon icon, const QString &title,
+            const QString &text);
+
+// A disabled display field whose text stays as dark as an enabled one: display-only
+// windows disable their fields, and their content is what the user came to read.
+void KeepReadableWhenDisabled(QWidget *field);
 
 // The text before the first NUL character (the whole text when it has none).
 QString CutAtNul(const QString &text);

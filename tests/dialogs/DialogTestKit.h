@@ -38,40 +38,46 @@ inline void useChannels(ProgramData &data, std::initializer_list<int> numbers) {
         data.channels[n].Used = 1;
 }
 
-// Runs the action on the next modal widget once it is up (a message box opened by the code
-// under test), so a test can answer it.
-inline void onNextModal(std::function<void(QWidget *)> action) {
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            action(w);
-        }
-    });
-    timer->start();
-}
+// While it lives, answers the first modal widget of type T that comes up (a message box or
+// dialog opened by the code under test) by running the action on it once.
+template <typename T> class ModalAnswer {
+public:
+    explicit ModalAnswer(std::function<void(T *)> action) : m_action(std::move(action)) {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget())) {
+                m_timer.stop();
+                m_done = true;
+                m_action(w);
+            }
+        });
+        m_timer.start();
+    }
+    bool done() const { return m_done; }
 
-// Clicks the message box button with the given role.
-inline void answerMessageBox(QMessageBox::StandardButton which, QString *seenText = nullptr,
-                             QString *seenTitle = nullptr) {
-    onNextModal([=](QWidget *w) {
-        auto *box = qobject_cast<QMessageBox *>(w);
-        if (!box) {
-            w->close();
-            return;
-        }
-        if (seenText)
-            *seenText = box->text();
-        if (seenTitle)
-            *seenTitle = box->windowTitle();
-        if (QAbstractButton *b = box->button(which))
-            b->click();
-        else
-            box->reject();
-    });
-}
+private:
+    std::function<void(T *)> m_action;
+    QTimer m_timer;
+    bool m_done = false;
+};
+
+// Clicks the message box button with the given role, noting the box's text and title.
+struct MessageBoxAnswer {
+    explicit MessageBoxAnswer(QMessageBox::StandardButton which)
+        : answer([this, which](QMessageBox *box) {
+              text = box->text();
+              title = box->windowTitle();
+              icon = box->icon();
+              if (QAbstractButton *b = box->button(which))
+                  b->click();
+              else
+                  box->reject();
+          }) {}
+    bool done() const { return answer.done(); }
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    ModalAnswer<QMessageBox> answer;
+};
 
 inline void showActive(QWidget *w) {
     w->show();

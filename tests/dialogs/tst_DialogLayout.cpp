@@ -1,6 +1,11 @@
 #include "DialogTestKit.h"
+#include "FrmEMG.h"
+#include "FrmModel.h"
 #include "FrmOption.h"
+#include "FrmPassWord.h"
 #include "FrmScan.h"
+
+#include "SettingsCodec.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -68,7 +73,8 @@ private slots:
 void TestDialogLayout::nothingCutOff_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("dialog");
-    const QStringList dialogs{"FrmOption", "FrmOption-display0", "FrmScan"};
+    const QStringList dialogs{"FrmOption", "FrmOption-display0", "FrmScan",
+                              "FrmEMG",    "FrmModel",           "FrmPassWord"};
     for (int language : {1, 2})
         for (const QString &d : dialogs)
             QTest::addRow("%s %s", language == 1 ? "en" : "zh", qPrintable(d)) << language << d;
@@ -88,6 +94,23 @@ void TestDialogLayout::nothingCutOff() {
     if (dialog == "FrmScan") {
         data->option().ScanInfo = {1, 3, 0, 9, 6, 0, 0, 0, 0};
         dlg = std::make_unique<FrmScan>(*data);
+    }
+    if (dialog == "FrmEMG") {
+        DealerInfo &d = data->dealer;
+        d = DealerDefaults(QDate(2024, 6, 18));
+        d.AreaCode = QStringLiteral("86") + QChar(0);
+        d.UserCode = QStringLiteral("U7") + QString(2, QChar(0));
+        d.DealerCode = QStringLiteral("DLR-0042");
+        d.Seller = QStringLiteral("Li Wei");
+        d.Description = QStringLiteral("Keypad replaced, battery contacts cleaned");
+        d.BandCode = 2;
+        dlg = std::make_unique<FrmEMG>(*data);
+    }
+    if (dialog == "FrmModel")
+        dlg = std::make_unique<FrmModel>(*data);
+    if (dialog == "FrmPassWord") {
+        data->enteredPassword = QStringLiteral("1234");
+        dlg = std::make_unique<FrmPassWord>(*data);
     }
     QVERIFY(dlg);
     dlg->show();

@@ -1,0 +1,95 @@
+#include "FrmModel.h"
+
+#include "DialogKit.h"
+#include "Messages.h"
+#include "ProgramData.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+constexpr int LabelGapTwips = 50;
+}
+
+int FrmModel::BandCodeOf(int position) {
+    return (position / 8) * 16 + position % 8;
+}
+
+int FrmModel::PositionOf(int bandCode) {
+    return (bandCode - bandCode % 16) / 2 + bandCode % 16;
+}
+
+FrmModel::FrmModel(ProgramData &data, QWidget *parent) : QDialog(parent), m_data(data) {
+    setObjectName(QStringLiteral("FrmModel"));
+    const Language &lang = m_data.language;
+    DialogKit::ApplyLanguageFont(this, lang);
+
+    auto *fields = new QWidget(this);
+    QGridLayout *grid = DialogKit::LabelGrid(fields, LabelGapTwips);
+    grid->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 2; ++i) {
+        Combo1[i] = new QComboBox(fields);
+        Combo1[i]->setObjectName(QStringLiteral("Combo1_%1").arg(i));
+        Combo1[i]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        Combo1[i]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        Label1[i] = new QLabel(fields);
+        Label1[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Label1[i]->setBuddy(Combo1[i]);
+        grid->addWidget(Label1[i], i, 0);
+        grid->addWidget(Combo1[i], i, 1);
+    }
+    CommandOK = new QPushButton(this);
+    CommandOK->setObjectName(QStringLiteral("CommandOK"));
+    CommandCancel = new QPushButton(this);
+    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
+    CommandOK->setDefault(true);
+    connect(CommandOK, &QPushButton::clicked, this, &FrmModel::commit);
+    connect(CommandCancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(CommandOK);
+    buttons->addWidget(CommandCancel);
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(fields);
+    main->addSpacing(6);
+    main->addLayout(buttons);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+
+    setWindowTitle(lang.LoadText(2300));
+    Label1[0]->setText(lang.LoadText(2301));
+    Label1[1]->setText(lang.LoadText(2302));
+    DialogKit::SetOkCancelTexts(CommandOK, CommandCancel, lang);
+
+    Combo1[0]->addItem(DialogKit::RadioTypeDisplayName(QString::fromLatin1(ModelIdentifier)));
+    Combo1[0]->setCurrentIndex(0);
+    Combo1[0]->setEnabled(false);
+    DialogKit::KeepReadableWhenDisabled(Combo1[0]);
+    for (int code = 0; code < Bands::Count; ++code)
+        Combo1[1]->addItem(Bands::BandText(code));
+    const int position = PositionOf(m_data.bandCode);
+    if (position >= 0 && position < Combo1[1]->count())
+        Combo1[1]->setCurrentIndex(position);
+    else // a code without a list entry: the band whose limits are in force
+        Combo1[1]->setCurrentIndex(std::max(0, Combo1[1]->findText(m_data.bandText)));
+    Combo1[1]->setFocus();
+}
+
+void FrmModel::commit() {
+    const int code = BandCodeOf(Combo1[1]->currentIndex());
+    const int language = m_data.language.index();
+    if (code != m_data.bandCode &&
+        DialogKit::AskOkCancel(this, m_data.language, QMessageBox::Warning,
+                               Msg::WarningTitle.text(language),
+                               Msg::BandChangeConfirm.text(language))) {
+        m_data.SetBand(code);
+        m_data.ResetToNew();
+        m_bandChanged = true;
+    }
+    accept();
+}
