@@ -149,6 +149,8 @@ private slots:
     void portVanishesDuringTransfer();
     void portVanishesWhileRetryIsAsked();
     void portVanishesWhilePasswordIsAsked();
+    void retryWithThePortGoneForGood();
+    void messagesInChinese();
     void eventsWhileAskingAreIgnored();
     void misuseIsRefused();
     void cancel();
@@ -815,6 +817,33 @@ void TestTransferEngine::portVanishesWhilePasswordIsAsked() {
     QCOMPARE(rig.user.ended, rig.endedOnce(1, false));
     QCOMPARE(rig.user.texts(), QStringList{rig.text(2006)});
     QCOMPARE(rig.radio.requests, Preamble);
+}
+
+void TestTransferEngine::retryWithThePortGoneForGood() {
+    Rig rig;
+    rig.radio.faults["PROGRAM"] = {Fault::Silent, Fault::Silent, Fault::Silent};
+    rig.user.retryAnswers = {true};
+    rig.user.whileAskingRetry = [&] { rig.port.openSucceeds = false; };
+    QVERIFY(rig.read());
+    QCOMPARE(rig.user.texts(), (QStringList{rig.text(2003), rig.text(2002), rig.text(2006)}));
+    QCOMPARE(rig.user.ended, rig.endedOnce(1, false));
+    QCOMPARE(rig.radio.requests, QStringList(3, "PROGRAM"));
+    QVERIFY(!rig.port.timerRunning);
+    QCOMPARE(rig.engine.mode(), TransferEngine::Mode::None);
+}
+
+void TestTransferEngine::messagesInChinese() {
+    Rig rig;
+    rig.data.language.setIndex(Language::Chinese);
+    rig.radio.model = "XYZ";
+    rig.radio.band = 3;
+    QVERIFY(rig.write());
+    const QString end = rig.data.language.LoadText(2007);
+    QVERIFY(!end.isEmpty());
+    QVERIFY(end != Rig().text(2007));
+    QCOMPARE(rig.user.texts(), (QStringList{QString::fromUtf8("机型类型错误。") +
+                                                "\r\nPC is Talvora UHF\r\nRadio is XYZ",
+                                            QString::fromUtf8("频段类型错误！"), end}));
 }
 
 void TestTransferEngine::eventsWhileAskingAreIgnored() {
