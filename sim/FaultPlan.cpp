@@ -4,7 +4,7 @@
 #include <utility>
 
 namespace {
-constexpr std::array<std::pair<const char *, FaultPlan::Kind>, 8> KindNames{{
+constexpr std::array<std::pair<const char *, FaultPlan::Kind>, 9> KindNames{{
     {"none-answer", FaultPlan::Kind::NoneAnswer},
     {"bad-checksum", FaultPlan::Kind::BadChecksum},
     {"short", FaultPlan::Kind::Short},
@@ -13,6 +13,7 @@ constexpr std::array<std::pair<const char *, FaultPlan::Kind>, 8> KindNames{{
     {"silent-end", FaultPlan::Kind::SilentEnd},
     {"no-handshake", FaultPlan::Kind::NoHandshake},
     {"vanish", FaultPlan::Kind::Vanish},
+    {"late", FaultPlan::Kind::Late},
 }};
 } // namespace
 

@@ -18,6 +18,7 @@ public:
         SilentEnd,   // "END" taken but not acknowledged
         NoHandshake, // "PROGRAM" / "WORKSET" not acknowledged
         Vanish,      // the radio and its cable disappear
+        Late,        // the answer comes only after the reply time-out has passed
     };
 
     struct Fault {
@@ -27,7 +28,7 @@ public:
     };
 
     // "KIND", "KIND@N" or "KIND@N,M,..." with KIND one of none-answer, bad-checksum, short,
-    // extra, resend, silent-end, no-handshake, vanish; "none" gives no fault.
+    // extra, resend, silent-end, no-handshake, vanish, late; "none" gives no fault.
     static std::optional<QList<Fault>> Parse(const QString &spec, QString *error = nullptr);
     static QString KindName(Kind kind);
 

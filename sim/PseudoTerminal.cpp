@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -52,6 +54,35 @@ bool PseudoTerminal::open(QString *error) {
     if (flags < 0 || fcntl(m_master, F_SETFL, flags | O_NONBLOCK) != 0)
         return fail("fcntl");
     return true;
+}
+
+void PseudoTerminal::releaseSlave() {
+    if (m_slave >= 0)
+        ::close(m_slave);
+    m_slave = -1;
+}
+
+void PseudoTerminal::waitForHangUp(int milliseconds) {
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        const long elapsed =
+            (t.tv_sec - start.tv_sec) * 1000 + (t.tv_nsec - start.tv_nsec) / 1000000;
+        if (elapsed >= milliseconds || m_master < 0)
+            return;
+        pollfd p{m_master, POLLIN, 0};
+        if (poll(&p, 1, int(milliseconds - elapsed)) < 0 && errno != EINTR)
+            return;
+        if (p.revents & (POLLHUP | POLLERR))
+            return;
+        if (p.revents & POLLIN) {
+            char buffer[256];
+            if (::read(m_master, buffer, sizeof buffer) < 0 && errno == EIO)
+                return;
+        }
+    }
 }
 
 void PseudoTerminal::close() {

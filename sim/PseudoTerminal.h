@@ -15,6 +15,12 @@ public:
 
     bool open(QString *error);
     void close();
+    // Gives up the simulator's own slave descriptor: from then on the master sees a hang-up
+    // once the PC side has closed the device too.
+    void releaseSlave();
+    // Waits up to the given time for the PC side to close the device (after releaseSlave),
+    // reading and dropping whatever still arrives.
+    void waitForHangUp(int milliseconds);
 
     int masterFd() const { return m_master; }
     const QString &slavePath() const { return m_path; }

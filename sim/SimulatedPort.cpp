@@ -31,6 +31,16 @@ bool SimulatedPort::write(const QByteArray &bytes) {
         return false;
     ++m_writes;
     m_input += m_radio.feed(bytes);
+    const QByteArray late = m_radio.takeLateBytes();
+    if (!late.isEmpty()) {
+        // Past the reply time-out, as a radio that answers too slowly.
+        QTimer::singleShot(400, this, [this, late] {
+            if (!m_open)
+                return;
+            m_input += late;
+            deliver();
+        });
+    }
     if (!m_deliveryQueued) {
         m_deliveryQueued = true;
         QMetaObject::invokeMethod(this, &SimulatedPort::deliver, Qt::QueuedConnection);

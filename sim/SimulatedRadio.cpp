@@ -200,7 +200,18 @@ QByteArray SimulatedRadio::answer(Request kind, const QByteArray &request, bool 
         faulted = true;
         reply.append('\0');
     }
+    if (m_faults.hits(Kind::Late, n)) {
+        faulted = true;
+        m_late.append(reply);
+        return {};
+    }
     return reply;
+}
+
+QByteArray SimulatedRadio::takeLateBytes() {
+    QByteArray out;
+    out.swap(m_late);
+    return out;
 }
 
 QList<SimulatedRadio::Exchange> SimulatedRadio::takeExchanges() {

@@ -48,6 +48,10 @@ public:
     // Once true the radio is gone: it takes and returns nothing more.
     bool vanished() const { return m_vanished; }
 
+    // Answers held back by the "late" fault since the last call; whoever carries the bytes
+    // delivers them after the PC's reply time-out.
+    QByteArray takeLateBytes();
+
     // The exchanges since the last call, for logging.
     QList<Exchange> takeExchanges();
 
@@ -63,6 +67,7 @@ private:
     QByteArray m_version;
     FaultPlan m_faults;
     QByteArray m_pending;
+    QByteArray m_late;
     bool m_programming = false;
     bool m_vanished = false;
     int m_exchangeCount = 0;

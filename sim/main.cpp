@@ -35,6 +35,9 @@ Nanos now() {
 // A request left half-way is forgotten after this much silence (a real radio's receiver
 // times out the same way), so a stray byte cannot swallow the next request.
 constexpr Nanos PartialRequestGap = 200'000'000;
+// A late answer comes this long after its request: past the PC's 300 ms reply time-out,
+// typically while the PC's repeated request is outstanding.
+constexpr Nanos LateAnswerDelay = 400'000'000;
 
 struct Options {
     QString link;
@@ -87,6 +90,10 @@ public:
                 const Nanos w = std::max<Nanos>(0, m_lastRx + PartialRequestGap - t);
                 wait = wait < 0 ? w : std::min(wait, w);
             }
+            if (!m_late.empty()) {
+                const Nanos w = std::max<Nanos>(0, m_late.front().due - t);
+                wait = wait < 0 ? w : std::min(wait, w);
+            }
             if (wait >= 0) {
                 timeout.tv_sec = wait / 1'000'000'000LL;
                 timeout.tv_nsec = wait % 1'000'000'000LL;
@@ -118,6 +125,9 @@ public:
                         endSeen = true;
                     }
                     enqueue(out);
+                    const QByteArray late = m_radio.takeLateBytes();
+                    if (!late.isEmpty())
+                        m_late.push_back({late, now() + LateAnswerDelay});
                 }
             } else if (p.revents & (POLLHUP | POLLERR)) {
                 // Cannot happen while our own slave descriptor is open; do not spin if it does.
@@ -125,10 +135,20 @@ public:
             }
             if (m_radio.hasPartialRequest() && now() - m_lastRx >= PartialRequestGap)
                 m_radio.dropPartialRequest();
+            while (!m_late.empty() && m_late.front().due <= now()) {
+                logLine(QStringLiteral("late RADIO %1").arg(hex(m_late.front().bytes)));
+                enqueue(m_late.front().bytes);
+                m_late.pop_front();
+            }
             if (!flush())
                 return 1;
-            if (endSeen && m_options.once && m_queue.empty())
+            if (endSeen && m_options.once && m_queue.empty()) {
+                // Let the PC take the last answer and close the port before the device
+                // disappears under it.
+                m_pty.releaseSlave();
+                m_pty.waitForHangUp(5000);
                 return 0;
+            }
         }
         return 0;
     }
@@ -146,6 +166,10 @@ public:
 private:
     struct Pending {
         char byte;
+        Nanos due;
+    };
+    struct Late {
+        QByteArray bytes;
         Nanos due;
     };
 
@@ -183,6 +207,13 @@ private:
         return true;
     }
 
+    void logLine(const QString &line) {
+        if (!m_log.isOpen())
+            return;
+        m_log.write(line.toLatin1() + '\n');
+        m_log.flush();
+    }
+
     void logExchanges() {
         const auto exchanges = m_radio.takeExchanges();
         if (!m_log.isOpen())
@@ -207,6 +238,7 @@ private:
     Nanos m_lastRx = 0;
     int m_ends = 0;
     std::deque<Pending> m_queue;
+    std::deque<Late> m_late;
 };
 
 } // namespace
@@ -243,7 +275,8 @@ int main(int argc, char *argv[]) {
          QStringLiteral("rate")},
         {QStringLiteral("fault"),
          QStringLiteral("Inject a fault: KIND[@N[,M...]], KIND one of none-answer, bad-checksum, "
-                        "short, extra, resend, silent-end, no-handshake, vanish. Repeatable."),
+                        "short, extra, resend, silent-end, no-handshake, vanish, late. "
+                        "Repeatable."),
          QStringLiteral("spec")},
         {QStringLiteral("log"), QStringLiteral("Log one line per request and per answer."),
          QStringLiteral("file")},

@@ -57,6 +57,7 @@ private slots:
     void faultsHitOnlyTheirExchanges();
     void resendNeverStores();
     void vanishedRadioTakesNothingMore();
+    void lateAnswersAreHeldBack();
     void faultSpecs_data();
     void faultSpecs();
     void presetsDecodeToTheirTables_data();
@@ -296,6 +297,19 @@ void TestSimulatedRadio::vanishedRadioTakesNothingMore() {
     radio.feed(Frame::IdentRequest());
     QVERIFY(radio.vanished());
     QCOMPARE(radio.feed(Frame::Handshake()), QByteArray());
+}
+
+void TestSimulatedRadio::lateAnswersAreHeldBack() {
+    SimulatedRadio radio;
+    FaultPlan plan;
+    plan.add(*FaultPlan::Parse("late@2"));
+    radio.setFaults(plan);
+    radio.feed(Frame::Handshake());
+    const QByteArray req = Frame::ReadRequest(0x0010);
+    QCOMPARE(radio.feed(req), req);
+    QCOMPARE(radio.takeLateBytes(), Frame::DataFrame(0x0010, QByteArray(16, '\0')));
+    QVERIFY(radio.takeLateBytes().isEmpty());
+    QCOMPARE(radio.feed(req).size(), 26); // the repeated request is answered in time
 }
 
 void TestSimulatedRadio::faultSpecs_data() {
