@@ -19,11 +19,18 @@
 
 namespace {
 
-QByteArray stateOf(const ProgramData &d) {
-    return DataFile::Serialize(d.header, d.channels) +
-           DataFile::Serialize(d.snapshotHeader, d.snapshotChannels) +
-           QByteArray::number(d.bandCode) + d.bandText.toUtf8() + d.fileName.toUtf8() +
-           QByteArray::number(d.untitled);
+struct State {
+    FileHeader header, snapshotHeader;
+    ChannelTable channels, snapshotChannels;
+    int bandCode;
+    QString bandText, fileName;
+    bool untitled;
+    bool operator==(const State &) const = default;
+};
+
+State stateOf(const ProgramData &d) {
+    return {d.header,   d.snapshotHeader, d.channels, d.snapshotChannels,
+            d.bandCode, d.bandText,       d.fileName, d.untitled};
 }
 
 bool hasNaN(const ChannelTable &t) {
@@ -80,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     d.channels[1].RxFreq = 445.0;
     d.channels[1].Used = 1;
     d.fileName = QStringLiteral("before.dat");
-    const QByteArray before = stateOf(d);
+    const State before = stateOf(d); // holds no NaN, so == is exact
     const bool modifiedBefore = d.IsModified();
 
     const DataFile::Error error = d.OpenFile(path);
