@@ -28,7 +28,11 @@ CellTextBox::CellTextBox(Kind kind, QWidget *parent) : QLineEdit(parent), m_kind
     setMaxLength(kind == Kind::Frequency ? 9 : 6);
     setValidator(new CellValidator(kind, this));
     setAlignment(Qt::AlignCenter);
+    // A full frame would not leave the text enough room in a grid row; a thin line in the
+    // highlight colour shows which cell is being edited.
     setFrame(false);
+    setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid palette(highlight); padding: 0px; }"));
 }
 
 QChar CellTextBox::FilterKey(Kind kind, QChar c) {
