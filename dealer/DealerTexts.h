@@ -13,6 +13,8 @@ inline constexpr TextPair ReadComplete{"Read Complete!", "读取完成!"};
 inline constexpr TextPair WriteComplete{"Write Complete!", "写入完成!"};
 inline constexpr TextPair BandQuestion{"Frequencys is different. Overwrite?",
                                        "频段类型不同。是否覆盖？"};
+inline constexpr TextPair OkButton{"OK", "确定"};
+inline constexpr TextPair CancelButton{"Cancel", "取消"};
 inline constexpr const char *UnknownSystem = "未知操作系统";
 
 inline constexpr TextPair Read{"&Read", "读出(&R)"};

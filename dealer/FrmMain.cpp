@@ -333,6 +333,8 @@ void FrmMain::GetDataByShow(DealerInfo &d) {
                         text(SetOText::BandQuestion), QMessageBox::Ok | QMessageBox::Cancel, this);
         box.setObjectName(QStringLiteral("BandQuestion"));
         box.setDefaultButton(QMessageBox::Ok);
+        box.button(QMessageBox::Ok)->setText(text(SetOText::OkButton));
+        box.button(QMessageBox::Cancel)->setText(text(SetOText::CancelButton));
         if (box.exec() == QMessageBox::Ok)
             d.BandCode = std::int16_t(selected);
         else
@@ -430,6 +432,7 @@ void FrmMain::showMessage(DealerMessage message) {
     QMessageBox box(icon, QString::fromLatin1(SetOText::WindowCaption), text(*pair),
                     QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("Message"));
+    box.button(QMessageBox::Ok)->setText(text(SetOText::OkButton));
     box.exec();
 }
 

@@ -16,6 +16,7 @@ public:
         QString title;
         QMessageBox::Icon icon;
         QMessageBox::StandardButtons buttons;
+        QStringList buttonTexts;
     };
     QList<Seen> seen;
     std::function<QMessageBox::StandardButton(const QString &text)> policy;
@@ -38,7 +39,12 @@ private:
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        seen.append({box->text(), box->windowTitle(), box->icon(), box->standardButtons()});
+        QStringList buttonTexts;
+        for (QAbstractButton *b : box->buttons())
+            buttonTexts << b->text();
+        buttonTexts.sort();
+        seen.append(
+            {box->text(), box->windowTitle(), box->icon(), box->standardButtons(), buttonTexts});
         const QMessageBox::StandardButton choice = policy ? policy(box->text()) : QMessageBox::Ok;
         if (QAbstractButton *b = box->button(choice))
             b->click();

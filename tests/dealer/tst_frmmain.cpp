@@ -592,6 +592,9 @@ void TestFrmMain::bandQuestion() {
     QCOMPARE(answer.seen[0].icon, QMessageBox::Warning);
     QCOMPARE(answer.seen[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(answer.seen[0].title, QStringLiteral("Talvora_SetO"));
+    const QStringList buttons = language == 2 ? QStringList{"取消", "确定"}
+                                              : QStringList{"Cancel", "OK"};
+    QCOMPARE(answer.seen[0].buttonTexts, buttons);
     QCOMPARE(int(d.BandCode), bandAfter);
     QCOMPARE(w->Combo1[1]->currentIndex(), selectionAfter);
 }
@@ -621,6 +624,7 @@ void TestFrmMain::noPortGivesTheOpenMessage() {
                                        : QStringLiteral("Cannot Open Communication Port.");
     QCOMPARE(answer.texts(), (QStringList{text, text}));
     QCOMPARE(answer.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(answer.seen[0].buttonTexts, QStringList{language == 2 ? "确定" : "OK"});
     QCOMPARE(w->comm().transferMode(), ModComm::None);
 }
 
