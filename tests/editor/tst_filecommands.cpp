@@ -1,0 +1,361 @@
+// New, Open, Save, Save As and the initialise entry from the main window, with the file
+// dialog and every question answered as a user would.
+
+#include "ChannelGrid.h"
+#include "DataFile.h"
+#include "Messages.h"
+#include "ShellTestKit.h"
+#include "frmMain.h"
+
+#include <QtTest>
+
+using namespace ShellTestKit;
+
+class TestFileCommands : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_config;
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<ProgramData> m_data;
+    std::unique_ptr<frmMain> m_window;
+
+    frmMain &open() {
+        m_window.reset();
+        m_data = std::make_unique<ProgramData>(m_folder->path());
+        m_data->language.setIndex(Language::English);
+        m_data->ResetToNew();
+        m_window = std::make_unique<frmMain>(*m_data);
+        m_window->show();
+        return *m_window;
+    }
+    QString path(const QString &name) const { return m_folder->file(name); }
+    QString msg(const TextPair &pair) const { return pair.text(Language::English); }
+    void modify() { m_data->channels[1].RxFreq = 433.125; }
+
+    // A valid data file of the given band with channel 7 at 431 MHz.
+    QString writeFile(const QString &name, int band) {
+        ProgramData other(m_folder->path());
+        other.SetBand(band);
+        other.ResetToNew();
+        other.channels[7] = other.channels[1];
+        other.channels[7].ChNo = 7;
+        other.channels[7].RxFreq = 431.0;
+        const QString p = path(name);
+        if (!other.SaveFile(p))
+            qFatal("cannot write the fixture");
+        return p;
+    }
+
+private slots:
+    void initTestCase() {
+        isolateSettings(m_config);
+        m_folder = std::make_unique<ProgramFolder>();
+    }
+    void cleanup() {
+        if (m_window) {
+            m_data->TakeSnapshot();
+            m_window->close();
+        }
+        m_window.reset();
+        m_data.reset();
+    }
+
+    void newAsksThenClears_data() {
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<int>("saveAnswer");
+        QTest::addColumn<int>("clearAnswer");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("unmodified, OK") << false << 0 << int(QMessageBox::Ok) << true;
+        QTest::newRow("unmodified, Cancel") << false << 0 << int(QMessageBox::Cancel) << false;
+        QTest::newRow("modified, No, OK")
+            << true << int(QMessageBox::No) << int(QMessageBox::Ok) << true;
+        // Cancel on the save question still reaches the clearing confirmation.
+        QTest::newRow("modified, Cancel, OK")
+            << true << int(QMessageBox::Cancel) << int(QMessageBox::Ok) << true;
+        QTest::newRow("modified, Cancel, Cancel")
+            << true << int(QMessageBox::Cancel) << int(QMessageBox::Cancel) << false;
+    }
+    void newAsksThenClears() {
+        QFETCH(bool, modified);
+        QFETCH(int, saveAnswer);
+        QFETCH(int, clearAnswer);
+        QFETCH(bool, cleared);
+        frmMain &w = open();
+        m_data->channels[12] = m_data->channels[1];
+        m_data->channels[12].ChNo = 12;
+        m_data->pasteEnabled = true;
+        if (!modified)
+            m_data->TakeSnapshot();
+        else
+            modify();
+
+        ModalScript script;
+        if (modified)
+            script.button(QMessageBox::StandardButton(saveAnswer));
+        script.button(QMessageBox::StandardButton(clearAnswer));
+        w.mnuFileNew_Click();
+        QVERIFY(script.finished());
+        QCOMPARE(script.unexpected(), 0);
+        QStringList expected;
+        if (modified)
+            expected << m_data->language.LoadMsgText(9001);
+        expected << msg(Msg::NewConfirm);
+        QCOMPARE(script.texts(), expected);
+        QCOMPARE(m_data->channels[12].Used == 0, cleared);
+        QCOMPARE(!m_data->pasteEnabled, cleared);
+        if (cleared) {
+            QVERIFY(!m_data->IsModified());
+            QCOMPARE(m_data->fileName, QStringLiteral("new.dat"));
+            QVERIFY(m_data->untitled);
+            QVERIFY(w.grid()->model()->index(12, 0).data().toString().isEmpty());
+        }
+    }
+
+    void newWithYesSavesFirst() {
+        frmMain &w = open();
+        modify();
+        const QString target = path("before-new.dat");
+        ModalScript script;
+        script.button(QMessageBox::Yes).file(target).button(QMessageBox::Ok);
+        w.mnuFileNew_Click();
+        QVERIFY(script.finished());
+        const auto saved = DataFile::ReadFile(target);
+        QCOMPARE(saved.error, DataFile::Error::None);
+        QCOMPARE(saved.contents.channels[1].RxFreq, 433.125);
+        QCOMPARE(m_data->channels[1].RxFreq, m_data->DefaultRxFreq());
+    }
+
+    void initialiseEntry_data() {
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("unmodified: no question") << false << 0 << true;
+        QTest::newRow("No clears") << true << int(QMessageBox::No) << true;
+        // Cancel ends the command instead of clearing what the user wanted to keep.
+        QTest::newRow("Cancel keeps the data") << true << int(QMessageBox::Cancel) << false;
+    }
+    void initialiseEntry() {
+        QFETCH(bool, modified);
+        QFETCH(int, answer);
+        QFETCH(bool, cleared);
+        frmMain &w = open();
+        if (modified)
+            modify();
+        ModalScript script;
+        if (modified)
+            script.button(QMessageBox::StandardButton(answer));
+        w.action("MnuSetInit")->trigger();
+        QVERIFY(script.finished());
+        // Never the "All data will be cleared." confirmation.
+        QCOMPARE(script.unexpected(), 0);
+        QCOMPARE(script.seen().size(), modified ? 1 : 0);
+        QCOMPARE(m_data->channels[1].RxFreq == 433.125, !cleared);
+    }
+
+    void initialiseEntryStopsWhenTheSaveIsCancelled() {
+        frmMain &w = open();
+        modify();
+        ModalScript script;
+        script.button(QMessageBox::Yes).cancelFile();
+        w.MnuSetInit_Click();
+        QVERIFY(script.finished());
+        QCOMPARE(script.unexpected(), 0);
+        QCOMPARE(m_data->channels[1].RxFreq, 433.125);
+        QVERIFY(m_data->IsModified());
+    }
+
+    void saveUntitledAsksForANameAndReopensUnmodified() {
+        frmMain &w = open();
+        modify();
+        const QString target = path("first-save.dat");
+        QFile::remove(target);
+        QString preset;
+        ModalScript script;
+        script.then([&](QWidget *d) {
+            auto *dlg = qobject_cast<QFileDialog *>(d);
+            QVERIFY(dlg);
+            QCOMPARE(dlg->acceptMode(), QFileDialog::AcceptSave);
+            QVERIFY(dlg->testOption(QFileDialog::DontUseNativeDialog));
+            QCOMPARE(dlg->nameFilters(), QStringList{QStringLiteral("Data File (*.dat)")});
+            preset = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+            dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(target);
+            QMetaObject::invokeMethod(dlg, "accept");
+        });
+        QVERIFY(w.mnuFileSave_Click());
+        QVERIFY(script.finished());
+        QCOMPARE(preset, QStringLiteral("new.dat"));
+        QVERIFY(QFile::exists(target));
+        QCOMPARE(m_data->fileName, target);
+        QVERIFY(!m_data->untitled);
+        QVERIFY(!m_data->IsModified());
+        QVERIFY(w.windowTitle().endsWith(QLatin1Char(':') + target + QLatin1Char(']')));
+
+        // Opened again it counts as unmodified and shows the same data.
+        frmMain &again = open();
+        QVERIFY(again.OpenDataFile(target));
+        QVERIFY(!m_data->IsModified());
+        QCOMPARE(m_data->channels[1].RxFreq, 433.125);
+    }
+
+    void saveTitledAsksBeforeOverwriting_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("OK") << int(QMessageBox::Ok) << true;
+        QTest::newRow("Cancel") << int(QMessageBox::Cancel) << false;
+    }
+    void saveTitledAsksBeforeOverwriting() {
+        QFETCH(int, answer);
+        QFETCH(bool, written);
+        const QString file = writeFile(QStringLiteral("titled.dat"), 2);
+        frmMain &w = open();
+        QVERIFY(w.OpenDataFile(file));
+        modify();
+        ModalScript script;
+        script.button(QMessageBox::StandardButton(answer));
+        QCOMPARE(w.mnuFileSave_Click(), written);
+        QCOMPARE(script.texts(),
+                 QStringList{QStringLiteral("\"titled.dat\"") + msg(Msg::SaveConfirm)});
+        QCOMPARE(DataFile::ReadFile(file).contents.channels[1].RxFreq == 433.125, written);
+        QCOMPARE(m_data->IsModified(), !written);
+    }
+
+    void failedSaveShowsFileErrorAndStaysModified() {
+        frmMain &w = open();
+        modify();
+        const QString target = path("no-such-folder/x.dat");
+        ModalScript script;
+        script.file(target).button(QMessageBox::Ok);
+        QVERIFY(!w.mnuFileSaveAs_Click());
+        QVERIFY(script.finished());
+        QCOMPARE(script.texts().last(), msg(Msg::FileError));
+        QVERIFY(m_data->IsModified());
+        QVERIFY(m_data->untitled);
+        QCOMPARE(m_data->fileName, QStringLiteral("new.dat"));
+        QVERIFY(w.isVisible());
+    }
+
+    void saveAsCancelledChangesNothing() {
+        frmMain &w = open();
+        modify();
+        ModalScript script;
+        script.cancelFile();
+        QVERIFY(!w.mnuFileSaveAs_Click());
+        QVERIFY(script.finished());
+        QCOMPARE(m_data->fileName, QStringLiteral("new.dat"));
+        QVERIFY(m_data->IsModified());
+    }
+
+    void openAdoptsTheFilesBand() {
+        const QString file = writeFile(QStringLiteral("band4.dat"), 4);
+        frmMain &w = open();
+        ModalScript script;
+        script.file(file);
+        w.mnuFileOpen_Click();
+        QVERIFY(script.finished());
+        QCOMPARE(script.unexpected(), 0);
+        QCOMPARE(m_data->bandCode, 4);
+        QCOMPARE(m_data->fileName, file);
+        QVERIFY(!m_data->untitled);
+        QVERIFY(!m_data->IsModified());
+        QVERIFY(w.windowTitle().contains(QStringLiteral("Rx(420 - 449.9950 MHz)")));
+        QCOMPARE(w.grid()->model()->index(7, ChannelGrid::ColRxFreq - 1).data().toString(),
+                 QStringLiteral("431.00000"));
+    }
+
+    void openWithModifiedData_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("dialogShown");
+        QTest::newRow("Cancel ends before the dialog") << int(QMessageBox::Cancel) << false;
+        QTest::newRow("No goes on") << int(QMessageBox::No) << true;
+    }
+    void openWithModifiedData() {
+        QFETCH(int, answer);
+        QFETCH(bool, dialogShown);
+        frmMain &w = open();
+        modify();
+        ModalScript script;
+        script.button(QMessageBox::StandardButton(answer));
+        if (dialogShown)
+            script.cancelFile();
+        w.mnuFileOpen_Click();
+        QVERIFY(script.finished());
+        QCOMPARE(script.unexpected(), 0);
+        QCOMPARE(script.texts().first(), msg(Msg::ModifiedData));
+        QCOMPARE(script.seen().size(), dialogShown ? 2 : 1);
+        // A cancelled open changes nothing.
+        QCOMPARE(m_data->channels[1].RxFreq, 433.125);
+        QCOMPARE(m_data->fileName, QStringLiteral("new.dat"));
+    }
+
+    void badFilesAreRefusedAndNothingChanges_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        ProgramData good(QStringLiteral("."));
+        good.ResetToNew();
+        const QByteArray valid = DataFile::Serialize(good.header, good.channels);
+        QByteArray model = valid;
+        model.replace(0, 7, "MZ-999X");
+        QByteArray version = valid;
+        version.replace(10, 4, "V200");
+        QTest::newRow("model") << model << QString::fromLatin1(Msg::FileModelError);
+        QTest::newRow("version") << version << QString::fromLatin1(Msg::FileVersionError);
+        QTest::newRow("truncated") << valid.left(5000) << msg(Msg::FileError);
+        QTest::newRow("empty") << QByteArray() << msg(Msg::FileError);
+    }
+    void badFilesAreRefusedAndNothingChanges() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        const QString file = path(QStringLiteral("bad.dat"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        frmMain &w = open();
+        m_data->TakeSnapshot();
+        const ChannelTable before = m_data->channels;
+        ModalScript script;
+        script.file(file).button(QMessageBox::Ok);
+        w.mnuFileOpen_Click();
+        QVERIFY(script.finished());
+        QCOMPARE(script.texts().last(), message);
+        QVERIFY(m_data->channels == before);
+        QVERIFY(!m_data->IsModified());
+        QCOMPARE(m_data->fileName, QStringLiteral("new.dat"));
+        QVERIFY(m_data->untitled);
+        QVERIFY(w.isVisible());
+    }
+
+    void unreadableFileIsAFileError() {
+        frmMain &w = open();
+        ModalScript script;
+        script.button(QMessageBox::Ok);
+        QVERIFY(!w.OpenDataFile(path(QStringLiteral("missing.dat"))));
+        QCOMPARE(script.texts(), QStringList{msg(Msg::FileError)});
+        QCOMPARE(m_data->fileName, QStringLiteral("new.dat"));
+    }
+
+    void pendingCellEditIsSavedWithTheFile() {
+        frmMain &w = open();
+        w.grid()->setCurrentCell(3, ChannelGrid::ColName); // channel 2
+        w.grid()->setCurrentCell(2, ChannelGrid::ColName); // channel 1
+        w.grid()->OpenCellEditor();
+        QTRY_VERIFY(w.grid()->isEditorOpen());
+        QLineEdit *box = nullptr;
+        for (QLineEdit *e : w.grid()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                box = e;
+        QVERIFY(box);
+        box->setText(QStringLiteral("HOME"));
+        const QString target = path(QStringLiteral("pending.dat"));
+        ModalScript script;
+        script.file(target);
+        QVERIFY(w.mnuFileSaveAs_Click());
+        QCOMPARE(DataFile::ReadFile(target).contents.channels[1].ChName.raw().trimmed(),
+                 QStringLiteral("HOME"));
+    }
+};
+
+QTEST_MAIN(TestFileCommands)
+#include "tst_filecommands.moc"
