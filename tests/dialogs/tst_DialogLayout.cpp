@@ -4,6 +4,7 @@
 #include "FrmOption.h"
 #include "FrmPassWord.h"
 #include "FrmScan.h"
+#include "Frm_AutoTest.h"
 
 #include "SettingsCodec.h"
 
@@ -73,8 +74,8 @@ private slots:
 void TestDialogLayout::nothingCutOff_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("dialog");
-    const QStringList dialogs{"FrmOption", "FrmOption-display0", "FrmScan",
-                              "FrmEMG",    "FrmModel",           "FrmPassWord"};
+    const QStringList dialogs{"FrmOption", "FrmOption-display0", "FrmScan",     "FrmEMG",
+                              "FrmModel",  "FrmPassWord",        "Frm_AutoTest"};
     for (int language : {1, 2})
         for (const QString &d : dialogs)
             QTest::addRow("%s %s", language == 1 ? "en" : "zh", qPrintable(d)) << language << d;
@@ -111,6 +112,10 @@ void TestDialogLayout::nothingCutOff() {
     if (dialog == "FrmPassWord") {
         data->enteredPassword = QStringLiteral("1234");
         dlg = std::make_unique<FrmPassWord>(*data);
+    }
+    if (dialog == "Frm_AutoTest") {
+        data->testMode = true;
+        dlg = std::make_unique<Frm_AutoTest>(*data);
     }
     QVERIFY(dlg);
     dlg->show();
