@@ -145,12 +145,16 @@ void TestSetOEndToEnd::readShowsEveryField_data() {
     QTest::addColumn<QString>("fwShown");
     QTest::addColumn<bool>("factory");
     QTest::addColumn<bool>("bandSet");
+    QTest::addColumn<int>("baud");
     QTest::newRow("four-character MCU, V1.05, factory mode")
         << QByteArray("0105") << 0x01 << 0x05 << 0xA5 << "01.05"
-        << "V1.05" << true << false;
+        << "V1.05" << true << false << 0;
     QTest::newRow("three-character MCU, VA.FF, band set")
         << QByteArray("123") << 0x0A << 0xFF << 0x02 << "123"
-        << "VA.FF" << false << true;
+        << "VA.FF" << false << true << 0;
+    // Paced like a real line: echo and answer come in pieces.
+    QTest::newRow("at 9600 baud") << QByteArray("0105") << 0x01 << 0x05 << 0x03 << "01.05"
+                                  << "V1.05" << true << true << 9600;
 }
 
 void TestSetOEndToEnd::readShowsEveryField() {
@@ -162,8 +166,10 @@ void TestSetOEndToEnd::readShowsEveryField() {
     QFETCH(QString, fwShown);
     QFETCH(bool, factory);
     QFETCH(bool, bandSet);
+    QFETCH(int, baud);
     QVERIFY(m_radio->start(
-        RadioSimProcess::Image(dealerBlock(mcu, fwMajor, fwMinor, 4, std::uint8_t(flags)))));
+        RadioSimProcess::Image(dealerBlock(mcu, fwMajor, fwMinor, 4, std::uint8_t(flags))),
+        {QStringLiteral("--baud"), QString::number(baud)}));
     auto w = window();
     QCOMPARE(w->Combo2->currentText(), m_radio->devicePath());
 
