@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QTemporaryDir>
 
 using namespace DialogTestKit;
 
@@ -69,6 +70,7 @@ class TestDialogLayout : public QObject {
 private slots:
     void nothingCutOff_data();
     void nothingCutOff();
+    void withoutLanguageFiles();
 };
 
 void TestDialogLayout::nothingCutOff_data() {
@@ -126,6 +128,27 @@ void TestDialogLayout::nothingCutOff() {
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     // Fits the smallest screen the program is used on.
     QVERIFY(dlg->width() <= 1024 && dlg->height() <= 700);
+}
+
+void TestDialogLayout::withoutLanguageFiles() {
+    // A missing language folder gives empty captions, never a failure.
+    QTemporaryDir home;
+    ProgramData data(home.path());
+    data.testMode = true;
+    std::vector<std::unique_ptr<QDialog>> dialogs;
+    dialogs.push_back(std::make_unique<FrmOption>(data));
+    dialogs.push_back(std::make_unique<FrmScan>(data));
+    dialogs.push_back(std::make_unique<FrmEMG>(data));
+    dialogs.push_back(std::make_unique<FrmModel>(data));
+    dialogs.push_back(std::make_unique<FrmPassWord>(data));
+    dialogs.push_back(std::make_unique<Frm_AutoTest>(data));
+    for (auto &dlg : dialogs) {
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+        dlg->reject();
+    }
+    QCOMPARE(dialogs[0]->windowTitle(), QString());
+    QCOMPARE(dialogs[2]->windowTitle(), QString("Embedded Message")); // the program's own
 }
 
 QTEST_MAIN(TestDialogLayout)

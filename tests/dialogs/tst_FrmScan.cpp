@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 using namespace DialogTestKit;
 using ScanBytes = FrmScan::ScanBytes;
@@ -52,6 +53,7 @@ private slots:
     void scanModeOffStillStoresShownValues();
     void selectionsReachTheBytesOnOk();
     void escapeCancels();
+    void missingLanguageTextsKeepRevertPositions();
 };
 
 void TestFrmScan::captionsAndFixedLists() {
@@ -312,6 +314,22 @@ void TestFrmScan::escapeCancels() {
     QTest::keyClick(dlg.combo(7), Qt::Key_Escape);
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
     QVERIFY(data->option() == before);
+}
+
+void TestFrmScan::missingLanguageTextsKeepRevertPositions() {
+    // Without a language file several revert entries read the same (empty) text; the stored
+    // position must still be the one shown and stored.
+    QTemporaryDir home;
+    ProgramData data(home.path());
+    data.option().ScanInfo = {1, 3, 0, 0, 5, 0, 0, 0, 0};
+    FrmScan dlg(data);
+    QCOMPARE(dlg.windowTitle(), QString());
+    QCOMPARE(dlg.combo(6)->count(), 8);
+    QCOMPARE(dlg.combo(6)->itemText(5), dlg.combo(6)->itemText(0));
+    QCOMPARE(dlg.combo(6)->currentIndex(), 5);
+    dlg.combo(6)->setCurrentIndex(4);
+    dlg.okButton()->click();
+    QCOMPARE(data.option().ScanInfo[4], 4);
 }
 
 QTEST_MAIN(TestFrmScan)
