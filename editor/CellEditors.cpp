@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QValidator>
+#include <QWheelEvent>
+#include <algorithm>
 
 namespace {
 class CellValidator : public QValidator {
@@ -116,7 +118,49 @@ void CellListBox::showPopup() {
     QComboBox::showPopup();
 }
 
+void CellListBox::step(int delta) {
+    if (count() > 0)
+        setCurrentIndex(std::clamp(currentIndex() + delta, 0, count() - 1));
+}
+
+void CellListBox::wheelEvent(QWheelEvent *event) {
+    if (!m_chooseOnEnter) {
+        QComboBox::wheelEvent(event);
+        return;
+    }
+    const int dy = event->angleDelta().y();
+    if (dy != 0)
+        step(dy > 0 ? -1 : 1);
+    event->accept();
+}
+
 void CellListBox::keyPressEvent(QKeyEvent *event) {
+    if (m_chooseOnEnter && !(event->modifiers() & Qt::AltModifier)) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            emit activated(currentIndex());
+            return;
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+            step(-1);
+            return;
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+            step(1);
+            return;
+        case Qt::Key_Home:
+        case Qt::Key_PageUp:
+            step(-count());
+            return;
+        case Qt::Key_End:
+        case Qt::Key_PageDown:
+            step(count());
+            return;
+        default:
+            break;
+        }
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -37,6 +37,9 @@ class CellListBox : public QComboBox {
     Q_OBJECT
 public:
     explicit CellListBox(QWidget *parent);
+    // For a list whose choice opens a further list: arrow keys and the wheel only move
+    // through the entries, and Enter (or a pick from the drop-down) chooses.
+    void setChooseOnEnter(bool on) { m_chooseOnEnter = on; }
     // Replaces the items and widens the drop-down so that no entry is cut.
     void setItems(const QStringList &items);
     void showPopup() override;
@@ -46,5 +49,10 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+
+private:
+    void step(int delta);
+    bool m_chooseOnEnter = false;
 };

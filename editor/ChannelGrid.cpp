@@ -107,6 +107,7 @@ void ChannelGrid::buildEditors() {
     ComboCTCSS->setItems(CtcssTable());
     ComboDCS->setItems(ChannelTexts::DcsList());
 
+    Combo_CodeType->setChooseOnEnter(true);
     connect(Combo_CodeType, &QComboBox::activated, this, &ChannelGrid::codeTypeChosen);
 }
 
@@ -256,13 +257,10 @@ void ChannelGrid::MoveCellEditors() {
 }
 
 void ChannelGrid::HideCellEditors() {
+    const QWidget *focus = QApplication::focusWidget();
     bool editorHadFocus = false;
     for (QWidget *w : editors())
-        if (w->isVisible() && w->isAncestorOf(QApplication::focusWidget()))
-            editorHadFocus = true;
-    const QWidget *focus = QApplication::focusWidget();
-    for (QWidget *w : editors())
-        if (w == focus)
+        if (focus && (w == focus || w->isAncestorOf(focus)))
             editorHadFocus = true;
     if (editorHadFocus) {
         // The focus goes back to the grid before the editor vanishes; Qt would otherwise

@@ -9,6 +9,7 @@
 #include "TextHelpers.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -378,7 +379,10 @@ private slots:
         auto *type = editor<CellListBox>("Combo_CodeType");
         QVERIFY(type->isVisible());
         QCOMPARE(type->currentIndex(), 0);
-        QTest::keyClick(type, Qt::Key_Down); // CTCSS: stored at once, second list opens
+        QTest::keyClick(type, Qt::Key_Down); // arrows only move through the entries
+        QCOMPARE(type->currentIndex(), 1);
+        QCOMPARE(ch(1).TxToneType, 0);
+        QTest::keyClick(type, Qt::Key_Return); // CTCSS chosen: stored at once, second list
         QCOMPARE(ch(1).TxToneType, 1);
         auto *ctcss = editor<CellListBox>("ComboCTCSS");
         QVERIFY(ctcss->isVisible());
@@ -415,6 +419,8 @@ private slots:
         auto *type = editor<CellListBox>("Combo_CodeType");
         QCOMPARE(type->currentIndex(), 1);
         QTest::keyClick(type, Qt::Key_Up);
+        QVERIFY(type->isVisible());
+        QTest::keyClick(type, Qt::Key_Return);
         QVERIFY(!grid->isEditorOpen());
         QCOMPARE(focused(), grid);
         QCOMPARE(ch(5).RxToneType, 0);
@@ -518,6 +524,30 @@ private slots:
         QFocusEvent popupOut(QEvent::FocusOut, Qt::PopupFocusReason);
         QApplication::sendEvent(grid, &popupOut);
         QVERIFY(grid->channelEditEnabled());
+    }
+
+    void windowShortcutsReachTheCommands_data() {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("copy") << QKeySequence(QKeySequence::Copy);
+        QTest::newRow("cut") << QKeySequence(QKeySequence::Cut);
+        QTest::newRow("paste") << QKeySequence(QKeySequence::Paste);
+        QTest::newRow("delete") << QKeySequence(Qt::Key_Delete);
+    }
+    void windowShortcutsReachTheCommands() {
+        // The window's menu entries carry these shortcuts; the grid must not swallow them.
+        QFETCH(QKeySequence, keys);
+        auto *action = new QAction(window.get());
+        action->setShortcut(keys);
+        window->addAction(action);
+        QSignalSpy triggered(action, &QAction::triggered);
+        grid->setFocus();
+        QTest::keySequence(grid, keys);
+        QCOMPARE(triggered.count(), 1);
+        // In a cell editor the keys edit the text instead (the entries are disabled then).
+        connect(grid, &ChannelGrid::channelEditEnabledChanged, action, &QAction::setEnabled);
+        doubleClick(3, 3);
+        QTest::keySequence(QApplication::focusWidget(), keys);
+        QCOMPARE(triggered.count(), 1);
     }
 
     void languageSwitchReloadsTexts() {
