@@ -79,10 +79,14 @@ struct MessageBoxAnswer {
     ModalAnswer<QMessageBox> answer;
 };
 
+// Shown and holding the keyboard focus. Without a window manager (a bare X server) the
+// platform never activates a window by itself, so the application is told directly.
 inline void showActive(QWidget *w) {
     w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->activateWindow();
     QApplication::setActiveWindow(w);
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTRY_COMPARE(QApplication::activeWindow(), w);
 }
 
 } // namespace DialogTestKit
