@@ -25,7 +25,9 @@ class CellListBox;
 // state.
 //
 // Focus protocol: an open cell editor is committed when the grid gets the focus back
-// (clicking any cell, Enter/Tab in a text box), or when a command calls SaveOldGridData().
+// (clicking any cell, Enter or Tab in an editor), or when a command calls SaveOldGridData();
+// Escape abandons it. While the grid scrolls, the open editor moves with its cell (also out
+// of sight) and keeps its entry until it is committed.
 // The channel commands (Cut/Copy/Paste/Delete) are enabled only while the grid itself has
 // the focus; channelEditEnabledChanged() reports every change. Opening a menu does not
 // count as losing the focus, so the commands stay usable from the menu.
