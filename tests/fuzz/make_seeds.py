@@ -150,8 +150,40 @@ def ini_seeds():
                                         b'[OTHER]\n2004=caf\xe9 \xff\xfe\n'))
 
 
+def engine_seeds():
+    # Byte layout of fuzz_transferengine.cpp: header (extra channels, password), then
+    # events. A reply event is: 0, choice (0 or 1: what the state waits for), the reply's own
+    # bytes, damage 0; the request the engine sends next takes one byte (0: written).
+    def reply(own=b'', choice=0):
+        return bytes([0, choice]) + own + b'\x00'
+    written = b'\x00'
+    header = bytes([0, 1])
+    hs, ident, pw = reply() + written, reply(b'\x00') + written, reply(b'\x00') + written
+    frame = reply(b'\x00' + bytes(16)) + written
+    end_ack = reply()
+    start_read = bytes([9, 0, 200, 1, 1]) + written
+    read = header + start_read + hs + ident + pw + frame * 10 + end_ack + b'\x01'
+    put('transferengine', 'read_clean', read)
+    tick = bytes([5])
+    put('transferengine', 'read_with_time_outs',
+        header + start_read + tick + written + hs + ident + tick + written + pw + frame * 3 +
+        tick + written + frame * 7 + end_ack + b'\x01')
+    start_write = bytes([9, 1, 200, 1, 1]) + written
+    ack = reply(choice=1) + written
+    resend = reply(choice=0) + written
+    put('transferengine', 'write_clean',
+        header + start_write + hs + ident + pw + ack * 5 + resend + ack * 7 + end_ack + b'\x01')
+    start_dealer = bytes([9, 2, 1, 200]) + written
+    put('transferengine', 'dealer_read_clean',
+        header + start_dealer + hs + ident + pw + frame * 16 + end_ack)
+    put('transferengine', 'port_fails_mid_read',
+        header + start_read + hs + ident + pw + frame * 2 + bytes([7]) + b'\x01')
+    put('transferengine', 'empty', b'')
+
+
 if __name__ == '__main__':
     datafile_seeds()
     image_seeds()
     frames_seeds()
     ini_seeds()
+    engine_seeds()
