@@ -13,6 +13,7 @@
 #include "TextHelpers.h"
 #include "TransferPlan.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,23 +30,43 @@ struct Run {
     int status = -1;
     QString out;
     QString err;
+    QString portName; // the name the transfer opened
+};
+
+struct Terminal {
+    bool out = false;
+    bool in = false;
 };
 
 // Runs the tool against the given radio; the input stream holds `input`.
 Run runCli(const QStringList &args, SimulatedRadio *radio = nullptr, const QString &input = {},
-           bool openFails = false) {
+           bool openFails = false, Terminal terminal = {}) {
     Run r;
     QString inText = input;
     QTextStream out(&r.out), err(&r.err), in(&inText);
-    Cli::Console console{&out, &err, &in, false, false};
-    Cli cli(console, [radio, openFails](PortListener &listener) -> std::unique_ptr<PortInterface> {
-        static SimulatedRadio none;
-        auto port = std::make_unique<SimulatedPort>(radio ? *radio : none, listener);
-        port->setOpenFails(openFails || !radio);
-        return port;
-    });
+    Cli::Console console{&out, &err, &in, terminal.out, terminal.in};
+    // The port lives only as long as the transfer; it reports the name it was given here.
+    struct RecordingPort : SimulatedPort {
+        RecordingPort(SimulatedRadio &radio, PortListener &listener, QString *name)
+            : SimulatedPort(radio, listener), m_record(name) {}
+        void setPortName(const QString &n) override {
+            *m_record = n;
+            SimulatedPort::setPortName(n);
+        }
+        QString *m_record;
+    };
+    Cli cli(console,
+            [&r, radio, openFails](PortListener &listener) -> std::unique_ptr<PortInterface> {
+                static SimulatedRadio none;
+                auto port =
+                    std::make_unique<RecordingPort>(radio ? *radio : none, listener, &r.portName);
+                port->setOpenFails(openFails || !radio);
+                return port;
+            });
     QStringList all{QStringLiteral("talvora-cli")};
-    all << args << QStringLiteral("--home") << Home;
+    all << args;
+    if (!args.contains(QStringLiteral("--home")))
+        all << QStringLiteral("--home") << Home;
     if (!args.contains(QStringLiteral("--lang")))
         all << QStringLiteral("--lang") << QStringLiteral("en");
     r.status = cli.run(all);
@@ -109,6 +130,10 @@ private slots:
     void passwordGivenOnTheCommandLine();
     void radioVanishing();
     void quietKeepsOnlyFailures();
+    void progressLineOnATerminal();
+    void passwordPromptOnATerminal_data();
+    void passwordPromptOnATerminal();
+    void portDefaultsToTheSetupFile();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -470,6 +495,71 @@ void TestCli::quietKeepsOnlyFailures() {
     const Run bad = runCli({"info", "--port", "sim", "--quiet"}, &silent);
     QCOMPARE(bad.status, 1);
     QCOMPARE(bad.err.trimmed(), text(2008));
+}
+
+void TestCli::progressLineOnATerminal() {
+    SimulatedRadio radio = radioWith(RadioPresets::Preset::Few);
+    const Run r = runCli({"read", "--port", "sim", "--out", path("t.dat"), "--yes"}, &radio, {},
+                         false, Terminal{true, false});
+    QCOMPARE(r.status, 0);
+    const QString line = QStringLiteral("\r") + Msg::ReadTitle.text(1) + QStringLiteral("  ") +
+                         Msg::ProgressLabel.text(1) + QLatin1Char(' ');
+    QVERIFY(r.out.contains(line + QStringLiteral("100%\n") + text(2004)));
+    QVERIFY(r.out.count(line) > 3);
+    // Not with --quiet, and never when the output is no terminal.
+    const Run q = runCli({"read", "--port", "sim", "--out", path("t.dat"), "--yes", "--quiet"},
+                         &radio, {}, false, Terminal{true, false});
+    QVERIFY(q.out.isEmpty());
+    const Run p = runCli({"read", "--port", "sim", "--out", path("t.dat"), "--yes"}, &radio);
+    QVERIFY(!p.out.contains(QLatin1Char('%')));
+}
+
+void TestCli::passwordPromptOnATerminal_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("status");
+    QTest::newRow("right") << "y\n4321\n" << 0;
+    QTest::newRow("wrong") << "y\n9999\n" << 1;
+    QTest::newRow("end of input") << "y\n" << 1;
+}
+
+void TestCli::passwordPromptOnATerminal() {
+    QFETCH(QString, typed);
+    QFETCH(int, status);
+    SimulatedRadio radio = radioWith(RadioPresets::Preset::Few);
+    RadioPresets::SetPassword(radio.memory(), "4321");
+    const Run r = runCli({"read", "--port", "sim", "--out", path("pp.dat")}, &radio, typed, false,
+                         Terminal{false, true});
+    QCOMPARE(r.status, status);
+    QVERIFY(r.err.contains(QStringLiteral("Password: ")));
+    QCOMPARE(r.err.count(QStringLiteral("Password: ")), 1); // never asked twice
+    if (status != 0)
+        QVERIFY(r.err.trimmed().endsWith(text(2006)));
+}
+
+void TestCli::portDefaultsToTheSetupFile() {
+    // A program folder of its own: the language files and a setup file naming the port.
+    QDir().mkpath(path("home/language"));
+    for (const char *f : {"english.ini", "chinese.ini"})
+        QVERIFY(QFile::copy(Home + QStringLiteral("/language/") + QLatin1String(f),
+                            path("home/language/") + QLatin1String(f)));
+    QFile setup(path("home/language/mysetup.ini"));
+    QVERIFY(setup.open(QIODevice::WriteOnly));
+    setup.write("[language]\r\nIsFirstRun=0\r\ncomPort=7\r\n");
+    setup.close();
+    SimulatedRadio radio = radioWith(RadioPresets::Preset::Empty);
+    const Run r = runCli({"info", "--home", path("home")}, &radio);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.portName, QStringLiteral("COM7"));
+    const Run given = runCli({"info", "--home", path("home"), "--port", "/dev/ttyX9"}, &radio);
+    QCOMPARE(given.portName, QStringLiteral("/dev/ttyX9"));
+
+    // No setup value and no --port: the port cannot be prepared.
+    QVERIFY(setup.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    setup.write("[language]\r\ncomPort=0\r\n");
+    setup.close();
+    const Run none = runCli({"info", "--home", path("home")}, &radio);
+    QCOMPARE(none.status, 1);
+    QCOMPARE(none.err.trimmed(), text(2002));
 }
 
 QTEST_GUILESS_MAIN(TestCli)
