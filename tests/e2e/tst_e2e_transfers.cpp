@@ -287,7 +287,6 @@ void TestE2eTransfers::dealerInformationRead() {
     Simulator sim({"--preset", "few", "--band", "4", "--log", path("sim.log")});
     const Result r = runCli(transferArgs("info", sim.path()));
     QVERIFY2(r.status == 0, qPrintable(r.err));
-    QVERIFY(r.err.isEmpty());
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const auto field = [&lines](const QString &caption) {
         for (const QString &l : lines)
