@@ -9,19 +9,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QSerialPortInfo>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
 
 namespace {
-QStringList PortsPresent() {
-    QStringList names;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        names << info.portName();
-    return names;
-}
-
 // --demo without a port: a simulated radio on a pseudo-terminal for this run.
 QString StartSimulator(QProcess &sim) {
     sim.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/talvora-radiosim"));
@@ -82,7 +74,7 @@ int main(int argc, char *argv[]) {
     }
 
     ProgramData data(options.programDir);
-    RunStartRoutine(data, options, PortsPresent);
+    RunStartRoutine(data, options);
 
     std::unique_ptr<frmMain> window;
     auto showMain = [&] {

@@ -2,6 +2,7 @@
 
 #include "FormTexts.h"
 #include "ProgramData.h"
+#include "SerialPorts.h"
 #include "SetupFile.h"
 
 #include <QComboBox>
@@ -10,30 +11,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSerialPortInfo>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int CaptionKey = 1401;
 constexpr int LabelKey = 1402;
 
-QStringList SystemPorts() {
-    QStringList names;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        names << info.portName();
-    return names;
-}
-
 // A port given by its full path that the system's listing does not show but that exists.
 bool IsExtraDevicePath(const QString &name, const QStringList &listed) {
-    return !name.isEmpty() && !listed.contains(name) && QFileInfo(name).isAbsolute() &&
-           QFileInfo::exists(name);
+    return IsDevicePath(name) && !listed.contains(name) && QFileInfo::exists(name);
 }
 } // namespace
 
 FrmComSet::FrmComSet(ProgramData &data, QWidget *parent, PortLister lister)
-    : QDialog(parent), m_data(data),
-      m_lister(lister ? std::move(lister) : PortLister(SystemPorts)) {
+    : QDialog(parent), m_data(data), m_lister(std::move(lister)) {
     setObjectName(QStringLiteral("FrmComSet"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -83,7 +74,7 @@ FrmComSet::FrmComSet(ProgramData &data, QWidget *parent, PortLister lister)
 }
 
 QString FrmComSet::ListSerialPorts() {
-    const QStringList listed = m_lister();
+    const QStringList listed = m_lister ? m_lister() : ::ListSerialPorts(m_data.portName);
     QStringList entries = listed;
     for (const QString &extra : {m_data.portName, m_portId})
         if (IsExtraDevicePath(extra, entries))

@@ -5,14 +5,9 @@
 #include "ProgramData.h"
 #include "frmMain.h"
 
-#if __has_include("FrmPassWord.h")
-#include "FrmPassWord.h"
-#endif
-#if __has_include("FrmEMG.h")
 #include "FrmEMG.h"
-#endif
+#include "FrmPassWord.h"
 
-#include <QInputDialog>
 #include <QMessageBox>
 
 namespace {
@@ -56,25 +51,9 @@ bool GuiTransferUser::askRetry(const QString &text) {
     return box.exec() == QMessageBox::Retry;
 }
 
-std::optional<QString> GuiTransferUser::askPassword(const QString &current) {
-#if __has_include("FrmPassWord.h")
-    ProgramData &data = m_window.data();
-    const QString before = data.enteredPassword;
-    data.enteredPassword = current;
-    FrmPassWord dlg(data, Owner(m_window));
-    if (dlg.exec() != QDialog::Accepted) {
-        data.enteredPassword = before;
-        return std::nullopt;
-    }
-    return data.enteredPassword;
-#else
-    bool ok = false;
-    const QString text = QInputDialog::getText(Owner(m_window), QStringLiteral("Talvora"),
-                                               QString(), QLineEdit::Password, current, &ok);
-    if (!ok)
-        return std::nullopt;
-    return text.left(4);
-#endif
+std::optional<QString> GuiTransferUser::askPassword(const QString &) {
+    // The dialog shows, and on OK replaces, the password entered so far in this run.
+    return FrmPassWord::ask(m_window.data(), Owner(m_window));
 }
 
 bool GuiTransferUser::progressVisible() const {
@@ -89,10 +68,8 @@ void GuiTransferUser::setProgress(int percent) {
 
 void GuiTransferUser::transferEnded(int mode, bool success) {
     m_window.transferEnded(mode, success);
-#if __has_include("FrmEMG.h")
     if (success && mode == DealerReadMode) {
         FrmEMG dlg(m_window.data(), &m_window);
         dlg.exec();
     }
-#endif
 }

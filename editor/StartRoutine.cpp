@@ -1,12 +1,12 @@
 #include "StartRoutine.h"
 
 #include "ProgramData.h"
+#include "SerialPorts.h"
 #include "SettingsCodec.h"
 #include "SetupFile.h"
 
 #include <QDate>
 #include <QDir>
-#include <QFileInfo>
 
 bool ParseStartOptions(const QStringList &arguments, const QString &executableDir,
                        StartOptions &options, QString *error) {
@@ -83,15 +83,8 @@ void RunStartRoutine(ProgramData &data, const StartOptions &options,
     if (!options.port.isEmpty()) {
         data.portName = options.port;
     } else {
-        QString port = setup.ComPort();
-        const QStringList present = portsPresent ? portsPresent() : QStringList();
-        // A device path the listing cannot see (a pseudo-terminal, a link) counts while it
-        // exists.
-        const bool there =
-            !port.isEmpty() &&
-            (present.contains(port) || (QFileInfo(port).isAbsolute() && QFileInfo::exists(port)));
-        if (!there)
-            port = present.isEmpty() ? QString() : present.constFirst();
+        const QStringList present = portsPresent ? portsPresent() : ListSerialPorts();
+        const QString port = ValidateStoredPort(setup.ComPort(), present);
         data.portName = port;
     }
     if (firstRun)

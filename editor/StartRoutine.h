@@ -46,6 +46,7 @@ private:
 // system locale, band 2, the setup file's first-run flag and port (the stored port replaced
 // by the first present one when it is gone; the result written back), New's defaults with
 // the initial data, and the dealer-information defaults.
-// `portsPresent` lists the ports that exist now; `languageIndex` 0 means "from the system".
+// `portsPresent` lists the ports that exist now (the system's listing when empty);
+// `languageIndex` 0 means "from the system".
 void RunStartRoutine(ProgramData &data, const StartOptions &options,
-                     const std::function<QStringList()> &portsPresent, int languageIndex = 0);
+                     const std::function<QStringList()> &portsPresent = {}, int languageIndex = 0);

@@ -8,44 +8,17 @@
 #include "GuiTransferUser.h"
 #include "Icons.h"
 #include "Messages.h"
-#include "PortInterface.h"
 #include "ProgramData.h"
-#if __has_include("QtSerialBinding.h")
 #include "QtSerialBinding.h"
-#else
-namespace {
-// Until the serial binding exists every transfer fails to open its port.
-class QtSerialBinding : public PortInterface {
-public:
-    void setListener(PortListener *) {}
-    bool open() override { return false; }
-    void close() override {}
-    bool isOpen() const override { return false; }
-    bool clearBuffers() override { return false; }
-    bool write(const QByteArray &) override { return false; }
-    void setThreshold(int) override {}
-    void startTimer(int) override {}
-    void stopTimer() override {}
-};
-} // namespace
-#endif
 #include "TextHelpers.h"
 #include "TransferEngine.h"
 #include "Twips.h"
 #include "frmAbout.h"
 
-#if __has_include("FrmOption.h")
-#include "FrmOption.h"
-#endif
-#if __has_include("FrmScan.h")
-#include "FrmScan.h"
-#endif
-#if __has_include("FrmModel.h")
 #include "FrmModel.h"
-#endif
-#if __has_include("FrmPassWord.h")
+#include "FrmOption.h"
 #include "FrmPassWord.h"
-#endif
+#include "FrmScan.h"
 #if __has_include("Frm_AutoTest.h")
 #include "Frm_AutoTest.h"
 #endif
@@ -81,9 +54,10 @@ frmMain::frmMain(ProgramData &data, QWidget *parent)
     setWindowIcon(Icons::Application());
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    m_port = std::make_unique<QtSerialBinding>();
-    m_engine = std::make_unique<TransferEngine>(m_data, *m_port, *m_user);
-    static_cast<QtSerialBinding *>(m_port.get())->setListener(m_engine.get());
+    auto binding = std::make_unique<QtSerialBinding>();
+    m_engine = std::make_unique<TransferEngine>(m_data, *binding, *m_user);
+    binding->setListener(m_engine.get());
+    m_port = std::move(binding);
 
     MSFlexGrid1 = new ChannelGrid(m_data, this);
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
@@ -587,27 +561,22 @@ void frmMain::closeEvent(QCloseEvent *event) {
 void frmMain::MnuModelInfo_Click() {
     if (!MSFlexGrid1->SaveOldGridData())
         return;
-#if __has_include("FrmModel.h")
     FrmModel dlg(m_data, this);
     dlg.exec();
-    ShowListByData();
-#endif
+    if (dlg.bandChanged())
+        ShowListByData();
 }
 
 void frmMain::MnuViewSetMode_Click() {
-#if __has_include("FrmOption.h")
     FrmOption dlg(m_data, this);
     dlg.exec();
     setWindowTitle(ChannelGrid::MainWindowTitle(m_data));
-#endif
 }
 
 void frmMain::MnuViewScan_Click() {
-#if __has_include("FrmScan.h")
     FrmScan dlg(m_data, this);
     dlg.exec();
     setWindowTitle(ChannelGrid::MainWindowTitle(m_data));
-#endif
 }
 
 void frmMain::MnuSetCom_Click() {
@@ -622,10 +591,8 @@ void frmMain::MnuSetLanguage_Click() {
 }
 
 void frmMain::MnuProPassWord_Click() {
-#if __has_include("FrmPassWord.h")
     FrmPassWord dlg(m_data, this);
     dlg.exec();
-#endif
 }
 
 void frmMain::MnuHelpContent_Click() {
@@ -659,6 +626,7 @@ void frmMain::RunProgress(int mode) {
         },
         this);
     m_progress = dlg;
+    emit progressShown(dlg);
     dlg->exec();
     delete dlg;
 }

@@ -85,6 +85,8 @@ public:
 signals:
     // After every reload of the texts (a language switch).
     void reloaded();
+    // A read or write is about to show its progress dialog.
+    void progressShown(FrmProgress *dialog);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

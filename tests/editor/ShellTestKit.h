@@ -67,9 +67,10 @@ struct Seen {
 };
 
 // Answers modal widgets in order. Each step gets the widget once; a widget already handled
-// (a progress dialog that stays up) is left alone until another one becomes active. A modal
-// widget that arrives with no step left is recorded as unexpected and closed, so that a
-// test fails instead of hanging.
+// is left alone until another one becomes active. The progress dialog is not answered (it
+// may come and go between two looks; frmMain::progressShown reports it). A modal widget
+// that arrives with no step left is recorded as unexpected and closed, so that a test fails
+// instead of hanging.
 class ModalScript : public QObject {
 public:
     using Step = std::function<void(QWidget *)>;
@@ -140,7 +141,7 @@ public:
 private:
     void poll() {
         QWidget *w = QApplication::activeModalWidget();
-        if (!w || w == m_current)
+        if (!w || w == m_current || w->inherits("FrmProgress"))
             return;
         // A file dialog's own warning is its business; only top-level modal widgets count.
         m_current = w;

@@ -1,0 +1,417 @@
+// Reads and writes started from the main window's menu, over a real serial port on a
+// pseudo-terminal, against the simulated radio; every confirmation, the progress dialog,
+// the Retry dialog and the password prompt answered as a user would.
+
+#include "ChannelCodec.h"
+#include "ChannelGrid.h"
+#include "FrmPassWord.h"
+#include "FrmProgress.h"
+#include "Messages.h"
+#include "RadioPresets.h"
+#include "SettingsCodec.h"
+#include "ShellTestKit.h"
+#include "TextHelpers.h"
+#include "TransferEngine.h"
+#include "frmMain.h"
+
+#include <QProcess>
+#include <QProgressBar>
+#include <QtTest>
+
+using namespace ShellTestKit;
+
+namespace {
+// A simulated radio on a pseudo-terminal for the life of the object.
+class Radio {
+public:
+    explicit Radio(const QStringList &arguments) {
+        m_process.setProgram(binDir() + QStringLiteral("/talvora-radiosim"));
+        m_process.setArguments(arguments);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+        if (!m_process.waitForStarted(5000))
+            return;
+        QElapsedTimer t;
+        t.start();
+        while (!m_process.canReadLine() && t.elapsed() < 10000)
+            m_process.waitForReadyRead(200);
+        m_device = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+    }
+    ~Radio() {
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+    }
+    const QString &device() const { return m_device; }
+
+private:
+    QProcess m_process;
+    QString m_device;
+};
+
+ChannelTable Expected(RadioPresets::Preset preset, int band) {
+    ChannelTable t{};
+    ResetChannelNumbers(t);
+    DecodeChannels(RadioPresets::Build(preset, band), t);
+    return t;
+}
+} // namespace
+
+class TestMenuTransfers : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_config;
+    QTemporaryDir m_work;
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<ProgramData> m_data;
+    std::unique_ptr<frmMain> m_window;
+    int m_maxProgress = -1;
+    QString m_progressTitle;
+    QString m_progressLabel;
+
+    frmMain &open(const QString &port, int language = Language::English) {
+        m_window.reset();
+        m_data = std::make_unique<ProgramData>(m_folder->path());
+        m_data->language.setIndex(language);
+        m_data->ResetToNew();
+        m_data->portName = port;
+        m_window = std::make_unique<frmMain>(*m_data);
+        m_window->show();
+        m_maxProgress = -1;
+        m_progressTitle.clear();
+        m_progressLabel.clear();
+        watchProgress(*m_window);
+        return *m_window;
+    }
+    QString text(int key) const { return m_data->language.LoadText(key); }
+    QString msg(const TextPair &pair) const { return pair.text(m_data->language.index()); }
+
+    // Watches the progress dialog of every read and write from its start.
+    void watchProgress(frmMain &w) {
+        connect(&w, &frmMain::progressShown, this, [this](FrmProgress *dlg) {
+            m_progressTitle = dlg->windowTitle();
+            m_progressLabel = dlg->Label1->text();
+            m_maxProgress = dlg->value();
+            connect(dlg->ProgressBar1, &QProgressBar::valueChanged, this,
+                    [this](int v) { m_maxProgress = qMax(m_maxProgress, v); });
+        });
+    }
+    ModalScript::Step typePassword(const QString &password, bool confirm = true) {
+        return [password, confirm](QWidget *w) {
+            auto *dlg = qobject_cast<FrmPassWord *>(w);
+            QVERIFY2(dlg, "expected the password dialog");
+            dlg->passwordBox()->setText(password);
+            (confirm ? dlg->okButton() : dlg->cancelButton())->click();
+        };
+    }
+    void waitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!m_window->engine().isActive(), 30000); }
+
+private slots:
+    void initTestCase() {
+        isolateSettings(m_config);
+        m_folder = std::make_unique<ProgramFolder>();
+    }
+    void cleanup() {
+        if (m_window) {
+            m_data->TakeSnapshot();
+            m_window->close();
+        }
+        m_window.reset();
+        m_data.reset();
+    }
+
+    void readFromTheMenu() {
+        Radio radio({QStringLiteral("--preset"), QStringLiteral("full")});
+        QVERIFY(!radio.device().isEmpty());
+        frmMain &w = open(radio.device());
+        m_data->TakeSnapshot();
+
+        ModalScript script;
+        script.button(QMessageBox::Ok).button(QMessageBox::Ok);
+        w.action(QStringLiteral("mnuProRead"))->trigger();
+        waitIdle();
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(script.unexpected(), 0);
+        QCOMPARE(script.texts().first(), msg(Msg::ReadConfirm));
+        QCOMPARE(m_progressTitle, msg(Msg::ReadTitle));
+        QCOMPARE(m_progressLabel, msg(Msg::ProgressLabel));
+        QCOMPARE(m_maxProgress, 100);
+        QCOMPARE(script.texts().last(), text(2004));
+
+        QVERIFY(m_data->channels == Expected(RadioPresets::Preset::Full, 2));
+        QCOMPARE(m_data->fileName, QStringLiteral("new.dat"));
+        QVERIFY(m_data->untitled);
+        QVERIFY(!m_data->IsModified());
+        QVERIFY(w.progressDialog() == nullptr);
+        // The grid shows what was read.
+        QCOMPARE(w.grid()->model()->index(199, ChannelGrid::ColRxFreq - 1).data().toString(),
+                 QString::asprintf("%09.5f", m_data->channels[199].RxFreq));
+    }
+
+    void readAdoptsTheRadiosBand() {
+        Radio radio({QStringLiteral("--preset"), QStringLiteral("few"), QStringLiteral("--band"),
+                     QStringLiteral("4")});
+        frmMain &w = open(radio.device());
+        m_data->TakeSnapshot();
+        ModalScript script;
+        script.button(QMessageBox::Ok).button(QMessageBox::Ok);
+        w.mnuProRead_Click();
+        waitIdle();
+        QCOMPARE(script.texts().last(), text(2004));
+        QCOMPARE(m_data->bandCode, 4);
+        QVERIFY(w.windowTitle().contains(QStringLiteral("Rx(420 - 449.9950 MHz)")));
+        QVERIFY(m_data->channels == Expected(RadioPresets::Preset::Few, 4));
+    }
+
+    void readOffersToSaveModifiedDataFirst() {
+        Radio radio({QStringLiteral("--preset"), QStringLiteral("few")});
+        frmMain &w = open(radio.device());
+        m_data->channels[1].RxFreq = 433.125;
+        const QString target = m_work.filePath(QStringLiteral("kept.dat"));
+        ModalScript script;
+        script.button(QMessageBox::Yes)
+            .file(target)
+            .button(QMessageBox::Ok)
+
+            .button(QMessageBox::Ok);
+        w.mnuProRead_Click();
+        waitIdle();
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(script.texts().first(), m_data->language.LoadMsgText(9001));
+        QVERIFY(QFile::exists(target));
+        QCOMPARE(script.texts().last(), text(2004));
+    }
+
+    void cancelledReadChangesNothing() {
+        Radio radio({QStringLiteral("--preset"), QStringLiteral("full")});
+        frmMain &w = open(radio.device());
+        m_data->TakeSnapshot();
+        const ChannelTable before = m_data->channels;
+        {
+            ModalScript script;
+            script.button(QMessageBox::Cancel);
+            w.mnuProRead_Click();
+            QCOMPARE(script.seen().size(), 1);
+        }
+        QVERIFY(!w.engine().isActive());
+        QCOMPARE(w.engine().mode(), TransferEngine::Mode::None);
+        QVERIFY(m_data->channels == before);
+        // The port was closed again: a second command can open it.
+        ModalScript again;
+        again.button(QMessageBox::Ok).button(QMessageBox::Ok);
+        w.mnuProRead_Click();
+        waitIdle();
+        QCOMPARE(again.texts().last(), text(2004));
+    }
+
+    void writeFromTheMenu() {
+        const QString dump = m_work.filePath(QStringLiteral("written.bin"));
+        Radio radio(
+            {QStringLiteral("--preset"), QStringLiteral("empty"), QStringLiteral("--dump"), dump});
+        frmMain &w = open(radio.device());
+        for (int i : {3, 77, 199}) {
+            m_data->channels[i] = m_data->channels[1];
+            m_data->channels[i].ChNo = std::int16_t(i);
+            m_data->channels[i].RxFreq = 430.0 + i * 0.0125;
+            m_data->channels[i].ChName.setText(QStringLiteral("CH%1").arg(i));
+        }
+        ModalScript script;
+        script.button(QMessageBox::Ok).button(QMessageBox::Ok);
+        w.action(QStringLiteral("MnuProWrite"))->trigger();
+        waitIdle();
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(script.unexpected(), 0);
+        QCOMPARE(script.texts().first(), msg(Msg::WriteConfirm));
+        QCOMPARE(m_progressTitle, msg(Msg::WriteTitle));
+        QCOMPARE(m_maxProgress, 100);
+        QCOMPARE(script.texts().last(), text(2005));
+
+        QFile f(dump);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        MemoryImage radioMemory;
+        QVERIFY(radioMemory.fromByteArray(f.readAll()));
+        ChannelTable onRadio{};
+        ResetChannelNumbers(onRadio);
+        DecodeChannels(radioMemory, onRadio);
+        for (int i = 0; i < ChannelCount; ++i) {
+            QCOMPARE(onRadio[i].Used,
+                     m_data->channels[i].Used == 1 ? std::int16_t(1) : std::int16_t(0));
+            if (m_data->channels[i].Used == 1) {
+                QCOMPARE(onRadio[i].RxFreq, m_data->channels[i].RxFreq);
+                QCOMPARE(onRadio[i].ChName.raw().trimmed(),
+                         m_data->channels[i].ChName.raw().trimmed());
+            }
+        }
+    }
+
+    void writeToARadioOfAnotherBandIsRefused() {
+        Radio radio({QStringLiteral("--band"), QStringLiteral("4")});
+        frmMain &w = open(radio.device());
+        ModalScript script;
+        script
+            .button(QMessageBox::Ok)
+
+            .button(QMessageBox::Ok)
+            .button(QMessageBox::Ok);
+        w.MnuProWrite_Click();
+        waitIdle();
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(script.unexpected(), 0);
+        const QStringList texts = script.texts();
+        QCOMPARE(texts.mid(texts.size() - 2), (QStringList{msg(Msg::BandMismatch), text(2007)}));
+    }
+
+    void noPortShowsThePortMessageOnly() {
+        frmMain &w = open(QString());
+        ModalScript script;
+        script.button(QMessageBox::Ok);
+        w.mnuProRead_Click();
+        QCOMPARE(script.texts(), QStringList{text(2002)});
+        QCOMPARE(script.unexpected(), 0);
+        QCOMPARE(w.engine().mode(), TransferEngine::Mode::None);
+    }
+
+    void unansweredHandshakeOffersRetry_data() {
+        QTest::addColumn<bool>("retry");
+        QTest::newRow("Retry then succeeds") << true;
+        QTest::newRow("Cancel fails the read") << false;
+    }
+    void unansweredHandshakeOffersRetry() {
+        QFETCH(bool, retry);
+        Radio radio({QStringLiteral("--preset"), QStringLiteral("few"), QStringLiteral("--fault"),
+                     QStringLiteral("no-handshake@1,2,3")});
+        frmMain &w = open(radio.device());
+        m_data->TakeSnapshot();
+        const ChannelTable before = m_data->channels;
+        ModalScript script;
+        script
+            .button(QMessageBox::Ok)
+
+            .button(retry ? QMessageBox::Retry : QMessageBox::Cancel)
+            .button(QMessageBox::Ok);
+        w.mnuProRead_Click();
+        waitIdle();
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(script.unexpected(), 0);
+        QCOMPARE(script.seen().at(1).name, QStringLiteral("RetryDialog"));
+        QCOMPARE(script.seen().at(1).text, text(2003));
+        QCOMPARE(script.texts().last(), text(retry ? 2004 : 2006));
+        if (retry)
+            QVERIFY(m_data->channels == Expected(RadioPresets::Preset::Few, 2));
+        else
+            QVERIFY(m_data->channels == before);
+    }
+
+    void passwordFlow() {
+        Radio radio({QStringLiteral("--preset"), QStringLiteral("few"),
+                     QStringLiteral("--password"), QStringLiteral("Ab12")});
+        frmMain &w = open(radio.device());
+        m_data->TakeSnapshot();
+
+        // Cancelled: the read fails.
+        {
+            ModalScript script;
+            script
+                .button(QMessageBox::Ok)
+
+                .then(typePassword(QString(), false))
+                .button(QMessageBox::Ok);
+            w.mnuProRead_Click();
+            waitIdle();
+            QTRY_VERIFY(script.finished());
+            QCOMPARE(script.unexpected(), 0);
+            QCOMPARE(script.texts().last(), text(2006));
+        }
+        // Wrong (letter case counts): the read fails without a second prompt.
+        {
+            ModalScript script;
+            script
+                .button(QMessageBox::Ok)
+
+                .then(typePassword(QStringLiteral("AB12")))
+                .button(QMessageBox::Ok);
+            w.mnuProRead_Click();
+            waitIdle();
+            QTRY_VERIFY(script.finished());
+            QCOMPARE(script.unexpected(), 0);
+            QCOMPARE(script.texts().last(), text(2006));
+        }
+        // Right: the read goes on and succeeds.
+        {
+            ModalScript script;
+            script
+                .button(QMessageBox::Ok)
+
+                .then(typePassword(QStringLiteral("Ab12")))
+                .button(QMessageBox::Ok);
+            w.mnuProRead_Click();
+            waitIdle();
+            QTRY_VERIFY(script.finished());
+            QCOMPARE(script.unexpected(), 0);
+            QCOMPARE(script.texts().last(), text(2004));
+            QCOMPARE(m_data->enteredPassword, QStringLiteral("Ab12"));
+        }
+        // Remembered for the run: the next read asks nothing.
+        {
+            ModalScript script;
+            script.button(QMessageBox::Ok).button(QMessageBox::Ok);
+            w.mnuProRead_Click();
+            waitIdle();
+            QTRY_VERIFY(script.finished());
+            QCOMPARE(script.unexpected(), 0);
+            QCOMPARE(script.seen().size(), 2);
+            QCOMPARE(script.texts().last(), text(2004));
+        }
+    }
+
+    void passwordEnteredFromTheMenuLetsTheWriteThrough() {
+        Radio radio({QStringLiteral("--password"), QStringLiteral("7777")});
+        frmMain &w = open(radio.device());
+        ModalScript script;
+        script.then(typePassword(QStringLiteral("7777")))
+            .button(QMessageBox::Ok)
+
+            .button(QMessageBox::Ok);
+        w.action(QStringLiteral("MnuProPassWord"))->trigger();
+        w.MnuProWrite_Click();
+        waitIdle();
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(script.unexpected(), 0);
+        QCOMPARE(script.texts().last(), text(2005));
+    }
+
+    void dealerInformationOpensItsViewer() {
+        Radio radio({QStringLiteral("--preset"), QStringLiteral("few")});
+        frmMain &w = open(radio.device());
+        QString viewer;
+        ModalScript script;
+        script.then([&](QWidget *d) {
+            viewer = QString::fromLatin1(d->metaObject()->className());
+            static_cast<QDialog *>(d)->reject();
+        });
+        w.action(QStringLiteral("MnuEMg"))->trigger();
+        waitIdle();
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(viewer, QStringLiteral("FrmEMG"));
+        QCOMPARE(script.unexpected(), 0);
+        QCOMPARE(TrimText(m_data->dealer.RadioModelText), QStringLiteral("MZ-402T"));
+    }
+
+    void languageOfTheTransferTexts() {
+        Radio radio({QStringLiteral("--preset"), QStringLiteral("few")});
+        frmMain &w = open(radio.device(), Language::Chinese);
+        m_data->TakeSnapshot();
+        ModalScript script;
+        script.button(QMessageBox::Ok).button(QMessageBox::Ok);
+        w.mnuProRead_Click();
+        waitIdle();
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(script.texts().first(), Msg::ReadConfirm.text(Language::Chinese));
+        QCOMPARE(m_progressTitle, Msg::ReadTitle.text(Language::Chinese));
+        QCOMPARE(script.texts().last(), text(2004));
+    }
+};
+
+QTEST_MAIN(TestMenuTransfers)
+#include "tst_menutransfers.moc"
