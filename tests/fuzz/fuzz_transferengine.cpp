@@ -314,12 +314,16 @@ public:
         user.lastProgress = 0;
         user.progressShown = in.byte() % 8 != 0;
     }
-    // After a start command: a transfer that runs or ended at once is one to be ended.
+    // Around a start command: a transfer that runs, or that ended already inside the
+    // command, is one that has to be ended exactly once.
+    int beforeStart() {
+        ++expectedEndings;
+        return user.endings;
+    }
     bool started(int endingsBefore) {
-        if (engine.isActive() || user.endings > endingsBefore) {
-            ++expectedEndings;
+        if (engine.isActive() || user.endings > endingsBefore)
             return true;
-        }
+        --expectedEndings;
         return false;
     }
 
@@ -331,7 +335,7 @@ public:
             return false;
         }
         beginRun(Engine::Mode::Read);
-        const int before = user.endings;
+        const int before = beforeStart();
         engine.StartRead();
         return started(before);
     }
@@ -349,7 +353,7 @@ public:
         MemoryImage scratch;
         TransferPlan plan;
         EncodeChannels(saved.channels, scratch, plan);
-        const int before = user.endings;
+        const int before = beforeStart();
         engine.StartWrite();
         return started(before);
     }
@@ -357,7 +361,7 @@ public:
         if (engine.isActive() || nesting > 0)
             return engine.StartDealerRead();
         beginRun(Engine::Mode::DealerRead);
-        const int before = user.endings;
+        const int before = beforeStart();
         engine.StartDealerRead();
         return started(before);
     }

@@ -181,9 +181,37 @@ def engine_seeds():
     put('transferengine', 'empty', b'')
 
 
+def dealer_engine_seeds():
+    # Byte layout of fuzz_dealerengine.cpp: events; a reply event is 0, choice (0 or 1: what
+    # the last request waits for), the reply's own bytes, damage 0, split 1 (whole); every
+    # request the engine sends takes one byte (0: written).
+    written = b'\x00'
+
+    def reply(own=b'', choice=0):
+        return bytes([0, choice]) + own + b'\x00\x01'
+    hs = reply() + written
+    frame = reply(b'\x00' + bytes(16)) + written
+    ack = reply(choice=1) + written
+    start_read = bytes([7, 1, 1, 200]) + written
+    start_write = bytes([7, 1, 0, 200]) + written
+    put('dealerengine', 'read_clean', start_read + hs + frame * 16 + reply(choice=1) + b'\x01')
+    put('dealerengine', 'write_clean', start_write + hs + frame + reply(b'\x00' + bytes(16)) +
+        b'\x01' + bytes([0x3F, 3, 1, 1, 4]) + b'1234' + bytes([5]) + b'SHOP1' + bytes([2]) +
+        b'AB' + bytes([3]) + b'XYZ' + written + ack * 6 + reply(choice=1) + b'\x01')
+    put('dealerengine', 'wrong_model', start_read + hs + reply(b'\x01' + b'MZ-999X' + bytes(9)) +
+        written + reply(choice=1) + b'\x01')
+    put('dealerengine', 'handshake_in_pieces', start_read + bytes([0, 0, 0, 0, 5]) + written +
+        frame * 3 + bytes([5]) + b'\x01')
+    put('dealerengine', 'restart_mid_read', start_read + hs + frame * 4 + start_write + hs +
+        frame * 2)
+    put('dealerengine', 'overflowing_bytes', start_read + hs + bytes([0, 200, 4, 120]) +
+        bytes(range(120)) + b'\x00\x01' + bytes([5]) + b'\x01')
+
+
 if __name__ == '__main__':
     datafile_seeds()
     image_seeds()
     frames_seeds()
     ini_seeds()
     engine_seeds()
+    dealer_engine_seeds()
