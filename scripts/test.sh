@@ -5,5 +5,25 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
+
+# A second build of everything without widgets (core, link, command-line tool, simulator,
+# their tests and the fuzz corpus replays) under AddressSanitizer and
+# UndefinedBehaviorSanitizer. It runs first so that the last line is the main summary; a
+# failure here still makes the script fail. TALVORA_SANITIZE_TESTS=0 skips it.
+sanitize_rc=0
+if [ "${TALVORA_SANITIZE_TESTS:-1}" != 0 ]; then
+    asan_build=${TALVORA_ASAN_BUILD_DIR:-$root/build-asan}
+    TALVORA_BUILD_DIR=$asan_build bash "$root/scripts/build.sh" -DTALVORA_SANITIZE=ON \
+        -DTALVORA_CORE_ONLY=ON
+    echo "== Sanitizer build (ASan + UBSan): unit and e2e tests"
+    (cd "$asan_build" &&
+        ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1} \
+        UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
+        ctest --output-on-failure -j"$(nproc)" --timeout 300 -L 'unit|e2e') || sanitize_rc=$?
+    [ "$sanitize_rc" -eq 0 ] || echo "== Sanitizer build: tests FAILED (see above)"
+    echo "== Main build: all tests"
+fi
+
 cd "${TALVORA_BUILD_DIR:-$root/build}"
 ctest --output-on-failure -j"$(nproc)" --timeout 300
+exit "$sanitize_rc"
