@@ -31,6 +31,7 @@ FrmProgress::FrmProgress(int mode, int languageIndex, std::function<void()> star
 
     // Label1 ends 10 twips left of Label2.
     auto *labels = new QHBoxLayout;
+    labels->setSpacing(0);
     labels->addStretch(1);
     labels->addWidget(Label1);
     labels->addSpacing(Twips::ToPixels(10, this));
