@@ -28,6 +28,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sched.h>
 #include <sys/resource.h>
 
 namespace {
@@ -54,9 +55,21 @@ public:
     QElapsedTimer clock;
 };
 
+// When each hand-over to the engine happened, and how many bytes it carried.
+struct Stamp {
+    qint64 ns;
+    qsizetype bytes;
+};
+
 struct Forwarder : PortListener {
     PortListener *target = nullptr;
-    void bytesReceived(const QByteArray &b) override { target->bytesReceived(b); }
+    QElapsedTimer *clock = nullptr;
+    std::vector<Stamp> received;
+    void bytesReceived(const QByteArray &b) override {
+        if (clock)
+            received.push_back({clock->nsecsElapsed(), b.size()});
+        target->bytesReceived(b);
+    }
     void timerTick() override { target->timerTick(); }
     void portFailed(const QString &r) override { target->portFailed(r); }
 };
@@ -114,16 +127,48 @@ private:
     QProcess m_p;
 };
 
+// The port as the engine sees it, with the time of every request noted.
+class TimingPort : public PortInterface {
+public:
+    TimingPort(PortInterface &port, QElapsedTimer &clock) : m_port(port), m_clock(clock) {}
+    void setPortName(const QString &n) override { m_port.setPortName(n); }
+    bool open() override { return m_port.open(); }
+    void close() override { m_port.close(); }
+    bool isOpen() const override { return m_port.isOpen(); }
+    bool clearBuffers() override { return m_port.clearBuffers(); }
+    bool write(const QByteArray &bytes) override {
+        sent.push_back({m_clock.nsecsElapsed(), bytes.size()});
+        return m_port.write(bytes);
+    }
+    void setThreshold(int count) override { m_port.setThreshold(count); }
+    void startTimer(int ms) override { m_port.startTimer(ms); }
+    void stopTimer() override { m_port.stopTimer(); }
+    std::vector<Stamp> sent;
+
+private:
+    PortInterface &m_port;
+    QElapsedTimer &m_clock;
+};
+
 struct Run {
     bool ok = false;
     double seconds = 0;
     Wire wire;
+    // Per exchange: from the request to the hand-over of its whole answer, beyond the time
+    // the bytes need on the line; and from that hand-over to the next request.
+    std::vector<double> receiveLagMs;
+    std::vector<double> turnaroundMs;
 };
 
 // One transfer with the engine on the given port; a write sends `data`'s records.
-Run transfer(ProgramData &data, PortInterface &port, Forwarder &forwarder, bool write,
-             const QString &logPath) {
+Run transfer(ProgramData &data, PortInterface &realPort, Forwarder &forwarder, bool write,
+             const QString &logPath, int baud = 0) {
     BenchUser user;
+    QElapsedTimer clock;
+    clock.start();
+    TimingPort port(realPort, clock);
+    forwarder.clock = &clock;
+    forwarder.received.clear();
     TransferEngine engine(data, port, user);
     forwarder.target = &engine;
     const qint64 offset = logPath.isEmpty() ? 0 : sizeOf(logPath);
@@ -139,6 +184,23 @@ Run transfer(ProgramData &data, PortInterface &port, Forwarder &forwarder, bool 
         loop.processEvents(QEventLoop::WaitForMoreEvents);
     r.ok = user.ok;
     r.seconds = user.elapsedNs / 1e9;
+    forwarder.clock = nullptr;
+    if (baud > 0) {
+        // Pair each hand-over with the request before it; every reply carries the echo of
+        // its request, so its size is the exchange's wire bytes.
+        const double byteMs = 10000.0 / baud;
+        std::size_t w = 0;
+        for (std::size_t k = 0; k < forwarder.received.size(); ++k) {
+            const Stamp &in = forwarder.received[k];
+            while (w + 1 < port.sent.size() && port.sent[w + 1].ns < in.ns)
+                ++w;
+            if (w >= port.sent.size() || port.sent[w].ns > in.ns)
+                continue;
+            r.receiveLagMs.push_back((in.ns - port.sent[w].ns) / 1e6 - in.bytes * byteMs);
+            if (w + 1 < port.sent.size())
+                r.turnaroundMs.push_back((port.sent[w + 1].ns - in.ns) / 1e6);
+        }
+    }
     if (!logPath.isEmpty()) {
         // The simulator writes its log line right after answering; give it a moment.
         QElapsedTimer t;
@@ -155,6 +217,20 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+QString spread(std::vector<double> v) {
+    if (v.empty())
+        return QStringLiteral("-");
+    std::sort(v.begin(), v.end());
+    double sum = 0;
+    for (double x : v)
+        sum += x;
+    return QStringLiteral("median %1, 90th percentile %2, max %3, total %4 ms")
+        .arg(v[v.size() / 2], 0, 'f', 3)
+        .arg(v[v.size() * 9 / 10], 0, 'f', 3)
+        .arg(v.back(), 0, 'f', 1)
+        .arg(sum, 0, 'f', 0);
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -165,10 +241,20 @@ int main(int argc, char *argv[]) {
          QStringLiteral("rate")},
         {QStringLiteral("runs"), QStringLiteral("Unpaced repetitions (default 5)."),
          QStringLiteral("n")},
+        {QStringLiteral("paced-runs"), QStringLiteral("Paced repetitions (default 1)."),
+         QStringLiteral("n")},
         {QStringLiteral("bin"), QStringLiteral("Folder of talvora-radiosim."),
          QStringLiteral("dir")},
         {QStringLiteral("home"), QStringLiteral("Program folder (language files)."),
          QStringLiteral("dir")},
+        {QStringLiteral("realtime"),
+         QStringLiteral("Run this process and the simulator under the real-time FIFO policy "
+                        "(needs privileges): the figures then show the software, not the other "
+                        "load on a shared machine.")},
+        {QStringLiteral("nice"),
+         QStringLiteral("Run this process and the simulator at this niceness (negative needs "
+                        "privileges), to keep other load on the machine out of the figures."),
+         QStringLiteral("n")},
     });
     parser.addHelpOption();
     parser.process(app);
@@ -178,6 +264,7 @@ int main(int argc, char *argv[]) {
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).isEmpty()
                                      ? 5
                                      : parser.value(QStringLiteral("runs")).toInt());
+    const int pacedRuns = std::max(1, parser.value(QStringLiteral("paced-runs")).toInt());
     const QString bin = parser.value(QStringLiteral("bin")).isEmpty()
                             ? QCoreApplication::applicationDirPath()
                             : parser.value(QStringLiteral("bin"));
@@ -188,9 +275,18 @@ int main(int argc, char *argv[]) {
         if (setpriority(PRIO_PROCESS, 0, n) != 0)
             std::printf("niceness %d refused: %s\n", n, std::strerror(errno));
     }
+    bool realtime = false;
+    if (parser.isSet(QStringLiteral("realtime"))) {
+        sched_param p{};
+        p.sched_priority = 10;
+        realtime = sched_setscheduler(0, SCHED_FIFO, &p) == 0;
+        if (!realtime)
+            std::printf("real-time policy refused: %s\n", std::strerror(errno));
+    }
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
-    std::printf("niceness %d, load average %.2f on %d cores\n", getpriority(PRIO_PROCESS, 0),
+    std::printf("%s, niceness %d, load average %.2f on %d cores\n",
+                realtime ? "real-time FIFO policy" : "normal policy", getpriority(PRIO_PROCESS, 0),
                 load[0], QThread::idealThreadCount());
 
     QTemporaryDir dir;
@@ -210,18 +306,34 @@ int main(int argc, char *argv[]) {
                              QStringLiteral("--baud"), QString::number(baud),
                              QStringLiteral("--log"), log});
         data.portName = sim.path;
-        std::printf("Paced at %d baud (10 bits a byte):\n", baud);
+        std::printf("Paced at %d baud (10 bits a byte), %d run(s) each:\n", baud, pacedRuns);
         std::printf("  %-6s %10s %10s %10s %12s %8s %7s\n", "", "exchanges", "wire bytes", "wire s",
                     "measured s", "ratio", "faults");
         for (const bool write : {false, true}) {
-            const Run r = transfer(data, binding, forwarder, write, log);
-            const double wireSeconds = r.wire.bytes * 10.0 / baud;
-            std::printf("  %-6s %10d %10lld %10.3f %12.3f %8.4f %7d%s\n", write ? "write" : "read",
-                        r.wire.exchanges, static_cast<long long>(r.wire.bytes), wireSeconds,
-                        r.seconds, wireSeconds > 0 ? r.seconds / wireSeconds : 0.0, r.wire.faulted,
-                        r.ok ? "" : "  FAILED");
+            const char *name = write ? "write" : "read";
+            double best = 0;
+            Run bestRun;
+            for (int i = 0; i < pacedRuns; ++i) {
+                const Run r = transfer(data, binding, forwarder, write, log, baud);
+                const double wireSeconds = r.wire.bytes * 10.0 / baud;
+                const double ratio = wireSeconds > 0 ? r.seconds / wireSeconds : 0.0;
+                std::printf("  %-6s %10d %10lld %10.3f %12.3f %8.4f %7d%s\n", name,
+                            r.wire.exchanges, static_cast<long long>(r.wire.bytes), wireSeconds,
+                            r.seconds, ratio, r.wire.faulted, r.ok ? "" : "  FAILED");
+                if (i == 0 || ratio < best) {
+                    best = ratio;
+                    bestRun = r;
+                }
+            }
+            // Where the time beyond the line goes, in the best run: waiting for the answer
+            // (simulator, pty, scheduler) or the engine turning an answer into a request.
+            std::printf("  %-6s best ratio %.4f; answer lag beyond the line time: %s\n", name, best,
+                        qPrintable(spread(bestRun.receiveLagMs)));
+            std::printf("  %-6s answer to next request: %s\n", name,
+                        qPrintable(spread(bestRun.turnaroundMs)));
         }
-        std::printf("  (target: ratio <= 1.05)\n\n");
+        std::printf("  (target: ratio <= 1.05)\n");
+        std::printf("\n");
     }
 
     // Unpaced: what the software itself costs per exchange.

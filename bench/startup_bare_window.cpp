@@ -1,0 +1,44 @@
+// The yardstick of the start-up benchmark: an empty Qt main window, started and shown the way
+// Talvora is (same toolkit, same screen-sized window), that says "shown" after its first paint.
+
+#include <QApplication>
+#include <QEvent>
+#include <QMainWindow>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+class Probe : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            QTimer::singleShot(0, qApp, [] {
+                std::fputs("shown\n", stdout);
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_done = false;
+};
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("bare"));
+    if (const QScreen *s = QGuiApplication::primaryScreen())
+        window.setGeometry(s->availableGeometry());
+    Probe probe;
+    window.installEventFilter(&probe);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,114 @@
+// Start-up of the programming application: the time from starting the process to the first
+// paint of its main window, against a bare Qt main window started the same way, as a ratio.
+//
+//   talvora-bench-startup [--runs N]
+//
+// Talvora runs without its two-second splash (--no-splash) and quits after its first paint
+// (--exit-when-shown), in a program folder of its own so that no setup file of the build is
+// touched. Without a display the offscreen platform is used, as the tests do.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+// Milliseconds from start to the "shown" line, or a negative number on failure.
+double TimeToShown(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    p.start(program, arguments);
+    if (!p.waitForStarted(10000))
+        return -1;
+    while (!p.canReadLine()) {
+        if (!p.waitForReadyRead(20000))
+            return -1;
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    const bool shown = p.readLine().trimmed() == "shown";
+    if (!p.waitForFinished(10000))
+        p.kill();
+    return shown ? ms : -1;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+bool CopyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QString &f : QDir(from).entryList(QDir::Files))
+        if (!QFile::copy(from + QLatin1Char('/') + f, to + QLatin1Char('/') + f))
+            return false;
+    return true;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    int runs = 15;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
+            runs = std::max(1, args[++i].toInt());
+    }
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    const QString bin = QCoreApplication::applicationDirPath();
+    QTemporaryDir home;
+    if (!CopyFolder(bin + QStringLiteral("/language"), home.filePath(QStringLiteral("language"))) ||
+        !CopyFolder(bin + QStringLiteral("/Init"), home.filePath(QStringLiteral("Init")))) {
+        std::fprintf(stderr, "cannot lay out a program folder\n");
+        return 1;
+    }
+    const QString talvora = bin + QStringLiteral("/Talvora");
+    const QStringList talvoraArgs{QStringLiteral("--home"), home.path(),
+                                  QStringLiteral("--no-splash"),
+                                  QStringLiteral("--exit-when-shown")};
+    const QString bare = bin + QStringLiteral("/talvora-bench-bare-window");
+
+    // One unmeasured start of each, so both find their libraries in the page cache.
+    TimeToShown(talvora, talvoraArgs);
+    TimeToShown(bare, {});
+
+    std::vector<double> t, b;
+    for (int i = 0; i < runs; ++i) {
+        // Alternating, so a burst of load on the machine hits both alike.
+        const double a = TimeToShown(talvora, talvoraArgs);
+        const double c = TimeToShown(bare, {});
+        if (a < 0 || c < 0) {
+            std::fprintf(stderr, "a start failed (run %d)\n", i + 1);
+            return 1;
+        }
+        t.push_back(a);
+        b.push_back(c);
+    }
+    const double mt = Median(t), mb = Median(b);
+    std::printf("platform: %s, runs: %d\n",
+                qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+                    ? "default"
+                    : qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM")),
+                runs);
+    std::printf("Talvora main window shown:  median %.1f ms (min %.1f)\n", mt,
+                *std::min_element(t.begin(), t.end()));
+    std::printf("bare Qt window shown:       median %.1f ms (min %.1f)\n", mb,
+                *std::min_element(b.begin(), b.end()));
+    std::printf("ratio (target <= 1.5):      %.2f\n", mt / mb);
+    return 0;
+}
