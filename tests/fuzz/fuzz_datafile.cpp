@@ -1,8 +1,8 @@
-// The ".dat" reader: any byte sequence, through the parser and through the open command on
-// a real file. A file is either refused with the current data untouched, or taken over
-// whole: it then counts as unmodified, is written back byte for byte by a save, and
-// everything the program does next with its records (grid texts, encoding for a write)
-// stays within bounds.
+// The ".dat" reader: any byte sequence, through the parser, through the open command on
+// a real file, and as the initial data that New loads. A file is either refused with the current
+// data untouched, or taken over whole: it then counts as unmodified, is written back byte for byte
+// by a save, and everything the program does next with its records (grid texts, encoding for a
+// write) stays within bounds.
 #include "FuzzInput.h"
 
 #include "ChannelCodec.h"
@@ -13,6 +13,7 @@
 #include "TextHelpers.h"
 #include "TransferPlan.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
@@ -89,6 +90,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     d.fileName = QStringLiteral("before.dat");
     const State before = stateOf(d); // holds no NaN, so == is exact
     const bool modifiedBefore = d.IsModified();
+
+    // The same bytes as the initial data of New: whatever they hold, New never changes the
+    // band and leaves the data unmodified.
+    {
+        const QString initDir = workDir().filePath(QStringLiteral("Init"));
+        FUZZ_REQUIRE(QDir().mkpath(initDir));
+        FUZZ_REQUIRE(writeFile(initDir + QStringLiteral("/MZ-402T_2.dat"), bytes));
+        ProgramData fresh(workDir().path());
+        fresh.ResetToNew();
+        FUZZ_REQUIRE(fresh.bandCode == 2);
+        if (!hasNaN(fresh.channels))
+            FUZZ_REQUIRE(!fresh.IsModified());
+    }
 
     const DataFile::Error error = d.OpenFile(path);
     FUZZ_REQUIRE(error == parsed.error);
