@@ -274,6 +274,14 @@ void tst_FaultMatrix::run() {
     QCOMPARE(user.endings, 1);
     QVERIFY(!port.isOpen());
 
+    // Released for real: the device opens again (a port left open would hold its lock).
+    if (!fault.startsWith(QLatin1String("vanish"))) {
+        QtSerialBinding again;
+        again.setPortName(sim.path());
+        QVERIFY2(again.open(), qPrintable(again.errorText()));
+        again.close();
+    }
+
     // The outcome, for the record of the matrix.
     qInfo("%s: %s, %d Retry question(s), messages: %s", qPrintable(fault),
           user.succeeded ? "success" : "failure", user.retryQuestions,
