@@ -15,7 +15,7 @@ build=${TALVORA_FUZZ_BUILD_DIR:-$root/build-fuzz}
 target=${1:?usage: run.sh TARGET SECONDS [libFuzzer options]}
 
 if [ "$target" = list ]; then
-    sed -n 's/^talvora_fuzz_target(\([a-z_]*\).*/\1/p' "$root/tests/fuzz/CMakeLists.txt"
+    sed -n 's/^ *talvora_fuzz_target(\([a-z_]*\) .*/\1/p' "$root/tests/fuzz/CMakeLists.txt"
     exit 0
 fi
 seconds=${2:?usage: run.sh TARGET SECONDS [libFuzzer options]}
