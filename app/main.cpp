@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -25,24 +26,23 @@ QString StartSimulator(QProcess &sim) {
     return QString::fromLocal8Bit(sim.readLine()).trimmed();
 }
 
-// After the first paint of the window: "shown" on standard output, then quit (benchmarks).
-class ShownProbe : public QObject {
+// Runs `then` once, on the next turn of the event loop after the widget's first paint.
+class AfterFirstPaint : public QObject {
 public:
-    explicit ShownProbe(QWidget *window) : QObject(window) { window->installEventFilter(this); }
+    AfterFirstPaint(QWidget *widget, std::function<void()> then)
+        : QObject(widget), m_then(std::move(then)) {
+        widget->installEventFilter(this);
+    }
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Paint && !m_done) {
-            m_done = true;
-            QTimer::singleShot(0, qApp, [] {
-                std::fputs("shown\n", stdout);
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
+        if (event->type() == QEvent::Paint && m_then) {
+            QTimer::singleShot(0, qApp, std::exchange(m_then, nullptr));
+            watched->removeEventFilter(this);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    bool m_done = false;
+    std::function<void()> m_then;
 };
 } // namespace
 
@@ -74,7 +74,11 @@ int main(int argc, char *argv[]) {
     }
 
     ProgramData data(options.programDir);
-    RunStartRoutine(data, options);
+    PrepareProgramState(data, options);
+
+    // The rest of the start routine once the first window is painted: listing the ports
+    // takes a while, nothing shown depends on it, and no command can run before it.
+    auto finishStart = [&] { CheckPortAndSetupFile(data, options); };
 
     std::unique_ptr<frmMain> window;
     auto showMain = [&] {
@@ -86,6 +90,7 @@ int main(int argc, char *argv[]) {
         auto *splash =
             new frmSplash(options.programDir, data.language.index(), data.language.LoadText(2101));
         QObject::connect(splash, &frmSplash::finished, &app, showMain);
+        new AfterFirstPaint(splash, finishStart);
         splash->show();
         splash->repaint();
         // The main window loads while the splash is up.
@@ -93,8 +98,16 @@ int main(int argc, char *argv[]) {
     } else {
         window = std::make_unique<frmMain>(data);
     }
-    if (exitWhenShown)
-        new ShownProbe(window.get());
+    if (!options.splash)
+        new AfterFirstPaint(window.get(), finishStart);
+    if (exitWhenShown) {
+        // Benchmarks: "shown" once the main window has painted, then quit.
+        new AfterFirstPaint(window.get(), [] {
+            std::fputs("shown\n", stdout);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    }
     if (!options.splash)
         showMain();
 

@@ -19,8 +19,7 @@
 
 namespace {
 // Milliseconds from start to the "shown" line, or a negative number on failure.
-double TimeToShown(const QString &program, const QStringList &arguments)
-{
+double TimeToShown(const QString &program, const QStringList &arguments) {
     QProcess p;
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.setStandardErrorFile(QProcess::nullDevice());
@@ -40,15 +39,13 @@ double TimeToShown(const QString &program, const QStringList &arguments)
     return shown ? ms : -1;
 }
 
-double Median(std::vector<double> v)
-{
+double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-bool CopyFolder(const QString &from, const QString &to)
-{
+bool CopyFolder(const QString &from, const QString &to) {
     QDir().mkpath(to);
     for (const QString &f : QDir(from).entryList(QDir::Files))
         if (!QFile::copy(from + QLatin1Char('/') + f, to + QLatin1Char('/') + f))
@@ -57,8 +54,7 @@ bool CopyFolder(const QString &from, const QString &to)
 }
 } // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     int runs = 15;
     const QStringList args = app.arguments();

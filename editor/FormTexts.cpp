@@ -118,7 +118,8 @@ void ApplyFormTexts(QWidget *form, const Language &language) {
     const auto widgets = form->findChildren<QWidget *>();
     for (QWidget *w : widgets) {
         // Popup menus are windows of their own: fonts do not reach them by inheritance.
-        w->setFont(font);
+        if (w->isWindow())
+            w->setFont(font);
         if (auto *bar = qobject_cast<QMenuBar *>(w)) {
             for (QAction *a : bar->actions()) {
                 if (a->menu())

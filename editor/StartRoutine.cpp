@@ -68,8 +68,7 @@ void DecimalSeparatorGuard::restore() {
     QLocale::setDefault(m_saved);
 }
 
-void RunStartRoutine(ProgramData &data, const StartOptions &options,
-                     const std::function<QStringList()> &portsPresent, int languageIndex) {
+void PrepareProgramState(ProgramData &data, const StartOptions &options, int languageIndex) {
     data.language.setProgramDir(options.programDir);
     data.testMode = IsFactoryTestMode(options.programDir);
 
@@ -78,20 +77,28 @@ void RunStartRoutine(ProgramData &data, const StartOptions &options,
                                : Language::IndexFromLocaleId(Language::SystemLocaleId()));
     data.SetBand(Bands::DefaultCode);
 
+    data.ResetToNew();
+    data.dealer = DealerDefaults(QDate::currentDate());
+}
+
+void CheckPortAndSetupFile(ProgramData &data, const StartOptions &options,
+                           const std::function<QStringList()> &portsPresent) {
     SetupFile setup(SetupFile::PathIn(options.programDir));
     const bool firstRun = setup.IsFirstRun();
     if (!options.port.isEmpty()) {
         data.portName = options.port;
     } else {
         const QStringList present = portsPresent ? portsPresent() : ListSerialPorts();
-        const QString port = ValidateStoredPort(setup.ComPort(), present);
-        data.portName = port;
+        data.portName = ValidateStoredPort(setup.ComPort(), present);
     }
     if (firstRun)
         setup.SetFirstRunDone();
     if (options.port.isEmpty())
         setup.SetComPort(data.portName);
+}
 
-    data.ResetToNew();
-    data.dealer = DealerDefaults(QDate::currentDate());
+void RunStartRoutine(ProgramData &data, const StartOptions &options,
+                     const std::function<QStringList()> &portsPresent, int languageIndex) {
+    PrepareProgramState(data, options, languageIndex);
+    CheckPortAndSetupFile(data, options, portsPresent);
 }

@@ -42,11 +42,16 @@ private:
     bool m_restored = false;
 };
 
-// The start routine up to the splash, in its order: test-mode marker, language from the
-// system locale, band 2, the setup file's first-run flag and port (the stored port replaced
-// by the first present one when it is gone; the result written back), New's defaults with
-// the initial data, and the dealer-information defaults.
-// `portsPresent` lists the ports that exist now (the system's listing when empty);
-// `languageIndex` 0 means "from the system".
+// The start routine up to the splash, in two halves. The first prepares what the windows
+// show: the test-mode marker, the language from the system locale, band 2, New's defaults
+// with the initial data, the dealer-information defaults.
+void PrepareProgramState(ProgramData &data, const StartOptions &options, int languageIndex = 0);
+// The second reads the setup file's first-run flag and port, replaces a stored port that is
+// gone by the first present one, and writes both back. Nothing shown depends on it, so the
+// program runs it once its first window is up (listing the ports takes a while).
+// `portsPresent` lists the ports that exist now (the system's listing when empty).
+void CheckPortAndSetupFile(ProgramData &data, const StartOptions &options,
+                           const std::function<QStringList()> &portsPresent = {});
+// Both halves; `languageIndex` 0 means "from the system".
 void RunStartRoutine(ProgramData &data, const StartOptions &options,
                      const std::function<QStringList()> &portsPresent = {}, int languageIndex = 0);

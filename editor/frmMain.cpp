@@ -50,6 +50,7 @@ const char *const SettingsGroup = "Settings";
 
 frmMain::frmMain(ProgramData &data, QWidget *parent)
     : QMainWindow(parent), m_data(data), m_user(std::make_unique<GuiTransferUser>(*this)) {
+
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(Icons::Application());
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -59,24 +60,29 @@ frmMain::frmMain(ProgramData &data, QWidget *parent)
     binding->setListener(m_engine.get());
     m_port = std::move(binding);
 
-    MSFlexGrid1 = new ChannelGrid(m_data, this);
-    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
-    setCentralWidget(MSFlexGrid1);
-
     buildMenus();
     buildToolBar();
     buildStatusBar();
+    setMinimumWidth(Twips::ToPixels(MinimumWidthTwips, this));
+    ApplyFormTexts(this, m_data.language);
 
+    // Made after the window has its font, so that the grid is laid out once.
+    MSFlexGrid1 = new ChannelGrid(m_data, this);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    setCentralWidget(MSFlexGrid1);
+    connect(m_channelActions[0], &QAction::triggered, MSFlexGrid1, &ChannelGrid::Cut);
+    connect(m_channelActions[1], &QAction::triggered, MSFlexGrid1, &ChannelGrid::Copy);
+    connect(m_channelActions[2], &QAction::triggered, MSFlexGrid1, &ChannelGrid::Paste);
+    connect(m_channelActions[3], &QAction::triggered, MSFlexGrid1, &ChannelGrid::Delete);
     connect(MSFlexGrid1, &ChannelGrid::channelEditEnabledChanged, this,
             &frmMain::EnableChannelEdit);
     connect(MSFlexGrid1, &ChannelGrid::dataEdited, this,
             [this] { setWindowTitle(ChannelGrid::MainWindowTitle(m_data)); });
     EnableChannelEdit(MSFlexGrid1->channelEditEnabled());
 
-    setMinimumWidth(Twips::ToPixels(MinimumWidthTwips, this));
-    ApplyFormTexts(this, m_data.language);
     RestorePlacement();
-    ShowListByData();
+    // The grid has shown the channel table since it was made.
+    setWindowTitle(ChannelGrid::MainWindowTitle(m_data));
     MSFlexGrid1->setFocus();
 }
 
@@ -145,10 +151,6 @@ void frmMain::buildMenus() {
         addEntry(chEdit, "MnuCHPaste", 1073, nullptr, QKeySequence(Qt::CTRL | Qt::Key_V)),
         addEntry(chEdit, "MnuCHDelete", 1074, nullptr, QKeySequence(Qt::Key_Delete)),
     };
-    connect(m_channelActions[0], &QAction::triggered, MSFlexGrid1, &ChannelGrid::Cut);
-    connect(m_channelActions[1], &QAction::triggered, MSFlexGrid1, &ChannelGrid::Copy);
-    connect(m_channelActions[2], &QAction::triggered, MSFlexGrid1, &ChannelGrid::Paste);
-    connect(m_channelActions[3], &QAction::triggered, MSFlexGrid1, &ChannelGrid::Delete);
 
     QMenu *edit = topMenu("mnuEdit", 1010);
     hidden(addEntry(edit, "mnuEditCH", 1011, nullptr));

@@ -66,6 +66,26 @@ QString IniFile::Lookup(const QString &text, const QString &section, const QStri
     return QString();
 }
 
+QHash<QString, QString> IniFile::SectionEntries(const QString &text, const QString &section) {
+    QHash<QString, QString> entries;
+    bool inSection = false;
+    for (const QString &line : splitLines(text)) {
+        if (isSectionLine(line)) {
+            inSection = sectionName(line).compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed().toLower();
+        if (!entries.contains(key))
+            entries.insert(key, line.mid(eq + 1).trimmed());
+    }
+    return entries;
+}
+
 QString IniFile::Read(const QString &path, const QString &section, const QString &key) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))

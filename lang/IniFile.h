@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 // A small ini reader/writer for the language and setup files. A missing file, section or
@@ -13,4 +14,7 @@ bool Write(const QString &path, const QString &section, const QString &key, cons
 QString DecodeText(const QByteArray &bytes);
 // Looks a key up in already decoded ini text.
 QString Lookup(const QString &text, const QString &section, const QString &key);
+// Every key of a section as Lookup finds it (the first of repeated keys), keyed by the
+// key in lower case: many lookups in one text then cost one pass.
+QHash<QString, QString> SectionEntries(const QString &text, const QString &section);
 } // namespace IniFile

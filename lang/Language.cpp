@@ -27,8 +27,13 @@ QString Language::lookup(const QString &section, int key) const {
         m_cachePath = path;
         m_cacheSize = info.size();
         m_cacheTime = info.lastModified();
+        m_sections.clear();
     }
-    return IniFile::Lookup(m_cacheText, section, QString::number(key)).left(254).trimmed();
+    const QString name = section.toLower();
+    auto it = m_sections.find(name);
+    if (it == m_sections.end())
+        it = m_sections.insert(name, IniFile::SectionEntries(m_cacheText, section));
+    return it->value(QString::number(key)).left(254).trimmed();
 }
 
 QString Language::LoadText(int key) const {

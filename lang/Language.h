@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 // The current language and the display texts of its language file.
@@ -44,4 +45,6 @@ private:
     mutable qint64 m_cacheSize = -1;
     mutable QDateTime m_cacheTime;
     mutable QString m_cacheText;
+    // The sections looked up so far in the cached text, by lower-case section name.
+    mutable QHash<QString, QHash<QString, QString>> m_sections;
 };
