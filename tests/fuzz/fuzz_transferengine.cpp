@@ -147,6 +147,10 @@ public:
     int nesting = 0;
     Saved saved;
     Engine::Mode runningMode = Engine::Mode::None;
+    // Per unit of the running transfer: taken by the engine (a read's data frame stored, a
+    // write's frame acknowledged), and for a read the bytes that frame carried.
+    std::array<bool, MemoryImage::UnitCount> unitDone{};
+    MemoryImage received;
 
     Saved save() const {
         return {data.header, data.snapshotHeader, data.channels, data.snapshotChannels,
@@ -249,7 +253,7 @@ public:
         case 1:
         case 2:
         case 3:
-            port.arrive(reply());
+            deliverReply();
             break;
         case 4:
             port.arrive(in.bytes(1 + in.byte() % 8));
@@ -269,6 +273,31 @@ public:
         }
         if (nesting == 0)
             checkRunning();
+    }
+
+    // A reply, noting which unit the engine took with it: in the block transfer only a data
+    // frame (read) or an acknowledgement (write) moves the engine on from its unit.
+    void deliverReply() {
+        const QByteArray bytes = reply();
+        const Engine::State state = engine.state();
+        const Engine::Mode mode = engine.mode();
+        const int address = engine.currentAddress();
+        const bool transferring =
+            state == Engine::State::BlockTransfer && address >= 0 && address < MemoryImage::Size;
+        const QByteArray frameData =
+            Frame::IsDataFrame(bytes, 4, address) ? Frame::DataOf(bytes, 4) : QByteArray();
+        const bool acknowledgement = bytes.size() == 23 && bytes.endsWith(char(Frame::Ack));
+        port.arrive(bytes);
+        const bool moved =
+            engine.state() != state || engine.currentAddress() != address || engine.mode() != mode;
+        if (!transferring || !moved || engine.mode() == Engine::Mode::None)
+            return;
+        if (mode == Engine::Mode::Write && acknowledgement) {
+            unitDone[address / 16] = true;
+        } else if (mode != Engine::Mode::Write && !frameData.isEmpty()) {
+            unitDone[address / 16] = true;
+            received.setBytes(address, frameData);
+        }
     }
 
     // While a transfer runs nothing may leave it waiting without its timer.
@@ -310,6 +339,8 @@ public:
 
     void beginRun(Engine::Mode mode) {
         saved = save();
+        unitDone.fill(false);
+        received.clear();
         runningMode = mode;
         user.lastProgress = 0;
         user.progressShown = in.byte() % 8 != 0;
@@ -382,6 +413,17 @@ public:
             FUZZ_REQUIRE(!data.IsModified());
         } else if (mode == static_cast<int>(Engine::Mode::DealerRead)) {
             FUZZ_REQUIRE(data.dealer == DecodeDealerBlock(data.image));
+        }
+        // Success means every planned unit went across: a read holds exactly the bytes the
+        // radio sent for each, a write had each acknowledged.
+        if (success) {
+            for (int u = 0; u < TransferPlan::UnitCount; ++u) {
+                if (data.plan.mark(u) == TransferPlan::None)
+                    continue;
+                FUZZ_REQUIRE(unitDone[u]);
+                if (mode != static_cast<int>(Engine::Mode::Write))
+                    FUZZ_REQUIRE(data.image.bytes(u * 16, 16) == received.bytes(u * 16, 16));
+            }
         }
         runningMode = Engine::Mode::None;
     }
