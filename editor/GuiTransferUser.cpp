@@ -1,7 +1,7 @@
 #include "GuiTransferUser.h"
 
-#include "FormTexts.h"
 #include "FrmProgress.h"
+#include "MessageBoxes.h"
 #include "ProgramData.h"
 #include "frmMain.h"
 
@@ -36,19 +36,14 @@ QWidget *Owner(frmMain &window) {
 } // namespace
 
 void GuiTransferUser::showMessage(const QString &text, Icon icon) {
-    QMessageBox box(BoxIcon(icon), QStringLiteral("Talvora"), text, QMessageBox::Ok,
-                    Owner(m_window));
-    box.setObjectName(QStringLiteral("TransferMessage"));
-    SetOkCancelTexts(&box, m_window.data().language);
-    box.exec();
+    ShowMessageBox(Owner(m_window), m_window.data().language, BoxIcon(icon), text, QMessageBox::Ok,
+                   QMessageBox::Ok, QStringLiteral("TransferMessage"));
 }
 
 bool GuiTransferUser::askRetry(const QString &text) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Talvora"), text,
-                    QMessageBox::Retry | QMessageBox::Cancel, Owner(m_window));
-    box.setObjectName(QStringLiteral("RetryDialog"));
-    box.setDefaultButton(QMessageBox::Retry);
-    return box.exec() == QMessageBox::Retry;
+    return ShowMessageBox(Owner(m_window), m_window.data().language, QMessageBox::Warning, text,
+                          QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry,
+                          QStringLiteral("RetryDialog")) == QMessageBox::Retry;
 }
 
 std::optional<QString> GuiTransferUser::askPassword(const QString &) {

@@ -3,6 +3,7 @@
 #include "FormTexts.h"
 #include "Icons.h"
 #include "Language.h"
+#include "MessageBoxes.h"
 #include "Twips.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,8 @@ constexpr int DescriptionKey = 2101;
 constexpr int VersionKey = 2200;
 } // namespace
 
-frmAbout::frmAbout(const Language &language, QWidget *parent) : QDialog(parent) {
+frmAbout::frmAbout(const Language &language, QWidget *parent)
+    : QDialog(parent), m_language(language) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     FormTexts::SetTag(this, CaptionKey);
@@ -114,5 +116,6 @@ QString frmAbout::SystemInfoPath() {
 void frmAbout::cmdSysInfo_Click() {
     const QString path = SystemInfoPath();
     if (path.isEmpty() || !QProcess::startDetached(path, {}))
-        QMessageBox::information(this, windowTitle(), QString::fromUtf8(NotAvailableText));
+        ShowMessageBox(this, m_language, QMessageBox::Information,
+                       QString::fromUtf8(NotAvailableText));
 }

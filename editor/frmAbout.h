@@ -27,4 +27,6 @@ public:
 
 private:
     void cmdSysInfo_Click();
+
+    const Language &m_language;
 };

@@ -7,6 +7,7 @@
 #include "FrmProgress.h"
 #include "GuiTransferUser.h"
 #include "Icons.h"
+#include "MessageBoxes.h"
 #include "Messages.h"
 #include "ProgramData.h"
 #include "QtSerialBinding.h"
@@ -373,12 +374,9 @@ void frmMain::ShowListByData() {
 }
 
 int frmMain::message(const QString &text, int icon, int buttons, int defaultButton) {
-    QMessageBox box(static_cast<QMessageBox::Icon>(icon), QStringLiteral("Talvora"), text,
-                    static_cast<QMessageBox::StandardButtons>(buttons), this);
-    if (defaultButton)
-        box.setDefaultButton(static_cast<QMessageBox::StandardButton>(defaultButton));
-    ApplyFormTexts(&box, m_data.language);
-    return box.exec();
+    return ShowMessageBox(this, m_data.language, static_cast<QMessageBox::Icon>(icon), text,
+                          static_cast<QMessageBox::StandardButtons>(buttons),
+                          static_cast<QMessageBox::StandardButton>(defaultButton));
 }
 
 void frmMain::showFileError() {

@@ -364,6 +364,30 @@ private slots:
         QVERIFY(script.seen().isEmpty());
     }
 
+    void messageBoxButtonsSpeakTheLanguage() {
+        frmMain &w = open(Language::Chinese);
+        w.show();
+        m_data->channels[1].RxFreq = 433.0;
+        QStringList captions;
+        ModalScript script;
+        auto record = [&](QWidget *d, QMessageBox::StandardButton press) {
+            auto *box = qobject_cast<QMessageBox *>(d);
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Talvora"));
+            for (QAbstractButton *b : box->buttons())
+                captions << b->text();
+            box->button(press)->click();
+        };
+        script.then([&](QWidget *d) { record(d, QMessageBox::No); }).then([&](QWidget *d) {
+            record(d, QMessageBox::Cancel);
+        });
+        w.mnuFileNew_Click();
+        QVERIFY(script.finished());
+        for (const QString &c :
+             {QStringLiteral("是(&Y)"), QStringLiteral("否(&N)"), text(101, 2), text(102, 2)})
+            QVERIFY2(captions.contains(c), qPrintable(c));
+    }
+
     void aboutWindowTexts() {
         open();
         QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
