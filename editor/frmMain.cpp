@@ -20,9 +20,7 @@
 #include "FrmOption.h"
 #include "FrmPassWord.h"
 #include "FrmScan.h"
-#if __has_include("Frm_AutoTest.h")
 #include "Frm_AutoTest.h"
-#endif
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -607,10 +605,11 @@ void frmMain::MnuHelpAbout_Click() {
 }
 
 void frmMain::MnuHelpAutoTest_Click() {
-#if __has_include("Frm_AutoTest.h")
+    // Only reachable in factory test mode, where the entry is shown.
+    if (!Frm_AutoTest::available(m_data))
+        return;
     Frm_AutoTest dlg(m_data, this);
     dlg.exec();
-#endif
 }
 
 // --- Transfers ----------------------------------------------------------------------------

@@ -101,6 +101,51 @@ private slots:
         QVERIFY(open(Language::English, true).action("MnuHelpAutoTest")->isVisible());
     }
 
+    void menuEntriesOpenTheirDialogs_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("model") << "MnuModelInfo"
+                               << "FrmModel";
+        QTest::newRow("options") << "MnuViewSetMode"
+                                 << "FrmOption";
+        QTest::newRow("options button") << "TOpt"
+                                        << "FrmOption";
+        QTest::newRow("scan") << "MnuViewScan"
+                              << "FrmScan";
+        QTest::newRow("port") << "MnuSetCom"
+                              << "FrmComSet";
+        QTest::newRow("port button") << "TCommPort"
+                                     << "FrmComSet";
+        QTest::newRow("language") << "MnuSetLanguage"
+                                  << "FrmLanguage";
+        QTest::newRow("password") << "MnuProPassWord"
+                                  << "FrmPassWord";
+        QTest::newRow("about") << "MnuHelpAbout"
+                               << "frmAbout";
+        QTest::newRow("production export") << "MnuHelpAutoTest"
+                                           << "Frm_AutoTest";
+    }
+    void menuEntriesOpenTheirDialogs() {
+        QFETCH(QString, entry);
+        QFETCH(QString, dialog);
+        frmMain &w = open(Language::English, true);
+        w.show();
+        const ChannelTable before = m_data->channels;
+        QString seen;
+        ModalScript script;
+        script.then([&](QWidget *d) {
+            seen = QString::fromLatin1(d->metaObject()->className());
+            static_cast<QDialog *>(d)->reject();
+        });
+        w.action(entry)->trigger();
+        QVERIFY(script.finished());
+        QCOMPARE(seen, dialog);
+        QCOMPARE(script.unexpected(), 0);
+        // Cancelled, the dialogs change nothing.
+        QVERIFY(m_data->channels == before);
+        QVERIFY(!m_data->IsModified());
+    }
+
     void toolbarButtonsInOrder() {
         frmMain &w = open();
         QStringList keys;
