@@ -61,7 +61,7 @@ void frmSplash::paintEvent(QPaintEvent *) {
     p.fillRect(rect(), bg);
 
     // A stylised hand-held radio on the left.
-    const QRectF body(40, 70, 70, 150);
+    const QRectF body(40, 100, 70, 150);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(30, 30, 34));
     p.drawRoundedRect(body, 10, 10);
