@@ -4,6 +4,7 @@
 #include "Icons.h"
 #include "Language.h"
 #include "MessageBoxes.h"
+#include "Messages.h"
 #include "Twips.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@ constexpr int CaptionKey = 1052;
 constexpr int DisclaimerKey = 2100;
 constexpr int DescriptionKey = 2101;
 constexpr int VersionKey = 2200;
+constexpr TextPair SysInfoCaption{"&System Info...", "系统信息(&S)..."};
 } // namespace
 
 frmAbout::frmAbout(const Language &language, QWidget *parent)
@@ -49,7 +51,7 @@ frmAbout::frmAbout(const Language &language, QWidget *parent)
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
     FormTexts::SetTag(cmdOK, FormTexts::OkKey);
-    cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
+    cmdSysInfo = new QPushButton(SysInfoCaption.text(language.index()), this);
     cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
 
     auto *line = new QFrame(this);
@@ -80,9 +82,7 @@ frmAbout::frmAbout(const Language &language, QWidget *parent)
     titleFont.setPointSize(titleFont.pointSize() + 5);
     titleFont.setBold(true);
     lblTitle->setFont(titleFont);
-    lblTitle->setText(QCoreApplication::applicationName().isEmpty()
-                          ? QStringLiteral("Talvora")
-                          : QCoreApplication::applicationName());
+    lblTitle->setText(QStringLiteral("Talvora"));
     QString version = QCoreApplication::applicationVersion();
     if (version.count(QLatin1Char('.')) < 2)
         version += version.isEmpty() ? QStringLiteral("1.0.0") : QStringLiteral(".0");
