@@ -28,6 +28,12 @@ namespace {
 
 using Engine = TransferEngine;
 
+// TALVORA_FUZZ_TRACE=1 shows what an input does, for reading the corpus and findings.
+bool tracing() {
+    static const bool trace = qEnvironmentVariableIsSet("TALVORA_FUZZ_TRACE");
+    return trace;
+}
+
 class FuzzPort : public PortInterface {
 public:
     explicit FuzzPort(FuzzInput &in) : m_in(in) {}
@@ -57,6 +63,8 @@ public:
         if (m_in.byte() == 0xFF)
             return false; // a write error
         lastWritten = bytes;
+        if (tracing())
+            std::fprintf(stderr, "  PC   %s\n", bytes.toHex(' ').constData());
         return true;
     }
     void setThreshold(int count) override {
@@ -70,18 +78,24 @@ public:
     void stopTimer() override { armed = false; }
 
     // What the binding does with arriving bytes: hand over everything once enough wait.
-    void arrive(const QByteArray &bytes) {
+    // Returns what it handed over (a reply may have filled up from several pieces).
+    QByteArray arrive(const QByteArray &bytes) {
         if (!opened || !listener)
-            return;
+            return {};
+        if (tracing())
+            std::fprintf(stderr, "  RX   %s\n", bytes.toHex(' ').constData());
         buffer += bytes;
-        if (buffer.size() >= threshold) {
-            const QByteArray all = buffer;
-            buffer.clear();
-            listener->bytesReceived(all);
-        }
+        if (buffer.size() < threshold)
+            return {};
+        const QByteArray all = buffer;
+        buffer.clear();
+        listener->bytesReceived(all);
+        return all;
     }
     void tick() {
         if (armed && listener) {
+            if (tracing())
+                std::fprintf(stderr, "  tick\n");
             armed = false;
             listener->timerTick();
         }
@@ -253,10 +267,10 @@ public:
         case 1:
         case 2:
         case 3:
-            deliverReply();
+            deliver(reply());
             break;
         case 4:
-            port.arrive(in.bytes(1 + in.byte() % 8));
+            deliver(in.bytes(1 + in.byte() % 8));
             break;
         case 5:
         case 6:
@@ -275,28 +289,26 @@ public:
             checkRunning();
     }
 
-    // A reply, noting which unit the engine took with it: in the block transfer only a data
-    // frame (read) or an acknowledgement (write) moves the engine on from its unit.
-    void deliverReply() {
-        const QByteArray bytes = reply();
+    // Bytes arriving, noting which unit the engine took with them: in the block transfer
+    // only a data frame (read) or an acknowledgement (write) moves the engine on from its
+    // unit. What counts is the buffer the engine was handed, which may have filled up from
+    // several pieces.
+    void deliver(const QByteArray &bytes) {
         const Engine::State state = engine.state();
         const Engine::Mode mode = engine.mode();
         const int address = engine.currentAddress();
         const bool transferring =
             state == Engine::State::BlockTransfer && address >= 0 && address < MemoryImage::Size;
-        const QByteArray frameData =
-            Frame::IsDataFrame(bytes, 4, address) ? Frame::DataOf(bytes, 4) : QByteArray();
-        const bool acknowledgement = bytes.size() == 23 && bytes.endsWith(char(Frame::Ack));
-        port.arrive(bytes);
+        const QByteArray rx = port.arrive(bytes);
         const bool moved =
             engine.state() != state || engine.currentAddress() != address || engine.mode() != mode;
-        if (!transferring || !moved || engine.mode() == Engine::Mode::None)
+        if (!transferring || !moved || engine.mode() == Engine::Mode::None || rx.isEmpty())
             return;
-        if (mode == Engine::Mode::Write && acknowledgement) {
+        if (mode == Engine::Mode::Write && rx.size() == 23 && rx.endsWith(char(Frame::Ack))) {
             unitDone[address / 16] = true;
-        } else if (mode != Engine::Mode::Write && !frameData.isEmpty()) {
+        } else if (mode != Engine::Mode::Write && Frame::IsDataFrame(rx, 4, address)) {
             unitDone[address / 16] = true;
-            received.setBytes(address, frameData);
+            received.setBytes(address, Frame::DataOf(rx, 4));
         }
     }
 
@@ -445,7 +457,10 @@ void FuzzUser::showMessage(const QString &, Icon) {
 }
 bool FuzzUser::askRetry(const QString &) {
     m_h.dialog();
-    return m_h.in.flag();
+    const bool retry = m_h.in.flag();
+    if (tracing())
+        std::fprintf(stderr, "  Retry dialog: %s\n", retry ? "Retry" : "Cancel");
+    return retry;
 }
 std::optional<QString> FuzzUser::askPassword(const QString &current) {
     m_h.dialog();
@@ -460,9 +475,7 @@ std::optional<QString> FuzzUser::askPassword(const QString &current) {
 }
 void FuzzUser::transferEnded(int mode, bool success) {
     ++endings;
-    // TALVORA_FUZZ_TRACE=1 shows what an input does, for reading the corpus.
-    static const bool trace = qEnvironmentVariableIsSet("TALVORA_FUZZ_TRACE");
-    if (trace)
+    if (tracing())
         std::fprintf(stderr, "transfer ended: mode %d, %s, state %d\n", mode,
                      success ? "success" : "failure", static_cast<int>(m_h.engine.state()));
     m_h.ended(mode, success);
