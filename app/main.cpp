@@ -105,7 +105,8 @@ int main(int argc, char *argv[]) {
         new AfterFirstPaint(window.get(), [] {
             std::fputs("shown\n", stdout);
             std::fflush(stdout);
-            QCoreApplication::exit(0);
+            // One more turn, so that the rest of the start routine has run.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         });
     }
     if (!options.splash)
