@@ -78,16 +78,22 @@ void Cli::error(const QString &text) {
     m_console.err->flush();
 }
 
+namespace {
+const char *const UsageText =
+    "Usage: talvora-cli read --port P --out F.dat\n"
+    "       talvora-cli write --port P --in F.dat\n"
+    "       talvora-cli info --port P\n"
+    "       talvora-cli encode F.dat --out F.img\n"
+    "       talvora-cli decode F.img --out F.dat [--band N]\n"
+    "       talvora-cli show F.dat\n"
+    "Options: --password TEXT, --yes, --retries N, --lang en|zh, --quiet, "
+    "--home DIR\n"
+    "--port takes COM3, ttyUSB0 or a device path; without it the setup file's "
+    "port is used.\n";
+} // namespace
+
 int Cli::usage(const QString &message) {
-    *m_console.err << "talvora-cli: " << message << '\n'
-                   << "Usage: talvora-cli read --port P --out F.dat\n"
-                      "       talvora-cli write --port P --in F.dat\n"
-                      "       talvora-cli info --port P\n"
-                      "       talvora-cli encode F.dat --out F.img\n"
-                      "       talvora-cli decode F.img --out F.dat [--band N]\n"
-                      "       talvora-cli show F.dat\n"
-                      "Options: --password TEXT, --yes, --retries N, --lang en|zh, --quiet, "
-                      "--home DIR\n";
+    *m_console.err << "talvora-cli: " << message << '\n' << UsageText;
     m_console.err->flush();
     return UsageError;
 }
@@ -110,9 +116,13 @@ int Cli::run(const QStringList &arguments) {
     if (!parser.parse(arguments))
         return usage(parser.errorText());
     const QStringList args = parser.positionalArguments();
-    if (parser.isSet(help) || args.isEmpty())
-        return usage(args.isEmpty() && !parser.isSet(help) ? QStringLiteral("no command")
-                                                           : QStringLiteral("help"));
+    if (parser.isSet(help)) {
+        *m_console.out << UsageText;
+        m_console.out->flush();
+        return Success;
+    }
+    if (args.isEmpty())
+        return usage(QStringLiteral("no command"));
 
     Options o;
     o.command = args.first();

@@ -104,6 +104,9 @@ QByteArray SimulatedRadio::feed(const QByteArray &bytes) {
             ex.kind = kind;
             ex.request = request;
             ex.answer = answer(kind, request, ex.faulted);
+            // Nobody may be collecting the record (tests, fuzzing): keep only a recent window.
+            if (m_exchanges.size() >= 4096)
+                m_exchanges.remove(0, 2048);
             m_exchanges.append(ex);
             if (m_vanished)
                 break;

@@ -109,6 +109,7 @@ private slots:
     void init();
     void usageErrors_data();
     void usageErrors();
+    void helpGoesToTheOutput();
     void encodeBuildsTheWriteImage();
     void encodeRefusesWhatDoesNotFit();
     void decodeAsACompletedRead();
@@ -164,6 +165,13 @@ void TestCli::usageErrors() {
     const Run r = runCli(args);
     QCOMPARE(r.status, int(Cli::UsageError));
     QVERIFY(r.err.contains(QLatin1String("Usage:")));
+}
+
+void TestCli::helpGoesToTheOutput() {
+    const Run r = runCli({"--help"});
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out.startsWith(QLatin1String("Usage:")));
+    QVERIFY(r.err.isEmpty());
 }
 
 void TestCli::encodeBuildsTheWriteImage() {
