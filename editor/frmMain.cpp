@@ -333,12 +333,19 @@ void frmMain::RestorePlacement() {
         const int v = settings.value(QString::fromLatin1(key)).toString().trimmed().toInt(&ok);
         return ok ? Twips::ToPixels(v, this) : defaultPixels;
     };
-    const int left = twips("MainLeft", area.left());
-    const int top = twips("MainTop", area.top());
-    const int width = twips("MainWidth", area.width());
-    const int height = twips("MainHeight", area.height());
-    move(left, top);
-    resize(qMax(width, minimumWidth()), qMax(height, 200));
+    QRect placed(twips("MainLeft", area.left()), twips("MainTop", area.top()),
+                 qMax(twips("MainWidth", area.width()), minimumWidth()),
+                 qMax(twips("MainHeight", area.height()), 200));
+    // A placement on a screen that is no longer there would leave the window out of reach:
+    // the top strip of the window (where its title bar is) must be on some screen.
+    const QRect topStrip(placed.topLeft(), QSize(placed.width(), 40));
+    bool onScreen = false;
+    for (const QScreen *s : QGuiApplication::screens())
+        onScreen = onScreen || s->availableGeometry().intersects(topStrip);
+    if (!onScreen)
+        placed.moveTopLeft(area.topLeft());
+    move(placed.topLeft());
+    resize(placed.size());
 }
 
 void frmMain::StorePlacement() const {

@@ -255,6 +255,21 @@ private slots:
         QCOMPARE(again.size(), QSize(900, 600));
     }
 
+    void placementOffEveryScreenComesBack() {
+        QSettings s(QStringLiteral("Talvora"));
+        s.beginGroup(QStringLiteral("Settings"));
+        s.setValue("MainLeft", "900000");
+        s.setValue("MainTop", "-500000");
+        s.setValue("MainWidth", "12000");
+        s.setValue("MainHeight", "junk");
+        s.sync();
+        frmMain &w = open();
+        const QRect area = w.screen()->availableGeometry();
+        QCOMPARE(w.pos(), area.topLeft());
+        QCOMPARE(w.width(), Twips::ToPixels(12000, &w));
+        QCOMPARE(w.height(), area.height());
+    }
+
     void minimisedCloseKeepsThePlacementStoredBefore() {
         QSettings s(QStringLiteral("Talvora"));
         s.beginGroup(QStringLiteral("Settings"));
