@@ -4,7 +4,12 @@
 #include "FormTexts.h"
 #include "FrmComSet.h"
 #include "FrmLanguage.h"
+#include "FrmModel.h"
+#include "FrmOption.h"
+#include "FrmPassWord.h"
 #include "FrmProgress.h"
+#include "FrmScan.h"
+#include "Frm_AutoTest.h"
 #include "GuiTransferUser.h"
 #include "Icons.h"
 #include "MessageBoxes.h"
@@ -16,15 +21,9 @@
 #include "Twips.h"
 #include "frmAbout.h"
 
-#include "FrmModel.h"
-#include "FrmOption.h"
-#include "FrmPassWord.h"
-#include "FrmScan.h"
-#include "Frm_AutoTest.h"
-
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDate>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -36,20 +35,17 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
-#include <QTime>
 #include <QToolBar>
 #include <QUrl>
 
 namespace {
 constexpr int MinimumWidthTwips = 3000;
-constexpr int FileCaptionKey = 2012;
 const char *const SettingsApplication = "Talvora";
 const char *const SettingsGroup = "Settings";
 } // namespace
 
 frmMain::frmMain(ProgramData &data, QWidget *parent)
     : QMainWindow(parent), m_data(data), m_user(std::make_unique<GuiTransferUser>(*this)) {
-
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(Icons::Application());
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -86,9 +82,10 @@ frmMain::frmMain(ProgramData &data, QWidget *parent)
 }
 
 frmMain::~frmMain() {
-    // The engine may still own the port; end any transfer before its parts go.
-    if (m_engine && m_engine->isActive())
-        m_engine->Cancel();
+    // A transfer cannot outlive the window (closing is refused while one runs); should the
+    // program end regardless, the line is let go without asking the user anything.
+    if (m_port)
+        m_port->close();
     // The grid reports its focus as it goes; this window is no longer there to hear it.
     disconnect(MSFlexGrid1, nullptr, this, nullptr);
     m_clock.stop();

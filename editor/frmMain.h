@@ -122,9 +122,10 @@ private:
     FileChooser m_chooseFile;
     QString m_lastDir;
 
+    // Declared so that the port goes first and the engine it reports to is still there.
     std::unique_ptr<GuiTransferUser> m_user;
-    std::unique_ptr<PortInterface> m_port;
     std::unique_ptr<TransferEngine> m_engine;
+    std::unique_ptr<PortInterface> m_port;
     QPointer<FrmProgress> m_progress;
     bool m_closing = false;
 };
