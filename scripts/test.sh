@@ -13,8 +13,10 @@ export QT_QPA_PLATFORM=offscreen
 sanitize_rc=0
 if [ "${TALVORA_SANITIZE_TESTS:-1}" != 0 ]; then
     asan_build=${TALVORA_ASAN_BUILD_DIR:-$root/build-asan}
-    TALVORA_BUILD_DIR=$asan_build bash "$root/scripts/build.sh" -DTALVORA_SANITIZE=ON \
-        -DTALVORA_CORE_ONLY=ON
+    # Unoptimised with line tables only: builds in less than half the time of the optimised
+    # build, still gives file and line in every report, and keeps Qt's own assertions on.
+    TALVORA_BUILD_DIR=$asan_build TALVORA_BUILD_TYPE=Debug bash "$root/scripts/build.sh" \
+        "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" -DTALVORA_SANITIZE=ON -DTALVORA_CORE_ONLY=ON
     echo "== Sanitizer build (ASan + UBSan): unit and e2e tests"
     (cd "$asan_build" &&
         ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1} \
