@@ -167,9 +167,13 @@ DataFile::ParseResult DataFile::Parse(const QByteArray &bytes) {
         result.error = Error::VersionError;
         return result;
     }
-    for (int k = 0; k < ChannelCount; ++k)
-        result.contents.channels[k] =
-            ParseRecord(bytes.mid(HeaderSize + k * RecordSize, RecordSize));
+    for (int k = 0; k < ChannelCount; ++k) {
+        FreData &record = result.contents.channels[k];
+        record = ParseRecord(bytes.mid(HeaderSize + k * RecordSize, RecordSize));
+        // Record k is channel k by its place in the file. A damaged number field must not
+        // send its data to another channel's slot (or the VFO's) in the next write.
+        record.ChNo = static_cast<std::int16_t>(k);
+    }
     return result;
 }
 

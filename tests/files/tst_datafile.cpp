@@ -100,7 +100,9 @@ void TestDataFile::layoutByHand() {
 }
 
 void TestDataFile::reservedBytesCarried() {
-    QByteArray b = DataFile::Serialize(FileHeader{}, ChannelTable{});
+    ChannelTable numbered{}; // record k holds channel k, as every written file does
+    ResetChannelNumbers(numbered);
+    QByteArray b = DataFile::Serialize(FileHeader{}, numbered);
     for (int i = 71; i < 162; ++i)
         b[i] = char(i);
     for (int i = 162 + 64; i < 162 + 96; ++i)

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <cmath>
 
 namespace {
@@ -74,10 +75,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const DataFile::ParseResult parsed = DataFile::Parse(bytes);
     if (bytes.size() < DataFile::FileSize)
         FUZZ_REQUIRE(parsed.error == DataFile::Error::TooShort);
+    // What a faithful reader keeps: every byte (reserved areas and unused records as read)
+    // but the channel numbers, which are the records' places in the file.
+    QByteArray kept = bytes.left(DataFile::FileSize);
+    if (kept.size() == DataFile::FileSize)
+        for (int k = 0; k < ChannelCount; ++k)
+            qToLittleEndian(static_cast<std::int16_t>(k),
+                            kept.data() + DataFile::HeaderSize + k * DataFile::RecordSize);
     if (parsed.error == DataFile::Error::None) {
-        // Reserved areas and unused records are carried as read.
-        FUZZ_REQUIRE(DataFile::Serialize(parsed.contents.header, parsed.contents.channels) ==
-                     bytes.left(DataFile::FileSize));
+        for (int k = 0; k < ChannelCount; ++k)
+            FUZZ_REQUIRE(parsed.contents.channels[k].ChNo == k);
+        FUZZ_REQUIRE(DataFile::Serialize(parsed.contents.header, parsed.contents.channels) == kept);
     }
 
     FUZZ_REQUIRE(workDir().isValid());
@@ -118,14 +126,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     renderLikeTheGrid(d);
 
-    // A save writes back every byte but the normalised model field.
+    // A save writes back every byte kept but the normalised model field.
     const QString savedPath = workDir().filePath(QStringLiteral("saved.dat"));
     FUZZ_REQUIRE(d.SaveFile(savedPath));
     QFile saved(savedPath);
     FUZZ_REQUIRE(saved.open(QIODevice::ReadOnly));
     const QByteArray out = saved.readAll();
     FUZZ_REQUIRE(out.size() == DataFile::FileSize);
-    FUZZ_REQUIRE(out.mid(8) == bytes.mid(8, DataFile::FileSize - 8));
+    FUZZ_REQUIRE(out.mid(8) == kept.mid(8));
 
     // A write to the radio encodes whatever the file held; a value that does not fit is
     // refused, never written out of bounds.
