@@ -71,6 +71,12 @@ def datafile_seeds():
     for k, v in enumerate([float('nan'), float('inf'), -1e300, 1e300, -0.0, 5e-324]):
         struct.pack_into('<hhhdd', rec2, 162 + 96 * (k + 1), k + 1, 1, 1, v, v)
     put('datafile', 'odd_frequencies.dat', bytes(rec2))
+    # Damaged channel numbers: the VFO's record numbered 9, channel 1's numbered 0.
+    rec3 = bytearray(init)
+    struct.pack_into('<h', rec3, 162, 9)
+    struct.pack_into('<h', rec3, 162 + 96, 0)
+    struct.pack_into('<h', rec3, 162 + 96 * 7, -300)
+    put('datafile', 'damaged_channel_numbers.dat', bytes(rec3))
 
 
 def image_seeds():
