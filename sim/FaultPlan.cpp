@@ -24,13 +24,13 @@ QString FaultPlan::KindName(Kind kind) {
     return {};
 }
 
-std::optional<QList<FaultPlan::Fault>> FaultPlan::Parse(const QString &spec, QString *error) {
+std::optional<QList<FaultPlan::Fault>> FaultPlan::Parse(const QString &input, QString *error) {
     auto fail = [error](const QString &why) -> std::optional<QList<Fault>> {
         if (error)
             *error = why;
         return std::nullopt;
     };
-    const QString text = spec.trimmed();
+    const QString text = input.trimmed();
     const qsizetype at = text.indexOf(QLatin1Char('@'));
     const QString name = (at < 0 ? text : text.left(at)).toLower();
     if (name == QLatin1String("none") && at < 0)
@@ -52,7 +52,7 @@ std::optional<QList<FaultPlan::Fault>> FaultPlan::Parse(const QString &spec, QSt
             bool ok = false;
             const int v = n.trimmed().toInt(&ok);
             if (!ok || v < 1)
-                return fail(QStringLiteral("bad exchange number \"%1\" in \"%2\"").arg(n, spec));
+                return fail(QStringLiteral("bad exchange number \"%1\" in \"%2\"").arg(n, input));
             fault.exchanges.append(v);
         }
     }

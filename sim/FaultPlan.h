@@ -29,7 +29,7 @@ public:
 
     // "KIND", "KIND@N" or "KIND@N,M,..." with KIND one of none-answer, bad-checksum, short,
     // extra, resend, silent-end, no-handshake, vanish, late; "none" gives no fault.
-    static std::optional<QList<Fault>> Parse(const QString &spec, QString *error = nullptr);
+    static std::optional<QList<Fault>> Parse(const QString &input, QString *error = nullptr);
     static QString KindName(Kind kind);
 
     void add(const Fault &fault) { m_faults.append(fault); }

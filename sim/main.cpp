@@ -277,7 +277,7 @@ int main(int argc, char *argv[]) {
          QStringLiteral("Inject a fault: KIND[@N[,M...]], KIND one of none-answer, bad-checksum, "
                         "short, extra, resend, silent-end, no-handshake, vanish, late. "
                         "Repeatable."),
-         QStringLiteral("spec")},
+         QStringLiteral("kind")},
         {QStringLiteral("log"), QStringLiteral("Log one line per request and per answer."),
          QStringLiteral("file")},
         {QStringLiteral("link"), QStringLiteral("Also make this symbolic link to the device."),
@@ -340,9 +340,9 @@ int main(int argc, char *argv[]) {
     }
 
     FaultPlan faults;
-    for (const QString &spec : parser.values(QStringLiteral("fault"))) {
+    for (const QString &faultText : parser.values(QStringLiteral("fault"))) {
         QString error;
-        const auto parsed = FaultPlan::Parse(spec, &error);
+        const auto parsed = FaultPlan::Parse(faultText, &error);
         if (!parsed)
             return usage(error);
         faults.add(*parsed);

@@ -188,12 +188,12 @@ void tst_FaultMatrix::run_data() {
         at.erase(std::unique(at.begin(), at.end()), at.end());
         const char *where[] = {"first", "middle", "last"};
         for (int i = 0; i < at.size(); ++i) {
-            const QString spec = QStringLiteral("%1@%2").arg(QLatin1String(k.name)).arg(at[i]);
+            const QString faultText = QStringLiteral("%1@%2").arg(QLatin1String(k.name)).arg(at[i]);
             const QString tag =
-                at.size() == 1 ? spec
-                               : spec + QStringLiteral(" (%1)").arg(
+                at.size() == 1 ? faultText
+                               : faultText + QStringLiteral(" (%1)").arg(
                                             QLatin1String(where[i == 1 && at.size() == 2 ? 2 : i]));
-            QTest::newRow(qPrintable(tag)) << spec << !k.fatal;
+            QTest::newRow(qPrintable(tag)) << faultText << !k.fatal;
         }
     }
 

@@ -130,10 +130,10 @@ void tst_SetOMatrix::run_data() {
             QList<int> at{k.hits.first(), k.hits.at(k.hits.size() / 2), k.hits.last()};
             at.erase(std::unique(at.begin(), at.end()), at.end());
             for (int n : at) {
-                const QString spec = QStringLiteral("%1@%2").arg(QLatin1String(k.name)).arg(n);
+                const QString faultText = QStringLiteral("%1@%2").arg(QLatin1String(k.name)).arg(n);
                 QTest::newRow(
-                    qPrintable((write ? QStringLiteral("write ") : QStringLiteral("read ")) + spec))
-                    << write << spec;
+                    qPrintable((write ? QStringLiteral("write ") : QStringLiteral("read ")) + faultText))
+                    << write << faultText;
             }
         }
     }

@@ -220,7 +220,7 @@ void TestSimulatedRadio::readsBeyondTheMemoryStaySilent() {
 }
 
 void TestSimulatedRadio::faults_data() {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("faultText");
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<int>("echoLength");
     QTest::addColumn<QByteArray>("expectedAnswer"); // after the echo; "?" when checked below
@@ -246,7 +246,7 @@ void TestSimulatedRadio::faults_data() {
 }
 
 void TestSimulatedRadio::faults() {
-    QFETCH(QString, spec);
+    QFETCH(QString, faultText);
     QFETCH(QByteArray, request);
     QFETCH(int, echoLength);
     QFETCH(QByteArray, expectedAnswer);
@@ -255,7 +255,7 @@ void TestSimulatedRadio::faults() {
     SimulatedRadio radio(m);
     radio.feed(Frame::Handshake()); // exchange 1 is the handshake; faults below hit every one
     FaultPlan plan;
-    plan.add(*FaultPlan::Parse(spec));
+    plan.add(*FaultPlan::Parse(faultText));
     radio.setFaults(plan);
     const QByteArray rx = radio.feed(request);
     QCOMPARE(rx.left(echoLength), request);
@@ -313,7 +313,7 @@ void TestSimulatedRadio::lateAnswersAreHeldBack() {
 }
 
 void TestSimulatedRadio::faultSpecs_data() {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("faultText");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QList<int>>("exchanges");
@@ -330,12 +330,12 @@ void TestSimulatedRadio::faultSpecs_data() {
 }
 
 void TestSimulatedRadio::faultSpecs() {
-    QFETCH(QString, spec);
+    QFETCH(QString, faultText);
     QFETCH(bool, valid);
     QFETCH(int, kind);
     QFETCH(QList<int>, exchanges);
     QString error;
-    const auto parsed = FaultPlan::Parse(spec, &error);
+    const auto parsed = FaultPlan::Parse(faultText, &error);
     QCOMPARE(bool(parsed), valid);
     if (!valid) {
         QVERIFY(!error.isEmpty());
