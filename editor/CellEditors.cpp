@@ -97,8 +97,9 @@ bool CellTextBox::focusNextPrevChild(bool) {
 }
 
 CellListBox::CellListBox(QWidget *parent) : QComboBox(parent) {
-    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    setMinimumContentsLength(1);
+    // The grid gives each list its cell's geometry, so no size policy is set: setting one
+    // makes Qt build the drop-down (a list view and its frame) at once, for eleven lists
+    // before the window is first shown.
     setMaxVisibleItems(16);
 }
 

@@ -25,12 +25,25 @@ struct FlagGuard {
     explicit FlagGuard(bool &f) : flag(f) { flag = true; }
     ~FlagGuard() { flag = false; }
 };
+
+// Both headers get fixed sizes from the twips design, which overrule any size hint; Qt's own
+// hint would measure the text of up to two hundred row labels to be overruled.
+class FixedSizeHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+    QSize sizeHint() const override {
+        return orientation() == Qt::Horizontal ? QSize(length(), minimumHeight())
+                                               : QSize(minimumWidth(), length());
+    }
+};
 } // namespace
 
 ChannelGrid::ChannelGrid(ProgramData &data, QWidget *parent) : QTableView(parent), m_data(data) {
     setObjectName(QStringLiteral("MSFlexGrid1"));
     m_tableEditor = new ChannelTableEditor(data, this);
     m_model = new ChannelModel(data, this);
+    setHorizontalHeader(new FixedSizeHeader(Qt::Horizontal, this));
+    setVerticalHeader(new FixedSizeHeader(Qt::Vertical, this));
     setModel(m_model);
 
     connect(m_tableEditor, &ChannelTableEditor::recordChanged, this, &ChannelGrid::ShowCH_Data);
