@@ -2,6 +2,7 @@
 // the splash hands over to the main window, and the program ends when that window closes.
 
 #include "ProgramData.h"
+#include "ProgramStyle.h"
 #include "StartRoutine.h"
 #include "frmMain.h"
 #include "frmSplash.h"
@@ -13,6 +14,11 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <thread>
+
+#ifdef TALVORA_FONTCONFIG_WARMUP
+#include <fontconfig/fontconfig.h>
+#endif
 
 namespace {
 // --demo without a port: a simulated radio on a pseudo-terminal for this run.
@@ -25,6 +31,30 @@ QString StartSimulator(QProcess &sim) {
         return QString();
     return QString::fromLocal8Bit(sim.readLine()).trimmed();
 }
+
+// The first text a window measures waits for the font configuration to be read (several
+// milliseconds of parsing configuration files and loading font caches). Read on a second
+// thread while the toolkit starts and connects to the display, it is ready by the time the
+// first window needs it; the toolkit then finds it loaded. fontconfig sets itself up once,
+// whichever thread asks first.
+class FontConfigWarmUp {
+public:
+    FontConfigWarmUp() {
+#ifdef TALVORA_FONTCONFIG_WARMUP
+        m_thread = std::thread([] { FcInit(); });
+#endif
+    }
+    ~FontConfigWarmUp() { join(); }
+    FontConfigWarmUp(const FontConfigWarmUp &) = delete;
+    FontConfigWarmUp &operator=(const FontConfigWarmUp &) = delete;
+    void join() {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
+};
 
 // Runs `then` once, on the next turn of the event loop after the widget's first paint.
 class AfterFirstPaint : public QObject {
@@ -47,9 +77,11 @@ private:
 } // namespace
 
 int main(int argc, char *argv[]) {
+    FontConfigWarmUp fonts;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Talvora"));
     QApplication::setApplicationVersion(QStringLiteral(TALVORA_VERSION));
+    QApplication::setStyle(new ProgramStyle);
 
     QStringList arguments = QCoreApplication::arguments();
     const bool exitWhenShown = arguments.removeAll(QStringLiteral("--exit-when-shown")) > 0;
@@ -75,6 +107,8 @@ int main(int argc, char *argv[]) {
 
     ProgramData data(options.programDir);
     PrepareProgramState(data, options);
+    // Every window from here on measures text.
+    fonts.join();
 
     // The rest of the start routine once the first window is painted: listing the ports
     // takes a while, nothing shown depends on it, and no command can run before it.

@@ -252,6 +252,23 @@ QIcon ForToolbar(Toolbar which) {
     return QIcon();
 }
 
+QIcon Extension(Qt::Orientation orientation) {
+    return Make([orientation](QPainter &p) {
+        // Two chevrons pointing where the hidden entries continue.
+        if (orientation == Qt::Vertical) {
+            p.translate(24, 0);
+            p.rotate(90);
+        }
+        p.setPen(Outline(Ink, 1.8));
+        p.setBrush(Qt::NoBrush);
+        for (const double x : {7.0, 13.0}) {
+            const QPointF tip(x + 5, 12);
+            p.drawLine(QPointF(x, 7), tip);
+            p.drawLine(tip, QPointF(x, 17));
+        }
+    });
+}
+
 QIcon Application() {
     return Make([](QPainter &p) {
         p.setPen(Qt::NoPen);

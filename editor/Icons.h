@@ -19,5 +19,7 @@ enum class Toolbar {
     About
 };
 QIcon ForToolbar(Toolbar which);
+// The button that opens the entries a menu bar or toolbar has no room for.
+QIcon Extension(Qt::Orientation orientation);
 QIcon Application();
 } // namespace Icons

@@ -2,7 +2,7 @@
 # Installs what the build, the tests and the programs need, and only what is missing, so a
 # second run costs nothing. Debian 12, as root (or with sudo).
 set -euo pipefail
-packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev xvfb xauth imagemagick
+packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev libfontconfig-dev pkg-config xvfb xauth imagemagick
           xdotool fonts-wqy-microhei clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
