@@ -15,7 +15,9 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QPainter>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
 #include <QStylePainter>
 
 namespace {
@@ -36,6 +38,45 @@ public:
                                                : QSize(minimumWidth(), length());
     }
 };
+
+// Paints a plain cell (tint, centred text) straight onto the grid. The style's full item
+// path lays out icon, check box, focus and text for every cell; a screenful of a large
+// window holds close to a thousand cells, and that path was most of the first paint. The
+// selected cell still goes through the style so that its highlight and focus frame are the
+// platform's.
+class PlainCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override {
+        if (option.state & (QStyle::State_Selected | QStyle::State_HasFocus)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QVariant background = index.data(Qt::BackgroundRole);
+        if (background.canConvert<QBrush>())
+            painter->fillRect(option.rect, qvariant_cast<QBrush>(background));
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            return;
+        const QWidget *view = option.widget;
+        const QStyle *style = view ? view->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
+        const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled)
+                                               ? QPalette::Disabled
+                                           : (option.state & QStyle::State_Active)
+                                               ? QPalette::Normal
+                                               : QPalette::Inactive;
+        painter->save();
+        painter->setFont(option.font);
+        painter->setPen(option.palette.color(group, QPalette::Text));
+        painter->drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine,
+                          option.fontMetrics.elidedText(text, option.textElideMode,
+                                                        textRect.width()));
+        painter->restore();
+    }
+};
 } // namespace
 
 ChannelGrid::ChannelGrid(ProgramData &data, QWidget *parent) : QTableView(parent), m_data(data) {
@@ -44,6 +85,7 @@ ChannelGrid::ChannelGrid(ProgramData &data, QWidget *parent) : QTableView(parent
     m_model = new ChannelModel(data, this);
     setHorizontalHeader(new FixedSizeHeader(Qt::Horizontal, this));
     setVerticalHeader(new FixedSizeHeader(Qt::Vertical, this));
+    setItemDelegate(new PlainCellDelegate(this));
     setModel(m_model);
 
     connect(m_tableEditor, &ChannelTableEditor::recordChanged, this, &ChannelGrid::ShowCH_Data);
