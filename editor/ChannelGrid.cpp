@@ -120,7 +120,6 @@ ChannelGrid::ChannelGrid(ProgramData &data, QWidget *parent) : QTableView(parent
 
     connect(h, &QHeaderView::sectionResized, this, [this] { MoveCellEditors(); });
 
-    buildEditors();
     applyGeometry();
     ShowListByData();
     setCurrentCell(1, 1);
@@ -128,7 +127,11 @@ ChannelGrid::ChannelGrid(ProgramData &data, QWidget *parent) : QTableView(parent
 
 ChannelGrid::~ChannelGrid() = default;
 
-void ChannelGrid::buildEditors() {
+void ChannelGrid::ensureEditors() {
+    // Made when the first cell is opened: eleven lists and two text boxes are a good part of
+    // building the window, and many sessions only read and write the radio.
+    if (Text1)
+        return;
     QWidget *host = viewport();
     auto text = [&](CellTextBox::Kind kind, const char *name) {
         auto *box = new CellTextBox(kind, host);
@@ -164,6 +167,7 @@ void ChannelGrid::buildEditors() {
 
     Combo_CodeType->setChooseOnEnter(true);
     connect(Combo_CodeType, &QComboBox::activated, this, &ChannelGrid::codeTypeChosen);
+    fillLists();
 }
 
 std::array<CellListBox *, 14> ChannelGrid::listsByColumn() const {
@@ -173,6 +177,8 @@ std::array<CellListBox *, 14> ChannelGrid::listsByColumn() const {
 }
 
 QList<QWidget *> ChannelGrid::editors() const {
+    if (!Text1)
+        return {};
     return {Text1,       Text2,      Combo_WN,      Combo_Power, Combo_RepLock,
             Combo_TxBan, Combo_Scan, Combo_Reverse, Combo_Net,   Combo_CodeType,
             ComboCTCSS,  ComboDCS,   Combo_SQL_Con};
@@ -224,6 +230,8 @@ void ChannelGrid::LoadShowList() {
 }
 
 void ChannelGrid::fillLists() {
+    if (!Text1)
+        return; // filled when they are made
     const ChannelTexts &t = m_model->texts();
     Combo_WN->setItems(t.bandwidthEdit);
     Combo_Power->setItems(t.power);
@@ -337,6 +345,7 @@ void ChannelGrid::OpenCellEditor() {
         return; // the VFO has neither a name nor a scan flag
     if (isEditorOpen())
         SaveOldGridData();
+    ensureEditors();
 
     m_editRow = row;
     m_editCol = col;
@@ -419,6 +428,7 @@ bool ChannelGrid::SaveOldGridData() {
     if (m_editRow < 1 || m_editCol < 1)
         return true;
     const FlagGuard busy(m_committing);
+    ensureEditors();
     const int index = m_editRow - 1;
     const int col = m_editCol;
 

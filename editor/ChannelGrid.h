@@ -135,7 +135,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildEditors();
+    void ensureEditors();
     void LoadShowList();
     void InitShowListContent();
     void applyGeometry();

@@ -565,6 +565,18 @@ private slots:
         QCOMPARE(editor<CellListBox>("Combo_Power")->itemText(2), data->language.LoadText(1204));
     }
 
+    void listsMadeAfterASwitchSpeakTheNewLanguage() {
+        // No cell opened yet: the lists do not exist when the language changes.
+        QVERIFY(!editor<CellListBox>("Combo_Power"));
+        data->language.setIndex(Language::Chinese);
+        grid->ReloadTexts();
+        doubleClick(6, 5);
+        auto *power = editor<CellListBox>("Combo_Power");
+        QVERIFY(power && power->isVisible());
+        QCOMPARE(power->itemText(2), data->language.LoadText(1204));
+        QCOMPARE(power->currentText(), cell(6, 5));
+    }
+
     void rebuildAbandonsEditorOfReplacedData() {
         doubleClick(3, 3);
         QTest::keyClicks(editor<QLineEdit>("Text2"), QStringLiteral("OLD"));
