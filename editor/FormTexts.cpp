@@ -97,13 +97,7 @@ void SetCaption(QWidget *w, const QString &text) {
 }
 } // namespace
 
-void ApplyFormTexts(QWidget *form, const Language &language) {
-    if (!form)
-        return;
-    int key = 0;
-    if (HasNumericTag(form, &key))
-        form->setWindowTitle(language.LoadText(key));
-
+QFont ApplyFormFont(QWidget *form, const Language &language) {
     QFont font = form->font();
     const QString family = language.LoadText(FormTexts::FontNameKey);
     if (!family.isEmpty())
@@ -113,6 +107,17 @@ void ApplyFormTexts(QWidget *form, const Language &language) {
     if (sizeOk && size > 0)
         font.setPointSize(size);
     form->setFont(font);
+    return font;
+}
+
+void ApplyFormTexts(QWidget *form, const Language &language) {
+    if (!form)
+        return;
+    int key = 0;
+    if (HasNumericTag(form, &key))
+        form->setWindowTitle(language.LoadText(key));
+
+    const QFont font = ApplyFormFont(form, language);
 
     QSet<QAction *> dressed;
     const auto widgets = form->findChildren<QWidget *>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 class Language;
@@ -27,6 +28,9 @@ int KeyOf(const QString &text);
 // tab, toolbar button and other control by its tag and tooltip. Every step skips what it
 // cannot use and goes on.
 void ApplyFormTexts(QWidget *form, const Language &language);
+// Only the font step of ApplyFormTexts. A form that sets it before making its controls has
+// them measure their text once, in the font they keep.
+QFont ApplyFormFont(QWidget *form, const Language &language);
 
 // The buttons named "CommandOK" and "CommandCancel" get the texts of keys 101 and 102.
 void SetOkCancelTexts(QWidget *form, const Language &language);

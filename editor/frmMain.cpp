@@ -55,6 +55,7 @@ frmMain::frmMain(ProgramData &data, QWidget *parent)
     binding->setListener(m_engine.get());
     m_port = std::move(binding);
 
+    ApplyFormFont(this, m_data.language);
     buildMenus();
     buildToolBar();
     buildStatusBar();

@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 Language::Language(QString programDir, int index)
     : m_programDir(std::move(programDir)), m_index(index) {}
 
@@ -14,19 +18,50 @@ QString Language::filePath() const {
            (m_index == Chinese ? QStringLiteral("chinese.ini") : QStringLiteral("english.ini"));
 }
 
-QString Language::lookup(const QString &section, int key) const {
-    const QString path = filePath();
+namespace {
+// What identifies one version of the language file; cheap enough to ask for every text.
+struct FileStamp {
+    bool exists = false;
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+};
+
+FileStamp StampOf(const QString &path) {
+    FileStamp stamp;
+#ifdef Q_OS_UNIX
+    // QFileInfo would turn the time into local time for each text asked for, and that
+    // re-reads the time-zone setting each time.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return stamp;
+    stamp.exists = true;
+    stamp.size = st.st_size;
+    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+#else
     const QFileInfo info(path);
     if (!info.exists())
+        return stamp;
+    stamp.exists = true;
+    stamp.size = info.size();
+    stamp.modifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
+#endif
+    return stamp;
+}
+} // namespace
+
+QString Language::lookup(const QString &section, int key) const {
+    const QString path = filePath();
+    const FileStamp stamp = StampOf(path);
+    if (!stamp.exists)
         return QString();
-    if (path != m_cachePath || info.size() != m_cacheSize || info.lastModified() != m_cacheTime) {
+    if (path != m_cachePath || stamp.size != m_cacheSize || stamp.modifiedNs != m_cacheTime) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             return QString();
         m_cacheText = IniFile::DecodeText(f.readAll());
         m_cachePath = path;
-        m_cacheSize = info.size();
-        m_cacheTime = info.lastModified();
+        m_cacheSize = stamp.size;
+        m_cacheTime = stamp.modifiedNs;
         m_sections.clear();
     }
     const QString name = section.toLower();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QHash>
 #include <QString>
 
@@ -43,7 +42,7 @@ private:
     // the file's path, size and modification time stay the same.
     mutable QString m_cachePath;
     mutable qint64 m_cacheSize = -1;
-    mutable QDateTime m_cacheTime;
+    mutable qint64 m_cacheTime = 0; // modification time in nanoseconds
     mutable QString m_cacheText;
     // The sections looked up so far in the cached text, by lower-case section name.
     mutable QHash<QString, QHash<QString, QString>> m_sections;

@@ -68,6 +68,31 @@ QString portName(FuzzInput &in) {
     }
 }
 
+// The section reader written the plain way (split into lines, trim, compare), against which
+// the program's faster reader must agree entry for entry.
+QHash<QString, QString> plainSectionEntries(const QString &text, const QString &section) {
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QHash<QString, QString> entries;
+    bool inSection = false;
+    for (const QString &line : t.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
+            inSection = trimmed.mid(1, trimmed.size() - 2).trimmed().compare(
+                            section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (!inSection || eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed().toLower();
+        if (!entries.contains(key))
+            entries.insert(key, line.mid(eq + 1).trimmed());
+    }
+    return entries;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -81,6 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString text = IniFile::DecodeText(fileBytes);
     const QString probeBefore = IniFile::Lookup(text, probeSection, probeKey);
     (void)IniFile::Lookup(text, section, key);
+    FUZZ_REQUIRE(IniFile::SectionEntries(text, probeSection) ==
+                 plainSectionEntries(text, probeSection));
 
     FUZZ_REQUIRE(workDir().isValid());
     const QString path = workDir().filePath(QStringLiteral("file.ini"));
