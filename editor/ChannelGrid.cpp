@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QPainter>
 #include <QStyleOptionHeader>
@@ -47,8 +48,11 @@ public:
 class PlainCellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+    void paint(QPainter *painter, const QStyleOptionViewItem &cellOption,
                const QModelIndex &index) const override {
+        // The grid draws its own lines over each cell's last column and row of pixels.
+        QStyleOptionViewItem option(cellOption);
+        option.rect.adjust(0, 0, -1, -1);
         if (option.state & (QStyle::State_Selected | QStyle::State_HasFocus)) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
@@ -86,6 +90,7 @@ ChannelGrid::ChannelGrid(ProgramData &data, QWidget *parent) : QTableView(parent
     setHorizontalHeader(new FixedSizeHeader(Qt::Horizontal, this));
     setVerticalHeader(new FixedSizeHeader(Qt::Vertical, this));
     setItemDelegate(new PlainCellDelegate(this));
+    setShowGrid(false); // drawn by paintEvent
     setModel(m_model);
 
     connect(m_tableEditor, &ChannelTableEditor::recordChanged, this, &ChannelGrid::ShowCH_Data);
@@ -295,6 +300,12 @@ QRect ChannelGrid::editedCellRect() const {
     if (m_editRow < 1 || m_editCol < 1)
         return QRect();
     return visualRect(m_model->index(m_editRow - 1, m_editCol - 1));
+}
+
+QRect ChannelGrid::visualRect(const QModelIndex &index) const {
+    // A cell ends before its grid line, as it does when Qt draws the lines (see paintEvent).
+    const QRect r = QTableView::visualRect(index);
+    return r.isValid() ? r.adjusted(0, 0, -1, -1) : r;
 }
 
 void ChannelGrid::placeEditor(QWidget *editor, bool cellHeight) {
@@ -609,6 +620,43 @@ void ChannelGrid::mouseDoubleClickEvent(QMouseEvent *event) {
 void ChannelGrid::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
     MoveCellEditors();
+}
+
+void ChannelGrid::paintEvent(QPaintEvent *event) {
+    QTableView::paintEvent(event);
+    // The grid lines, where Qt's own would be (each cell's last column and row of pixels),
+    // as one-pixel fills. Qt draws them as lines, and the raster engine hands a long line's
+    // spans to worker threads: starting those cost more than all the cells of a first paint.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor color = QColor::fromRgba(
+        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const QRect cells(0, 0, horizontalHeader()->length() - horizontalHeader()->offset(),
+                      verticalHeader()->length() - verticalHeader()->offset());
+    QPainter painter(viewport());
+    for (const QRect &dirty : event->region()) {
+        const QRect area = dirty & cells;
+        if (area.isEmpty())
+            continue;
+        const int firstRow = std::max(rowAt(area.top()), 0);
+        int lastRow = rowAt(area.bottom());
+        if (lastRow < 0)
+            lastRow = m_model->rowCount() - 1;
+        for (int row = firstRow; row <= lastRow; ++row) {
+            const int y = rowViewportPosition(row) + rowHeight(row) - 1;
+            if (y >= area.top() && y <= area.bottom())
+                painter.fillRect(QRect(area.left(), y, area.width(), 1), color);
+        }
+        const int firstColumn = std::max(columnAt(area.left()), 0);
+        int lastColumn = columnAt(area.right());
+        if (lastColumn < 0)
+            lastColumn = m_model->columnCount() - 1;
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const int x = columnViewportPosition(column) + columnWidth(column) - 1;
+            if (x >= area.left() && x <= area.right())
+                painter.fillRect(QRect(x, area.top(), 1, area.height()), color);
+        }
+    }
 }
 
 void ChannelGrid::resizeEvent(QResizeEvent *event) {

@@ -59,6 +59,8 @@ public:
     explicit ChannelGrid(ProgramData &data, QWidget *parent = nullptr);
     ~ChannelGrid() override;
 
+    QRect visualRect(const QModelIndex &index) const override;
+
     // Rebuilds everything from the channel table: list and header texts from the current
     // language file, row labels, every row. Call after the channel table was replaced
     // wholesale (read from the radio, Open, New). An open cell editor belongs to the old
@@ -130,6 +132,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
