@@ -565,6 +565,31 @@ private slots:
         QCOMPARE(editor<CellListBox>("Combo_Power")->itemText(2), data->language.LoadText(1204));
     }
 
+    void gridLinesFrameEveryCell_data() {
+        QTest::addColumn<int>("gridRow");
+        QTest::addColumn<int>("gridCol");
+        QTest::newRow("top") << 2 << 2;
+        QTest::newRow("scrolled down and right") << 180 << 13;
+    }
+    void gridLinesFrameEveryCell() {
+        QFETCH(int, gridRow);
+        QFETCH(int, gridCol);
+        const QModelIndex index = grid->model()->index(gridRow - 1, gridCol - 1);
+        grid->scrollTo(index);
+        QStyleOptionViewItem option;
+        option.initFrom(grid);
+        const QColor line = QColor::fromRgba(static_cast<QRgb>(
+            grid->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, grid)));
+        const QImage shot = grid->viewport()->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        auto at = [&](int x, int y) { return shot.pixelColor(QPoint(x, y) * ratio).rgb(); };
+        const QRect r = grid->visualRect(index);
+        QVERIFY(r.isValid());
+        QCOMPARE(at(r.right() + 1, r.center().y()), line.rgb());
+        QCOMPARE(at(r.center().x(), r.bottom() + 1), line.rgb());
+        QVERIFY(at(r.left() + 1, r.top() + 1) != line.rgb());
+    }
+
     void listsMadeAfterASwitchSpeakTheNewLanguage() {
         // No cell opened yet: the lists do not exist when the language changes.
         QVERIFY(!editor<CellListBox>("Combo_Power"));
