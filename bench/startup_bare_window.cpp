@@ -1,10 +1,14 @@
 // The yardstick of the start-up benchmark: an empty Qt main window, started and shown the way
 // Talvora is (same toolkit, same screen-sized window), that says "shown" after its first paint.
+// With --text the window shows a line of text and a status bar message, so that the cost any
+// window with text pays (reading the font configuration, loading a font) can be told apart.
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <cstdio>
 
@@ -33,6 +37,10 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("bare"));
+    if (QCoreApplication::arguments().contains(QStringLiteral("--text"))) {
+        window.setCentralWidget(new QLabel(QStringLiteral("A window with a line of text")));
+        window.statusBar()->showMessage(QStringLiteral("Status"));
+    }
     if (const QScreen *s = QGuiApplication::primaryScreen())
         window.setGeometry(s->availableGeometry());
     Probe probe;

@@ -83,19 +83,24 @@ int main(int argc, char *argv[]) {
     TimeToShown(talvora, talvoraArgs);
     TimeToShown(bare, {});
 
-    std::vector<double> t, b;
+    const QStringList withText{QStringLiteral("--text")};
+    TimeToShown(bare, withText);
+
+    std::vector<double> t, b, bt;
     for (int i = 0; i < runs; ++i) {
-        // Alternating, so a burst of load on the machine hits both alike.
+        // Alternating, so a burst of load on the machine hits all alike.
         const double a = TimeToShown(talvora, talvoraArgs);
         const double c = TimeToShown(bare, {});
-        if (a < 0 || c < 0) {
+        const double d = TimeToShown(bare, withText);
+        if (a < 0 || c < 0 || d < 0) {
             std::fprintf(stderr, "a start failed (run %d)\n", i + 1);
             return 1;
         }
         t.push_back(a);
         b.push_back(c);
+        bt.push_back(d);
     }
-    const double mt = Median(t), mb = Median(b);
+    const double mt = Median(t), mb = Median(b), mbt = Median(bt);
     std::printf("platform: %s, runs: %d\n",
                 qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
                     ? "default"
@@ -106,5 +111,8 @@ int main(int argc, char *argv[]) {
     std::printf("bare Qt window shown:       median %.1f ms (min %.1f)\n", mb,
                 *std::min_element(b.begin(), b.end()));
     std::printf("ratio (target <= 1.5):      %.2f\n", mt / mb);
+    // For reading the ratio: what a window pays as soon as it shows any text.
+    std::printf("bare Qt window with text:   median %.1f ms (min %.1f), Talvora / it: %.2f\n", mbt,
+                *std::min_element(bt.begin(), bt.end()), mt / mbt);
     return 0;
 }
