@@ -476,6 +476,12 @@ void frmMain::mnuFileOpen_Click() {
 
 bool frmMain::OpenDataFile(const QString &path) {
     // A refused or unreadable file changes nothing: data, snapshot and file name stay.
+    // Only a regular file is opened: reading a named pipe or a device chosen by mistake
+    // would wait for data that never comes, with the window frozen.
+    if (!QFileInfo(path).isFile()) {
+        showFileError();
+        return false;
+    }
     switch (m_data.OpenFile(path)) {
     case DataFile::Error::None:
         ShowListByData();
@@ -488,6 +494,7 @@ bool frmMain::OpenDataFile(const QString &path) {
         break;
     case DataFile::Error::Unreadable:
     case DataFile::Error::TooShort:
+    case DataFile::Error::Damaged:
         showFileError();
         break;
     }

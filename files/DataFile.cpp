@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -173,6 +174,8 @@ DataFile::ParseResult DataFile::Parse(const QByteArray &bytes) {
         // Record k is channel k by its place in the file. A damaged number field must not
         // send its data to another channel's slot (or the VFO's) in the next write.
         record.ChNo = static_cast<std::int16_t>(k);
+        if (record.Used == 1 && !(std::isfinite(record.RxFreq) && std::isfinite(record.Offset)))
+            result.error = Error::Damaged;
     }
     return result;
 }

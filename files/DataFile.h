@@ -16,7 +16,9 @@ constexpr int HeaderSize = 162;
 constexpr int RecordSize = 96;
 constexpr int FileSize = HeaderSize + RecordSize * ChannelCount; // 19362
 
-enum class Error { None, Unreadable, TooShort, ModelError, VersionError };
+// Damaged: a programmed channel whose frequency or offset is not a number (only a damaged
+// or crafted file holds one; it could be neither shown nor written to a radio).
+enum class Error { None, Unreadable, TooShort, ModelError, VersionError, Damaged };
 
 struct Contents {
     FileHeader header;

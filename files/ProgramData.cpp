@@ -44,6 +44,14 @@ void ProgramData::RestoreFromSnapshot() {
     channels = snapshotChannels;
 }
 
+namespace {
+// An empty channel of a damaged file may carry a value that is not a number; it never equals
+// itself, which would make a file count as edited the moment it is opened.
+bool SameNumber(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+} // namespace
+
 bool ProgramData::IsModified() const {
     if (bandCode != snapshotHeader.Band)
         return true;
@@ -54,7 +62,8 @@ bool ProgramData::IsModified() const {
         // The DCS high bits are work fields of the encoder and do not count as an edit.
         const bool same =
             a.ChNo == b.ChNo && a.Used == b.Used && a.ScanAdd == b.ScanAdd &&
-            a.RxFreq == b.RxFreq && a.Offset == b.Offset && a.Bandwidth == b.Bandwidth &&
+            SameNumber(a.RxFreq, b.RxFreq) && SameNumber(a.Offset, b.Offset) &&
+            a.Bandwidth == b.Bandwidth &&
             a.ShiftDir == b.ShiftDir && a.Power == b.Power && a.TxBan == b.TxBan &&
             a.Reverse == b.Reverse && a.RxDcsInv == b.RxDcsInv && a.TxDcsInv == b.TxDcsInv &&
             a.SqlCon == b.SqlCon && a.Net == b.Net && a.TxToneType == b.TxToneType &&

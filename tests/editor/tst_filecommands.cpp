@@ -9,6 +9,11 @@
 
 #include <QtTest>
 
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace ShellTestKit;
 
 class TestFileCommands : public QObject {
@@ -302,6 +307,12 @@ private slots:
         QTest::newRow("version") << version << QString::fromLatin1(Msg::FileVersionError);
         QTest::newRow("truncated") << valid.left(5000) << msg(Msg::FileError);
         QTest::newRow("empty") << QByteArray() << msg(Msg::FileError);
+        ProgramData damaged(QStringLiteral("."));
+        damaged.ResetToNew();
+        damaged.channels[5].Used = 1;
+        damaged.channels[5].RxFreq = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("frequency not a number")
+            << DataFile::Serialize(damaged.header, damaged.channels) << msg(Msg::FileError);
     }
     void badFilesAreRefusedAndNothingChanges() {
         QFETCH(QByteArray, bytes);
@@ -332,6 +343,28 @@ private slots:
         ModalScript script;
         script.button(QMessageBox::Ok);
         QVERIFY(!w.OpenDataFile(path(QStringLiteral("missing.dat"))));
+        QCOMPARE(script.texts(), QStringList{msg(Msg::FileError)});
+        QCOMPARE(m_data->fileName, QStringLiteral("new.dat"));
+    }
+
+    void namedPipeIsAFileErrorNotAHang() {
+        const QString fifo = path(QStringLiteral("pipe.dat"));
+        QFile::remove(fifo);
+        QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        // A writer that has put a whole valid file into the pipe: were the pipe read, the
+        // open would succeed (or wait for more), not fail.
+        const int writer = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK);
+        QVERIFY(writer >= 0);
+        ProgramData good(QStringLiteral("."));
+        good.ResetToNew();
+        const QByteArray valid = DataFile::Serialize(good.header, good.channels);
+        QCOMPARE(::write(writer, valid.constData(), size_t(valid.size())), ssize_t(valid.size()));
+        frmMain &w = open();
+        ModalScript script;
+        script.button(QMessageBox::Ok);
+        const bool opened = w.OpenDataFile(fifo);
+        ::close(writer);
+        QVERIFY(!opened);
         QCOMPARE(script.texts(), QStringList{msg(Msg::FileError)});
         QCOMPARE(m_data->fileName, QStringLiteral("new.dat"));
     }

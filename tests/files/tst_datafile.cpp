@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QtEndian>
 #include <cstring>
+#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +43,8 @@ private slots:
     void openChecks();
     void openSwitchesBand();
     void openUnreadableLeavesDataAlone();
+    void frequenciesThatAreNotNumbers_data();
+    void frequenciesThatAreNotNumbers();
     void failedSaveKeepsOldFileAndModified();
     void saveReplacesLongerFile();
     void bandLimits_data();
@@ -278,6 +281,39 @@ void TestDataFile::openSwitchesBand() {
     QCOMPARE(d.OpenFile(dir.filePath("b4.dat")), DataFile::Error::None);
     QCOMPARE(d.bandCode, 4);
     QCOMPARE(d.limits, (BandLimits{420, 449.995, 420, 449.995}));
+}
+
+void TestDataFile::frequenciesThatAreNotNumbers_data() {
+    QTest::addColumn<int>("used");
+    QTest::addColumn<double>("rx");
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<int>("error");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("programmed, receive NaN") << 1 << nan << 0.0 << int(DataFile::Error::Damaged);
+    QTest::newRow("programmed, offset infinite")
+        << 1 << 435.0 << -inf << int(DataFile::Error::Damaged);
+    // An empty channel's bytes carry no data; they are kept as read.
+    QTest::newRow("empty channel, NaN") << 0 << nan << nan << int(DataFile::Error::None);
+}
+
+void TestDataFile::frequenciesThatAreNotNumbers() {
+    QFETCH(int, used);
+    QFETCH(double, rx);
+    QFETCH(double, offset);
+    QFETCH(int, error);
+    ChannelTable t{};
+    ResetChannelNumbers(t);
+    t[1].Used = 1;
+    t[1].RxFreq = 440.0;
+    t[7].Used = static_cast<std::int16_t>(used);
+    t[7].RxFreq = rx;
+    t[7].Offset = offset;
+    const QByteArray bytes = DataFile::Serialize(FileHeader{}, t);
+    const DataFile::ParseResult r = DataFile::Parse(bytes);
+    QCOMPARE(int(r.error), error);
+    if (r.error == DataFile::Error::None)
+        QCOMPARE(DataFile::Serialize(r.contents.header, r.contents.channels), bytes);
 }
 
 void TestDataFile::openUnreadableLeavesDataAlone() {

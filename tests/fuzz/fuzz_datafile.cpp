@@ -35,13 +35,6 @@ State stateOf(const ProgramData &d) {
             d.bandCode, d.bandText,       d.fileName, d.untitled};
 }
 
-bool hasNaN(const ChannelTable &t) {
-    for (const auto &r : t)
-        if (std::isnan(r.RxFreq) || std::isnan(r.Offset))
-            return true;
-    return false;
-}
-
 const QTemporaryDir &workDir() {
     static QTemporaryDir dir;
     return dir;
@@ -108,8 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         ProgramData fresh(workDir().path());
         fresh.ResetToNew();
         FUZZ_REQUIRE(fresh.bandCode == 2);
-        if (!hasNaN(fresh.channels))
-            FUZZ_REQUIRE(!fresh.IsModified());
+        FUZZ_REQUIRE(!fresh.IsModified());
     }
 
     const DataFile::Error error = d.OpenFile(path);
@@ -120,9 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     FUZZ_REQUIRE(d.fileName == path && !d.untitled);
-    // A frequency that is not a number never equals itself; no save can produce one.
-    if (!hasNaN(d.channels))
-        FUZZ_REQUIRE(!d.IsModified());
+    // Also with a value that is not a number in an empty channel (a programmed one is
+    // refused as damaged).
+    FUZZ_REQUIRE(!d.IsModified());
+    for (const FreData &r : d.channels)
+        FUZZ_REQUIRE(r.Used != 1 || (std::isfinite(r.RxFreq) && std::isfinite(r.Offset)));
 
     renderLikeTheGrid(d);
 
