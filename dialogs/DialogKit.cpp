@@ -4,6 +4,8 @@
 #include "FileHeader.h"
 #include "Language.h"
 
+#include <QBoxLayout>
+#include <QDialog>
 #include <QGridLayout>
 #include <QPalette>
 #include <QPushButton>
@@ -21,6 +23,23 @@ void ApplyLanguageFont(QWidget *widget, const Language &language) {
     if (ok && size > 0)
         font.setPointSize(size);
     widget->setFont(font);
+}
+
+OkCancel AddOkCancelRow(QDialog *dialog, QBoxLayout *layout) {
+    OkCancel b;
+    b.ok = new QPushButton(dialog);
+    b.ok->setObjectName(QStringLiteral("CommandOK"));
+    b.ok->setDefault(true);
+    b.cancel = new QPushButton(dialog);
+    b.cancel->setObjectName(QStringLiteral("CommandCancel"));
+    QObject::connect(b.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(b.ok);
+    row->addWidget(b.cancel);
+    layout->addLayout(row);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    return b;
 }
 
 void SetOkCancelTexts(QPushButton *ok, QPushButton *cancel, const Language &language) {

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 class Language;
+class QBoxLayout;
 class QDialog;
 class QGridLayout;
 class QPushButton;
@@ -19,6 +20,16 @@ void ApplyLanguageFont(QWidget *widget, const Language &language);
 
 // OK = text 101, Cancel = text 102.
 void SetOkCancelTexts(QPushButton *ok, QPushButton *cancel, const Language &language);
+
+// The buttons that end a settings dialog: "CommandOK" (the default button) and
+// "CommandCancel" (rejects the dialog), created after the dialog's other controls so that
+// Tab reaches them last, right-aligned in a row added to `layout`, which from then on keeps
+// the dialog at the size its contents need. The caller connects OK to its own commit.
+struct OkCancel {
+    QPushButton *ok = nullptr;
+    QPushButton *cancel = nullptr;
+};
+OkCancel AddOkCancelRow(QDialog *dialog, QBoxLayout *layout);
 
 // A grid whose labels in column 0 stand right-aligned at gapTwips from their fields in
 // column 1: the form rule "label left = field left - label width - gap".

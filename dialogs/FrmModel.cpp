@@ -6,7 +6,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -44,22 +43,13 @@ FrmModel::FrmModel(ProgramData &data, QWidget *parent) : QDialog(parent), m_data
         grid->addWidget(Label1[i], i, 0);
         grid->addWidget(Combo1[i], i, 1);
     }
-    CommandOK = new QPushButton(this);
-    CommandOK->setObjectName(QStringLiteral("CommandOK"));
-    CommandCancel = new QPushButton(this);
-    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
-    CommandOK->setDefault(true);
-    connect(CommandOK, &QPushButton::clicked, this, &FrmModel::commit);
-    connect(CommandCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(CommandOK);
-    buttons->addWidget(CommandCancel);
     auto *main = new QVBoxLayout(this);
     main->addWidget(fields);
     main->addSpacing(6);
-    main->addLayout(buttons);
-    main->setSizeConstraint(QLayout::SetFixedSize);
+    const DialogKit::OkCancel ends = DialogKit::AddOkCancelRow(this, main);
+    CommandOK = ends.ok;
+    CommandCancel = ends.cancel;
+    connect(CommandOK, &QPushButton::clicked, this, &FrmModel::commit);
 
     setWindowTitle(lang.LoadText(2300));
     Label1[0]->setText(lang.LoadText(2301));

@@ -4,7 +4,6 @@
 #include "ProgramData.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,22 +36,13 @@ FrmPassWord::FrmPassWord(ProgramData &data, QWidget *parent) : QDialog(parent), 
     grid->addWidget(Text1, 0, 1);
     grid->setColumnStretch(1, 1);
 
-    CommandOK = new QPushButton(this);
-    CommandOK->setObjectName(QStringLiteral("CommandOK"));
-    CommandCancel = new QPushButton(this);
-    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
-    CommandOK->setDefault(true);
-    connect(CommandOK, &QPushButton::clicked, this, &FrmPassWord::commit);
-    connect(CommandCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(CommandOK);
-    buttons->addWidget(CommandCancel);
     auto *main = new QVBoxLayout(this);
     main->addWidget(fields);
     main->addSpacing(6);
-    main->addLayout(buttons);
-    main->setSizeConstraint(QLayout::SetFixedSize);
+    const DialogKit::OkCancel ends = DialogKit::AddOkCancelRow(this, main);
+    CommandOK = ends.ok;
+    CommandCancel = ends.cancel;
+    connect(CommandOK, &QPushButton::clicked, this, &FrmPassWord::commit);
 
     setWindowTitle(lang.LoadText(3100));
     Label1->setText(lang.LoadText(3101));

@@ -6,7 +6,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -79,23 +78,14 @@ void FrmScan::buildForm() {
             onRevertChanged();
     });
 
-    CommandOK = new QPushButton(this);
-    CommandOK->setObjectName(QStringLiteral("CommandOK"));
-    CommandCancel = new QPushButton(this);
-    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
-    CommandOK->setDefault(true);
-    connect(CommandOK, &QPushButton::clicked, this, &FrmScan::commit);
-    connect(CommandCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(CommandOK);
-    buttons->addWidget(CommandCancel);
 
     auto *main = new QVBoxLayout(this);
     main->addWidget(fields);
     main->addSpacing(6);
-    main->addLayout(buttons);
-    main->setSizeConstraint(QLayout::SetFixedSize);
+    const DialogKit::OkCancel ends = DialogKit::AddOkCancelRow(this, main);
+    CommandOK = ends.ok;
+    CommandCancel = ends.cancel;
+    connect(CommandOK, &QPushButton::clicked, this, &FrmScan::commit);
 }
 
 void FrmScan::setCaptions() {

@@ -1,5 +1,6 @@
 #include "FrmComSet.h"
 
+#include "DialogKit.h"
 #include "FormTexts.h"
 #include "ProgramData.h"
 #include "SerialPorts.h"
@@ -36,24 +37,16 @@ FrmComSet::FrmComSet(ProgramData &data, QWidget *parent, PortLister lister)
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setMinimumContentsLength(18);
     Combo1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    CommandOK = new QPushButton(this);
-    CommandOK->setObjectName(QStringLiteral("CommandOK"));
-    CommandOK->setDefault(true);
-    CommandCancel = new QPushButton(this);
-    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
 
     auto *row = new QHBoxLayout;
     row->addWidget(Label1);
     row->addWidget(Combo1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(CommandOK);
-    buttons->addWidget(CommandCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addSpacing(8);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    const DialogKit::OkCancel ends = DialogKit::AddOkCancelRow(this, layout);
+    CommandOK = ends.ok;
+    CommandCancel = ends.cancel;
 
     setWindowTitle(m_data.language.LoadText(CaptionKey));
     Label1->setText(m_data.language.LoadText(LabelKey));
@@ -69,7 +62,6 @@ FrmComSet::FrmComSet(ProgramData &data, QWidget *parent, PortLister lister)
 
     connect(Combo1, &QComboBox::activated, this, &FrmComSet::Combo1_Click);
     connect(CommandOK, &QPushButton::clicked, this, &FrmComSet::CommandOK_Click);
-    connect(CommandCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(this, &QDialog::finished, &ReShowComPortTimer, &QTimer::stop);
 }
 

@@ -1,10 +1,10 @@
 #include "FrmLanguage.h"
 
+#include "DialogKit.h"
 #include "FormTexts.h"
 #include "Language.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -26,24 +26,17 @@ FrmLanguage::FrmLanguage(Language &language, QWidget *parent)
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setMinimumContentsLength(16);
-    CommandOK = new QPushButton(this);
-    CommandOK->setObjectName(QStringLiteral("CommandOK"));
-    CommandOK->setDefault(true);
-    CommandCancel = new QPushButton(this);
-    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
 
     auto *row = new QHBoxLayout;
     row->addWidget(Label1);
     row->addWidget(Combo1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(CommandOK);
-    buttons->addWidget(CommandCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addSpacing(8);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    const DialogKit::OkCancel ends = DialogKit::AddOkCancelRow(this, layout);
+    CommandOK = ends.ok;
+    CommandCancel = ends.cancel;
+    connect(CommandOK, &QPushButton::clicked, this, &FrmLanguage::CommandOK_Click);
 
     setWindowTitle(m_language.LoadText(CaptionKey));
     Label1->setText(m_language.LoadText(CaptionKey));
@@ -53,9 +46,6 @@ FrmLanguage::FrmLanguage(Language &language, QWidget *parent)
     Combo1->addItem(m_language.LoadText(ChineseKey));
     const int current = m_language.index() - 1;
     Combo1->setCurrentIndex(current >= 0 && current < Combo1->count() ? current : 0);
-
-    connect(CommandOK, &QPushButton::clicked, this, &FrmLanguage::CommandOK_Click);
-    connect(CommandCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void FrmLanguage::CommandOK_Click() {
