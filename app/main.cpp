@@ -78,6 +78,10 @@ private:
 
 int main(int argc, char *argv[]) {
     FontConfigWarmUp fonts;
+    // The menus stay in the window on every desktop, where the window's layout has them.
+    // Offering them to a desktop-wide menu bar means asking the session bus for one at
+    // every start (about 2 ms, more where no bus runs), before the window can show.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Talvora"));
     QApplication::setApplicationVersion(QStringLiteral(TALVORA_VERSION));
