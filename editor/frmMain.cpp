@@ -47,7 +47,6 @@ const char *const SettingsGroup = "Settings";
 frmMain::frmMain(ProgramData &data, QWidget *parent)
     : QMainWindow(parent), m_data(data), m_user(std::make_unique<GuiTransferUser>(*this)) {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowIcon(Icons::Application());
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     auto binding = std::make_unique<QtSerialBinding>();
@@ -293,6 +292,17 @@ int frmMain::VisibleRows() const {
 void frmMain::resizeEvent(QResizeEvent *event) {
     QMainWindow::resizeEvent(event);
     SizeControls();
+}
+
+bool frmMain::event(QEvent *event) {
+    if (event->type() == QEvent::Paint && !m_iconGiven) {
+        // The window's icon once the window is on the screen: on X11 it is handed to the
+        // window manager drawn at four sizes up to 128 pixels, which the first paint need
+        // not wait for.
+        m_iconGiven = true;
+        QTimer::singleShot(0, this, [this] { setWindowIcon(Icons::Application()); });
+    }
+    return QMainWindow::event(event);
 }
 
 void frmMain::changeEvent(QEvent *event) {

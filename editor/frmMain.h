@@ -92,6 +92,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     friend class GuiTransferUser;
@@ -128,4 +129,5 @@ private:
     std::unique_ptr<PortInterface> m_port;
     QPointer<FrmProgress> m_progress;
     bool m_closing = false;
+    bool m_iconGiven = false;
 };

@@ -188,6 +188,13 @@ private slots:
         QVERIFY(texts.contains(user.toString(QDate::currentDate(), QLocale::ShortFormat)));
     }
 
+    void shownWindowHasItsIcon() {
+        frmMain &w = open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(!w.windowIcon().pixmap(32, 32).isNull());
+    }
+
     void titleNamesRadioBandAndFile() {
         frmMain &w = open();
         QCOMPARE(w.windowTitle(),
