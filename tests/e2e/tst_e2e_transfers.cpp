@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "RadioPresets.h"
 #include "SettingsCodec.h"
+#include "SimulatorProcess.h"
 #include "TextHelpers.h"
 #include "TransferPlan.h"
 
@@ -22,40 +23,6 @@ const QString Bin = QStringLiteral(TALVORA_BIN_DIR);
 QString text(int key) {
     return Language(Bin, Language::English).LoadText(key);
 }
-
-// The simulator as a child process; the device path is the first line it prints.
-class Simulator {
-public:
-    explicit Simulator(const QStringList &args) {
-        m_process.setProgram(Bin + QStringLiteral("/talvora-radiosim"));
-        m_process.setArguments(args);
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start();
-        if (!m_process.waitForStarted(10000))
-            return;
-        while (!m_process.canReadLine() && m_process.state() == QProcess::Running)
-            m_process.waitForReadyRead(1000);
-        m_path = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-    }
-    ~Simulator() { stop(); }
-    const QString &path() const { return m_path; }
-    bool running() { return m_process.state() == QProcess::Running; }
-    bool waitForExit(int ms) { return m_process.waitForFinished(ms); }
-    int exitCode() const { return m_process.exitCode(); }
-    void stop() {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate(); // the simulator dumps its memory on SIGTERM
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-private:
-    QProcess m_process;
-    QString m_path;
-};
 
 struct Result {
     int status = -1;
@@ -203,7 +170,7 @@ void TestE2eTransfers::readOfAFullRadio_data() {
 
 void TestE2eTransfers::readOfAFullRadio() {
     QFETCH(QStringList, faults);
-    Simulator sim(QStringList{"--preset", "full", "--band", "3", "--log", path("sim.log")} +
+    SimulatorProcess sim(QStringList{"--preset", "full", "--band", "3", "--log", path("sim.log")} +
                   faults);
     QVERIFY(!sim.path().isEmpty());
     const Result r = runCli(transferArgs("read", sim.path()) << "--out" << path("read.dat"));
@@ -243,7 +210,7 @@ void TestE2eTransfers::writeLeavesExactlyTheEncodedUnits() {
     channels[77] = RadioPresets::Channels(RadioPresets::Preset::Full, 2)[77];
     QVERIFY(DataFile::WriteFile(path("in.dat"), header, channels));
 
-    Simulator sim(
+    SimulatorProcess sim(
         QStringList{"--preset", "full", "--dump", path("dump.img"), "--log", path("sim.log")} +
         faults);
     QVERIFY(!sim.path().isEmpty());
@@ -273,7 +240,7 @@ void TestE2eTransfers::writeLeavesExactlyTheEncodedUnits() {
 }
 
 void TestE2eTransfers::emptyRadioTransfersFourPlusSixUnits() {
-    Simulator sim({"--preset", "empty", "--log", path("sim.log")});
+    SimulatorProcess sim({"--preset", "empty", "--log", path("sim.log")});
     const Result r = runCli(transferArgs("read", sim.path()) << "--out" << path("e.dat"));
     QVERIFY2(r.status == 0, qPrintable(r.err));
     QCOMPARE(loggedAddresses(path("sim.log"), 'R'),
@@ -284,7 +251,7 @@ void TestE2eTransfers::emptyRadioTransfersFourPlusSixUnits() {
 }
 
 void TestE2eTransfers::dealerInformationRead() {
-    Simulator sim({"--preset", "few", "--band", "4", "--log", path("sim.log")});
+    SimulatorProcess sim({"--preset", "few", "--band", "4", "--log", path("sim.log")});
     const Result r = runCli(transferArgs("info", sim.path()));
     QVERIFY2(r.status == 0, qPrintable(r.err));
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -307,7 +274,7 @@ void TestE2eTransfers::dealerInformationRead() {
 }
 
 void TestE2eTransfers::severalTransfersOnOneSimulator() {
-    Simulator sim({"--preset", "few", "--dump", path("dump.img")});
+    SimulatorProcess sim({"--preset", "few", "--dump", path("dump.img")});
     QVERIFY(!sim.path().isEmpty());
     Result r = runCli(transferArgs("read", sim.path()) << "--out" << path("a.dat"));
     QVERIFY2(r.status == 0, qPrintable(r.err));
@@ -343,7 +310,7 @@ void TestE2eTransfers::noAnswerEndsInFailure() {
     FileHeader header;
     QVERIFY(DataFile::WriteFile(path("w.dat"), header,
                                 RadioPresets::Channels(RadioPresets::Preset::Few, 2)));
-    Simulator sim({"--preset", "few", "--fault", fault});
+    SimulatorProcess sim({"--preset", "few", "--fault", fault});
     QStringList args{command, "--port", sim.path(), "--yes"};
     if (command == QLatin1String("read"))
         args << "--out" << path("r.dat");
@@ -358,7 +325,7 @@ void TestE2eTransfers::noAnswerEndsInFailure() {
 }
 
 void TestE2eTransfers::radioVanishingMidTransfer() {
-    Simulator sim({"--preset", "full", "--fault", "vanish@40", "--dump", path("dump.img")});
+    SimulatorProcess sim({"--preset", "full", "--fault", "vanish@40", "--dump", path("dump.img")});
     QVERIFY(!sim.path().isEmpty());
     const Result r = runCli(transferArgs("read", sim.path()) << "--out" << path("v.dat"));
     QCOMPARE(r.status, 1);
@@ -376,7 +343,7 @@ void TestE2eTransfers::portThatDoesNotExist() {
 
 void TestE2eTransfers::simulatorOnceAndLink() {
     const QString link = path("radio-link");
-    Simulator sim({"--preset", "empty", "--once", "--link", link, "--password", "12"});
+    SimulatorProcess sim({"--preset", "empty", "--once", "--link", link, "--password", "12"});
     QVERIFY(QFileInfo(link).isSymLink());
     const Result wrong = runCli(transferArgs("read", link) << "--out" << path("o.dat"));
     QCOMPARE(wrong.status, 1); // the password differs and nobody can be asked

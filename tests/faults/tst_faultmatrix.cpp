@@ -14,10 +14,10 @@
 #include "QtSerialBinding.h"
 #include "RadioPresets.h"
 #include "SettingsCodec.h"
+#include "SimulatorProcess.h"
 #include "TransferEngine.h"
 #include "TransferPlan.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,37 +54,6 @@ public:
         ended = true;
         succeeded = success;
     }
-};
-
-// The simulator as a child process; the device path is the first line it prints.
-class Simulator {
-public:
-    explicit Simulator(const QStringList &args) {
-        m_process.setProgram(Bin + QStringLiteral("/talvora-radiosim"));
-        m_process.setArguments(args);
-        m_process.start();
-        if (!m_process.waitForStarted(10000))
-            return;
-        while (!m_process.canReadLine() && m_process.state() == QProcess::Running)
-            m_process.waitForReadyRead(1000);
-        m_path = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-    }
-    ~Simulator() { stop(); }
-    const QString &path() const { return m_path; }
-    // SIGTERM makes the simulator write its memory dump.
-    void stop() {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-private:
-    QProcess m_process;
-    QString m_path;
 };
 
 // Which exchanges (numbered from 1, as the simulator counts them) a fault kind can hit in
@@ -213,7 +182,7 @@ void tst_FaultMatrix::run() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString dump = dir.filePath(QStringLiteral("radio.img"));
-    Simulator sim({QStringLiteral("--preset"), QStringLiteral("few"), QStringLiteral("--band"),
+    SimulatorProcess sim({QStringLiteral("--preset"), QStringLiteral("few"), QStringLiteral("--band"),
                    QString::number(RadioBand), QStringLiteral("--fault"), fault,
                    QStringLiteral("--dump"), dump, QStringLiteral("--log"),
                    dir.filePath(QStringLiteral("radio.log"))});

@@ -9,46 +9,15 @@
 #include "ModComm.h"
 #include "QtSerialBinding.h"
 #include "RadioPresets.h"
+#include "SimulatorProcess.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace SetO;
 
 namespace {
-
-const QString Bin = QStringLiteral(TALVORA_BIN_DIR);
-
-class Simulator {
-public:
-    explicit Simulator(const QStringList &args) {
-        m_process.setProgram(Bin + QStringLiteral("/talvora-radiosim"));
-        m_process.setArguments(args);
-        m_process.start();
-        if (!m_process.waitForStarted(10000))
-            return;
-        while (!m_process.canReadLine() && m_process.state() == QProcess::Running)
-            m_process.waitForReadyRead(1000);
-        m_path = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-    }
-    ~Simulator() { stop(); }
-    const QString &path() const { return m_path; }
-    void stop() {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-private:
-    QProcess m_process;
-    QString m_path;
-};
 
 class MatrixUser : public DealerUser {
 public:
@@ -146,7 +115,7 @@ void tst_SetOMatrix::run() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString dump = dir.filePath(QStringLiteral("radio.img"));
-    Simulator sim({QStringLiteral("--preset"), QStringLiteral("few"), QStringLiteral("--fault"),
+    SimulatorProcess sim({QStringLiteral("--preset"), QStringLiteral("few"), QStringLiteral("--fault"),
                    fault, QStringLiteral("--dump"), dump});
     QVERIFY2(!sim.path().isEmpty(), "the simulator did not start");
     const MemoryImage radio = RadioPresets::Build(RadioPresets::Preset::Few, 2);
