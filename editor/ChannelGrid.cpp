@@ -15,8 +15,8 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPaintEvent>
-#include <QScrollBar>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
@@ -41,8 +41,8 @@ public:
 };
 
 // Paints a plain cell (tint, centred text) straight onto the grid. The style's full item
-// path lays out icon, check box, focus and text for every cell; a screenful of a large
-// window holds close to a thousand cells, and that path was most of the first paint. The
+// path lays out icon, check box, focus and text for every cell; a large window shows several
+// hundred cells, and that path was most of the first paint. The
 // selected cell still goes through the style so that its highlight and focus frame are the
 // platform's.
 class PlainCellDelegate : public QStyledItemDelegate {
