@@ -126,7 +126,8 @@ ChannelGrid::ChannelGrid(ProgramData &data, QWidget *parent) : QTableView(parent
     connect(h, &QHeaderView::sectionResized, this, [this] { MoveCellEditors(); });
 
     applyGeometry();
-    ShowListByData();
+    // The model has just read its texts and renders the channel table as it is: what
+    // ShowListByData would do again here (texts, lists, every cell) is already done.
     setCurrentCell(1, 1);
 }
 

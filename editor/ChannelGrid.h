@@ -55,7 +55,8 @@ public:
     };
     static constexpr int GridRows = 201;
 
-    // Builds the columns and calls ShowListByData(). `data` must outlive the grid.
+    // Builds the columns over the channel table as it is, in the current language (what
+    // ShowListByData() gives). `data` must outlive the grid.
     explicit ChannelGrid(ProgramData &data, QWidget *parent = nullptr);
     ~ChannelGrid() override;
 
