@@ -1,11 +1,13 @@
 #pragma once
 
+#include "SimulatorProcess.h"
+
 #include <QByteArray>
 #include <QFile>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 // talvora-radiosim on a pseudo-terminal, started from a 16384-byte memory image with a
 // dealer block of the test's making. It logs every request and dumps its memory on "END".
@@ -30,29 +32,16 @@ public:
                          QStringLiteral("--dump"),  dumpPath(),
                          QStringLiteral("--log"),   logPath()};
         args << extra;
-        m_process.setProgram(QStringLiteral(TALVORA_BIN_DIR "/talvora-radiosim"));
-        m_process.setArguments(args);
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start();
-        if (!m_process.waitForStarted(5000))
-            return false;
-        for (int i = 0; i < 100 && !m_process.canReadLine(); ++i)
-            m_process.waitForReadyRead(100);
-        m_path = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-        return m_path.startsWith(QLatin1Char('/'));
+        m_sim = std::make_unique<SimulatorProcess>(args);
+        return m_sim->path().startsWith(QLatin1Char('/'));
     }
 
     void stop() {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(2000);
-        }
+        if (m_sim)
+            m_sim->stop();
     }
 
-    const QString &devicePath() const { return m_path; }
+    QString devicePath() const { return m_sim ? m_sim->path() : QString(); }
     QString dumpPath() const { return m_dir + QStringLiteral("/radio.dump"); }
     QString logPath() const { return m_dir + QStringLiteral("/radio.log"); }
 
@@ -86,6 +75,5 @@ public:
 
 private:
     QString m_dir;
-    QString m_path;
-    QProcess m_process;
+    std::unique_ptr<SimulatorProcess> m_sim;
 };
