@@ -7,9 +7,9 @@
 #include "SettingsCodec.h"
 #include "TransferPlan.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 
 FleetRunner::FleetRunner(PortFactory factory, QObject *parent)
     : QObject(parent), m_factory(std::move(factory)) {}
@@ -68,6 +68,7 @@ bool FleetRunner::start(const ProgramData &data, const QStringList &ports,
     m_results.clear();
     m_password = data.enteredPassword;
     m_passwordState = PasswordState::NotAsked;
+    m_waitingForPassword.clear();
     m_running = true;
     m_stopping = false;
     for (int i = 0; i < ports.size(); ++i)
@@ -92,11 +93,12 @@ void FleetRunner::cancel() {
     if (!m_running)
         return;
     m_stopping = true;
-    // A radio waiting on the open prompt gets a cancel; a later answer is not taken.
+    // The radios waiting on the open prompt end with their writes; a later answer is not
+    // taken.
     if (m_passwordState == PasswordState::Asking) {
         m_passwordConfirmed = false;
         m_passwordState = PasswordState::Answered;
-        emit passwordAnswered();
+        m_waitingForPassword.clear();
     }
     for (const auto &s : m_stations)
         s->cancel();
@@ -108,33 +110,37 @@ int FleetRunner::succeededCount() const {
                              [](const FleetResult &r) { return r.succeeded(); }));
 }
 
-std::optional<QString> FleetRunner::batchPassword(const QString &current) {
-    if (m_passwordState == PasswordState::NotAsked) {
-        m_passwordState = PasswordState::Asking;
-        auto answer = [this](std::optional<QString> text) {
-            if (m_passwordState != PasswordState::Asking)
-                return;
-            m_passwordConfirmed = text.has_value();
-            if (text)
-                m_password = *text;
-            m_passwordState = PasswordState::Answered;
-            emit passwordAnswered();
-        };
-        if (m_asker)
-            m_asker(current, answer);
-        else
-            answer(std::nullopt);
+void FleetRunner::requestPassword(int index, const QString &current) {
+    if (m_passwordState == PasswordState::Answered) {
+        m_stations.at(size_t(index))
+            ->answerPassword(m_passwordConfirmed ? std::optional<QString>(m_password)
+                                                 : std::nullopt);
+        return;
     }
     // The other stations go on while the prompt is open; a second radio that wants the
     // password meanwhile waits for the same answer.
-    if (m_passwordState == PasswordState::Asking) {
-        QEventLoop loop;
-        connect(this, &FleetRunner::passwordAnswered, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    if (!m_passwordConfirmed)
-        return std::nullopt;
-    return m_password;
+    m_waitingForPassword.append(index);
+    if (m_passwordState == PasswordState::Asking)
+        return;
+    m_passwordState = PasswordState::Asking;
+    auto answer = [this](std::optional<QString> text) {
+        if (m_passwordState == PasswordState::Asking)
+            passwordAnswered(text);
+    };
+    if (m_asker)
+        m_asker(current, answer);
+    else
+        answer(std::nullopt);
+}
+
+void FleetRunner::passwordAnswered(const std::optional<QString> &password) {
+    m_passwordState = PasswordState::Answered;
+    m_passwordConfirmed = password.has_value();
+    if (password)
+        m_password = *password;
+    const QList<int> waiting = std::exchange(m_waitingForPassword, {});
+    for (int index : waiting)
+        m_stations.at(size_t(index))->answerPassword(password);
 }
 
 void FleetRunner::report(const FleetResult &result) {

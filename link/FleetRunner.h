@@ -62,20 +62,21 @@ public:
     // system location it stands for).
     static bool SamePort(const QString &a, const QString &b);
 
-    // For the stations.
-    std::optional<QString> batchPassword(const QString &current);
+    // For the stations. The station's radio wants the password: the batch's answer comes
+    // through FleetStation::answerPassword, at once when the prompt was answered already.
+    void requestPassword(int index, const QString &current);
     void report(const FleetResult &result);
     void stationChangedState(int index);
 
 signals:
     void stationChanged(int index);
     void radioFinished(const FleetResult &result);
-    void passwordAnswered();
     // Every station has finished or stopped.
     void finished();
 
 private:
     void checkFinished();
+    void passwordAnswered(const std::optional<QString> &password);
 
     PortFactory m_factory;
     PasswordAsker m_asker;
@@ -87,6 +88,7 @@ private:
     enum class PasswordState { NotAsked, Asking, Answered };
     PasswordState m_passwordState = PasswordState::NotAsked;
     bool m_passwordConfirmed = false;
+    QList<int> m_waitingForPassword; // stations whose engine waits for the prompt
     bool m_running = false;
     bool m_stopping = false;
 };

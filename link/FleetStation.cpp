@@ -209,18 +209,23 @@ void FleetStation::showMessage(const QString &text, Icon) {
         m_portWentAway = true;
 }
 
-bool FleetStation::askRetry(const QString &) {
-    if (m_retriesUsed < m_runner.settings().retries) {
+void FleetStation::askRetry(const QString &) {
+    const bool retry = m_retriesUsed < m_runner.settings().retries;
+    if (retry)
         ++m_retriesUsed;
-        return true;
-    }
-    m_retryRefused = true;
-    return false;
+    else
+        m_retryRefused = true;
+    m_engine->answerRetry(retry);
 }
 
-std::optional<QString> FleetStation::askPassword(const QString &current) {
+void FleetStation::askPassword(const QString &current) {
     m_passwordAsked = true;
-    return m_runner.batchPassword(current);
+    m_runner.requestPassword(m_index, current);
+}
+
+void FleetStation::answerPassword(const std::optional<QString> &password) {
+    if (m_engine && m_engine->question() == TransferEngine::Question::Password)
+        m_engine->answerPassword(password);
 }
 
 void FleetStation::setProgress(int percent) {
@@ -229,13 +234,13 @@ void FleetStation::setProgress(int percent) {
 }
 
 void FleetStation::transferEnded(int, bool success) {
-    const FleetResult::Outcome outcome = success ? FleetResult::Outcome::Written : failureOutcome();
-    // The engine is still on the stack: it shows its closing message after this call.
+    // The engine is still on the stack: it shows its closing message after this call. A
+    // port failure it has not heard of yet arrives before this.
     QMetaObject::invokeMethod(
         this,
-        [this, outcome] {
+        [this, success] {
             if (m_state == State::Writing)
-                finishRadio(outcome);
+                finishRadio(success ? FleetResult::Outcome::Written : failureOutcome());
         },
         Qt::QueuedConnection);
 }

@@ -10,16 +10,18 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class FleetRunner;
 class ProgramData;
 class TransferEngine;
 
 // One port of a batch write: its own copy of the data, its own serial line and a transfer
-// engine per radio. It answers the engine as the user side would, without ever waiting on
-// anyone: Retry from the batch's budget, the password from the batch's one prompt, messages
-// kept only as the reason of a failure. With repeat it probes the port once a second for
-// the next radio, and writes a radio that answers unless it is the one just written.
+// engine per radio. It answers the engine as the user side would, without holding up the
+// other stations: Retry from the batch's budget at once, the password from the batch's one
+// prompt (its engine waits meanwhile), messages kept only as the reason of a failure. With repeat
+// it probes the port once a second for the next radio, and writes a radio that answers unless it is
+// the one just written.
 class FleetStation : public QObject, public PortListener, public TransferUser {
     Q_OBJECT
 public:
@@ -51,6 +53,8 @@ public:
                m_state == State::Connected;
     }
     int percent() const { return m_percent; }
+    // The batch's answer to the password prompt this station's radio asked for.
+    void answerPassword(const std::optional<QString> &password);
     int radiosDone() const { return m_radiosDone; }
 
     // PortListener: the line reports to the engine while a write runs, else to the probe.
@@ -60,8 +64,8 @@ public:
 
     // TransferUser.
     void showMessage(const QString &text, Icon icon) override;
-    bool askRetry(const QString &text) override;
-    std::optional<QString> askPassword(const QString &current) override;
+    void askRetry(const QString &text) override;
+    void askPassword(const QString &current) override;
     bool progressVisible() const override { return m_state == State::Writing; }
     void setProgress(int percent) override;
     void transferEnded(int mode, bool success) override;
