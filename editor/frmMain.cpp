@@ -3,6 +3,7 @@
 #include "ChannelGrid.h"
 #include "FormTexts.h"
 #include "FrmComSet.h"
+#include "FrmFleet.h"
 #include "FrmLanguage.h"
 #include "FrmModel.h"
 #include "FrmOption.h"
@@ -172,6 +173,7 @@ void frmMain::buildMenus() {
     QMenu *pro = topMenu("mnuPro", 1040);
     addEntry(pro, "mnuProRead", 1041, &frmMain::mnuProRead_Click);
     addEntry(pro, "MnuProWrite", 1042, &frmMain::MnuProWrite_Click);
+    addEntry(pro, "MnuProWriteFleet", FleetText::MenuEntry, &frmMain::MnuProWriteFleet_Click);
     addEntry(pro, "MnuProPassWord", 1043, &frmMain::MnuProPassWord_Click);
 
     QMenu *view = topMenu("MnuView", 1020);
@@ -789,6 +791,13 @@ void frmMain::MnuProWrite_Click() {
     if (!m_engine->EncodeForWrite())
         return;
     RunProgress(2);
+}
+
+void frmMain::MnuProWriteFleet_Click() {
+    if (m_engine->isActive() || !MSFlexGrid1->SaveOldGridData())
+        return;
+    FrmFleet dlg(m_data, this);
+    dlg.exec();
 }
 
 void frmMain::MnuEMg_Click() {
