@@ -117,6 +117,8 @@ private:
     void showFileError();
     int message(const QString &text, int icon, int buttons, int defaultButton = 0);
     void RunProgress(int mode);
+    // Cancel in the progress dialog: a write asks first.
+    void StopTransfer(int mode);
     void transferEnded(int mode, bool success);
 
     ProgramData &m_data;
