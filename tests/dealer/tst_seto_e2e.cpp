@@ -297,11 +297,28 @@ void TestSetOEndToEnd::otherModel() {
 void TestSetOEndToEnd::silentRadio() {
     QVERIFY(m_radio->start(RadioSimProcess::Image(dealerBlock("0105", 1, 5, 2, 0x00)),
                            {QStringLiteral("--fault"), QStringLiteral("no-handshake")}));
-    auto w = window();
-    QElapsedTimer t;
-    t.start();
+    // Counts the reply timer's ticks on their way to the engine.
+    struct TickCounter : PortListener {
+        PortListener *engine = nullptr;
+        int ticks = 0;
+        void bytesReceived(const QByteArray &bytes) override { engine->bytesReceived(bytes); }
+        void timerTick() override {
+            ++ticks;
+            engine->timerTick();
+        }
+        void portFailed(const QString &reason) override { engine->portFailed(reason); }
+    } counter;
+    IniFile::Write(m_dir->filePath(QStringLiteral("mysetup.ini")), QStringLiteral("language"),
+                   QStringLiteral("comPort"), m_radio->devicePath());
+    SetOEnvironment env = SystemEnvironment(m_dir->path(), 1);
+    env.makePort = [&counter, make = env.makePort](PortListener &engine) {
+        counter.engine = &engine;
+        return make(counter);
+    };
+    auto w = std::make_unique<FrmMain>(std::move(env));
+    w->show();
     QCOMPARE(run(w->Command1, false), QStringLiteral("Communication Error!"));
-    QVERIFY(t.elapsed() >= 450); // never before the reply time-out
+    QCOMPARE(counter.ticks, 1); // only the reply time-out ends it
     QCOMPARE(w->comm().transferMode(), ModComm::None);
     QCOMPARE(lastTransfer(), QStringList{"WORKSET"});
 }

@@ -115,7 +115,7 @@ private slots:
 
     void narrowGridKeepsColumnWidths() {
         window->resize(500, 400);
-        QTest::qWait(20);
+        QTRY_VERIFY(grid->viewport()->width() < 500);
         const double dpi = grid->logicalDpiX();
         QCOMPARE(grid->columnWidth(0), qRound(1500 * dpi / 1440));
         QVERIFY(grid->horizontalScrollBar()->maximum() > 0);
