@@ -1,6 +1,6 @@
 #include "DialogKit.h"
 
-#include "../editor/Twips.h"
+#include "Twips.h"
 #include "FileHeader.h"
 #include "Language.h"
 

@@ -1,6 +1,6 @@
 #include "FrmOption.h"
 
-#include "../editor/Twips.h"
+#include "Twips.h"
 #include "DialogKit.h"
 #include "EnterMovesFocus.h"
 #include "PowerOnCharBox.h"
