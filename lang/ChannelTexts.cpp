@@ -3,6 +3,35 @@
 #include "Language.h"
 
 namespace {
+// Text keys of the grid's headers and lists.
+namespace Key {
+constexpr int ChannelHeader = 3006;
+constexpr int RxFreq = 1101;
+constexpr int TxFreq = 1140;
+constexpr int Name = 1103;
+constexpr int Bandwidth = 1106;
+constexpr int Power = 1109;
+constexpr int BusyLock = 1725;
+constexpr int TxInhibit = 1105;
+constexpr int ScanAdd = 1111;
+constexpr int Reverse = 1207;
+constexpr int Talkaround = 1114;
+constexpr int ToneCode = 1107;
+constexpr int Decode = 1112;
+constexpr int Encode = 1113;
+constexpr int SqlMode = 1745;
+constexpr int PowerLow = 1205;
+constexpr int PowerMid = 1221;
+constexpr int PowerHigh = 1204;
+constexpr int Off = 1755; // the common "off" of lists and tone columns
+constexpr int SwitchOff = 1208;
+constexpr int SwitchOn = 1209;
+constexpr int No = 1222;
+constexpr int Yes = 1223;
+constexpr int Carrier = 1784;
+constexpr int Tone = 1785;
+} // namespace Key
+
 QString twoLines(const Language &lang, int first, int second) {
     // Qt breaks header lines at a line feed; a carriage return would show as a glyph.
     return lang.LoadText(first) + QLatin1Char('\n') + lang.LoadText(second);
@@ -11,33 +40,33 @@ QString twoLines(const Language &lang, int first, int second) {
 
 void ChannelTexts::Load(const Language &lang) {
     const auto t = [&lang](int key) { return lang.LoadText(key); };
-    headers = {t(3006),
-               t(1101),
-               t(1140),
-               t(1103),
-               t(1106),
-               t(1109),
-               t(1725),
-               t(1105),
-               t(1111),
-               t(1207),
-               t(1114),
-               twoLines(lang, 1107, 1112),
-               twoLines(lang, 1107, 1113),
-               t(1745),
+    headers = {t(Key::ChannelHeader),
+               t(Key::RxFreq),
+               t(Key::TxFreq),
+               t(Key::Name),
+               t(Key::Bandwidth),
+               t(Key::Power),
+               t(Key::BusyLock),
+               t(Key::TxInhibit),
+               t(Key::ScanAdd),
+               t(Key::Reverse),
+               t(Key::Talkaround),
+               twoLines(lang, Key::ToneCode, Key::Decode),
+               twoLines(lang, Key::ToneCode, Key::Encode),
+               t(Key::SqlMode),
                QString()};
 
     bandwidthAll = {QStringLiteral("12.5KHz"), QStringLiteral("20KHz"), QStringLiteral("25KHz")};
     bandwidthEdit = {QStringLiteral("12.5KHz"), QStringLiteral("25KHz")};
-    power = {t(1205), t(1221), t(1204)};
-    busyLock = {t(1755), QStringLiteral("Repeater"), QStringLiteral("Busy")};
-    txBan = {t(1208), t(1209)};
-    scanAdd = {t(1222), t(1223)};
-    reverse = {t(1208), t(1209)};
-    net = {t(1208), t(1209)};
-    codeType = {t(1755), QStringLiteral("CTCSS"), QStringLiteral("DCS")};
-    sqlCon = {t(1784), t(1785)};
-    offText = t(1755);
+    power = {t(Key::PowerLow), t(Key::PowerMid), t(Key::PowerHigh)};
+    busyLock = {t(Key::Off), QStringLiteral("Repeater"), QStringLiteral("Busy")};
+    txBan = {t(Key::SwitchOff), t(Key::SwitchOn)};
+    scanAdd = {t(Key::No), t(Key::Yes)};
+    reverse = {t(Key::SwitchOff), t(Key::SwitchOn)};
+    net = {t(Key::SwitchOff), t(Key::SwitchOn)};
+    codeType = {t(Key::Off), QStringLiteral("CTCSS"), QStringLiteral("DCS")};
+    sqlCon = {t(Key::Carrier), t(Key::Tone)};
+    offText = t(Key::Off);
 }
 
 const QStringList &ChannelTexts::DcsList() {

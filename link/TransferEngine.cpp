@@ -38,11 +38,6 @@ constexpr int TextWriteDone = 2005;
 constexpr int TextReadFailed = 2006;
 constexpr int TextWriteFailed = 2007;
 constexpr int TextDealerReadFailed = 2008;
-
-QString cutAtNul(const QString &text) {
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    return nul < 0 ? text : text.left(nul);
-}
 } // namespace
 
 TransferEngine::TransferEngine(ProgramData &data, PortInterface &port, TransferUser &user)
@@ -200,7 +195,7 @@ bool TransferEngine::answerPassword(const std::optional<QString> &password) {
         return false;
     m_question = Question::None;
     if (password)
-        m_data.enteredPassword = cutAtNul(*password);
+        m_data.enteredPassword = CutAtNul(*password);
     // A port lost while the prompt was open leaves nothing sound to continue on.
     if (!password || !m_port.isOpen() || m_radioPassword != m_data.enteredPassword) {
         EndTransfer(false);
@@ -286,8 +281,7 @@ bool TransferEngine::answerRetry(bool retry) {
 // Identity.
 
 QString TransferEngine::ModelDisplayName(const QString &modelText) {
-    const QString t = TrimText(modelText);
-    return t == QLatin1String(ModelIdentifier) ? QStringLiteral("Talvora UHF") : t;
+    return ::ModelDisplayName(modelText);
 }
 
 QList<TransferEngine::Notice> TransferEngine::IdentityProblems() const {

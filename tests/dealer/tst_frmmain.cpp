@@ -30,6 +30,7 @@ public:
     void setThreshold(int) override {}
     void startTimer(int) override {}
     void stopTimer() override {}
+    void setListener(PortListener *) override {}
 };
 
 const QDate Today(2024, 3, 5);
@@ -106,7 +107,7 @@ std::unique_ptr<FrmMain> TestFrmMain::make(int language) {
         m_listedFor << configured;
         return m_ports;
     };
-    env.makePort = [](PortListener &) { return std::make_unique<ClosedPort>(); };
+    env.makePort = [] { return std::make_unique<ClosedPort>(); };
     env.today = [] { return Today; };
     return std::make_unique<FrmMain>(env);
 }
@@ -592,8 +593,8 @@ void TestFrmMain::bandQuestion() {
     QCOMPARE(answer.seen[0].icon, QMessageBox::Warning);
     QCOMPARE(answer.seen[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(answer.seen[0].title, QStringLiteral("Talvora_SetO"));
-    const QStringList buttons = language == 2 ? QStringList{"取消", "确定"}
-                                              : QStringList{"Cancel", "OK"};
+    const QStringList buttons =
+        language == 2 ? QStringList{"取消", "确定"} : QStringList{"Cancel", "OK"};
     QCOMPARE(answer.seen[0].buttonTexts, buttons);
     QCOMPARE(int(d.BandCode), bandAfter);
     QCOMPARE(w->Combo1[1]->currentIndex(), selectionAfter);
