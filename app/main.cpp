@@ -21,6 +21,7 @@
 #endif
 
 namespace {
+constexpr int TextSplashLine = 2101;
 // --demo without a port: a simulated radio on a pseudo-terminal for this run.
 QString StartSimulator(QProcess &sim) {
     sim.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/talvora-radiosim"));
@@ -44,7 +45,9 @@ public:
         m_thread = std::thread([] { FcInit(); });
 #endif
     }
-    ~FontConfigWarmUp() { join(); }
+    ~FontConfigWarmUp() {
+        join();
+    }
     FontConfigWarmUp(const FontConfigWarmUp &) = delete;
     FontConfigWarmUp &operator=(const FontConfigWarmUp &) = delete;
     void join() {
@@ -125,8 +128,8 @@ int main(int argc, char *argv[]) {
             window->OpenDataFile(options.dataFile);
     };
     if (options.splash) {
-        auto *splash =
-            new frmSplash(options.programDir, data.language.index(), data.language.LoadText(2101));
+        auto *splash = new frmSplash(options.programDir, data.language.index(),
+                                     data.language.LoadText(TextSplashLine));
         QObject::connect(splash, &frmSplash::finished, &app, showMain);
         new AfterFirstPaint(splash, finishStart);
         splash->show();

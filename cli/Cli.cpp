@@ -268,25 +268,9 @@ int Cli::transfer(const Options &o) {
     s.progressLabel = Msg::ProgressLabel.text(lang);
     ConsoleUser user(*m_console.out, *m_console.err, *m_console.in, s);
 
-    // The port reports to the engine, which is made after it; a forwarder closes the loop.
-    struct Forwarder : PortListener {
-        PortListener *target = nullptr;
-        void bytesReceived(const QByteArray &b) override {
-            if (target)
-                target->bytesReceived(b);
-        }
-        void timerTick() override {
-            if (target)
-                target->timerTick();
-        }
-        void portFailed(const QString &r) override {
-            if (target)
-                target->portFailed(r);
-        }
-    } forwarder;
-    const std::unique_ptr<PortInterface> portPtr = m_portFactory(forwarder);
-    TransferEngine engine(data, *portPtr, user);
-    forwarder.target = &engine;
+    const std::unique_ptr<PortInterface> port = m_portFactory();
+    TransferEngine engine(data, *port, user);
+    port->setListener(&engine);
     user.setEngine(&engine);
 
     bool started = false;
@@ -329,7 +313,7 @@ int Cli::transfer(const Options &o) {
         while (!user.ended())
             loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
-    forwarder.target = nullptr;
+    port->setListener(nullptr);
     if (engine.lastOutcome() == TransferEngine::Outcome::Cancelled)
         return Interrupted;
     if (!user.succeeded())

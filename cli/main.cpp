@@ -14,9 +14,8 @@ int main(int argc, char *argv[]) {
 
     QTextStream out(stdout), err(stderr), in(stdin);
     Cli::Console console{&out, &err, &in, isatty(STDOUT_FILENO) == 1, isatty(STDIN_FILENO) == 1};
-    Cli cli(console, [](PortListener &listener) -> std::unique_ptr<PortInterface> {
-        return std::make_unique<QtSerialBinding>(&listener);
-    });
+    Cli cli(console,
+            []() -> std::unique_ptr<PortInterface> { return std::make_unique<QtSerialBinding>(); });
     const int status = cli.run(QCoreApplication::arguments());
     out.flush();
     err.flush();

@@ -1,11 +1,11 @@
 #include "FrmOption.h"
 
-#include "../editor/Twips.h"
 #include "DialogKit.h"
 #include "EnterMovesFocus.h"
 #include "PowerOnCharBox.h"
 #include "ProgramData.h"
 #include "TextHelpers.h"
+#include "Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +20,12 @@
 #include <vector>
 
 namespace {
+// Text keys of the form: the list labels, the check boxes and the frames are numbered on.
+constexpr int TextTitle = 1701;
+constexpr int TextFirstListLabel = 1702;
+constexpr int TextFirstCheck = 1730;
+constexpr int TextPowerOnText = 1739;
+constexpr int TextFirstFrame = 5400;
 constexpr int LabelGapTwips = 30;
 constexpr int SecondSelectorGapTwips = 50;
 
@@ -37,15 +43,6 @@ constexpr std::int16_t OptionData::*ComboField[FrmOption::ComboCount] = {
 bool storesNumber(int i) {
     return i == 3 || i == 6;
 }
-
-void selectPosition(QComboBox *combo, int position) {
-    combo->setCurrentIndex(position >= 0 && position < combo->count() ? position : 0);
-}
-
-void selectText(QComboBox *combo, const QString &text) {
-    const int i = combo->findText(text, Qt::MatchExactly);
-    combo->setCurrentIndex(i >= 0 ? i : (combo->count() > 0 ? 0 : -1));
-}
 } // namespace
 
 FrmOption::FrmOption(ProgramData &data, QWidget *parent)
@@ -62,12 +59,9 @@ FrmOption::FrmOption(ProgramData &data, QWidget *parent)
 void FrmOption::buildForm() {
     m_enter = new EnterMovesFocus(this);
     for (int i = 0; i < ComboCount; ++i) {
-        Combo1[i] = new QComboBox(this);
-        Combo1[i]->setObjectName(QStringLiteral("Combo1_%1").arg(i));
-        Combo1[i]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        Label1[i] = new QLabel(this);
-        Label1[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        Label1[i]->setBuddy(Combo1[i]);
+        const DialogKit::LabelledList row = DialogKit::MakeLabelledList(this, i);
+        Combo1[i] = row.list;
+        Label1[i] = row.label;
         m_enter->watch(Combo1[i]);
         connect(Combo1[i], &QComboBox::currentIndexChanged, this, [this, i] { onComboChanged(i); });
     }
@@ -191,14 +185,14 @@ void FrmOption::buildForm() {
 
 void FrmOption::setCaptions() {
     const Language &lang = m_data.language;
-    setWindowTitle(lang.LoadText(1701));
+    setWindowTitle(lang.LoadText(TextTitle));
     for (int i = 0; i < ComboCount; ++i)
-        Label1[i]->setText(lang.LoadText(1702 + i));
-    Label2->setText(lang.LoadText(1739));
+        Label1[i]->setText(lang.LoadText(TextFirstListLabel + i));
+    Label2->setText(lang.LoadText(TextPowerOnText));
     for (int i = 0; i < 4; ++i)
-        Check1[i]->setText(lang.LoadText(1730 + i));
+        Check1[i]->setText(lang.LoadText(TextFirstCheck + i));
     for (int i = 0; i < 6; ++i)
-        Frame2[i]->setTitle(lang.LoadText(5400 + i));
+        Frame2[i]->setTitle(lang.LoadText(TextFirstFrame + i));
     DialogKit::SetOkCancelTexts(CommandOK, CommandCancel, lang);
 }
 
@@ -258,13 +252,13 @@ void FrmOption::showData() {
     if (Combo1[0]->count() == 0)
         Combo1[0]->setCurrentIndex(-1);
     else
-        selectText(Combo1[0], QString::number(m_work.WorkChannel + 1));
+        DialogKit::SelectText(Combo1[0], QString::number(m_work.WorkChannel + 1));
     for (int i = 1; i < ComboCount; ++i) {
         const int value = m_work.*ComboField[i];
         if (storesNumber(i))
-            selectText(Combo1[i], QString::number(value));
+            DialogKit::SelectText(Combo1[i], QString::number(value));
         else
-            selectPosition(Combo1[i], value);
+            DialogKit::SelectPosition(Combo1[i], value);
     }
     applyDisplayModeRule();
 

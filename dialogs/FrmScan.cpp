@@ -14,6 +14,13 @@
 #include <algorithm>
 
 namespace {
+// Text keys of the form; the labels from the eighth on are numbered from the title's key.
+constexpr int TextTitle = 2400;
+constexpr int TextScanMode = 2402;
+constexpr int TextPriorityChannel = 2403;
+constexpr int TextPriority1 = 2404;
+constexpr int TextPriority2 = 2405;
+constexpr int TextRevertChannel = 2406;
 constexpr int LabelGapTwips = 100;
 // The controls the form shows, top to bottom; 3 and 5 belong to a hidden design.
 constexpr int Shown[] = {0, 1, 2, 4, 6, 7, 8, 9, 10};
@@ -24,15 +31,6 @@ QStringList tenths(int from, int to) {
     for (int n = from; n <= to; ++n)
         l << QStringLiteral("%1.%2").arg(n / 10).arg(n % 10);
     return l;
-}
-
-void selectPosition(QComboBox *combo, int position) {
-    combo->setCurrentIndex(position >= 0 && position < combo->count() ? position : 0);
-}
-
-void selectText(QComboBox *combo, const QString &text) {
-    const int i = combo->findText(text, Qt::MatchExactly);
-    combo->setCurrentIndex(i >= 0 ? i : (combo->count() > 0 ? 0 : -1));
 }
 } // namespace
 
@@ -53,13 +51,10 @@ void FrmScan::buildForm() {
     grid->setContentsMargins(0, 0, 0, 0);
     int row = 0;
     for (int i : Shown) {
-        Combo1[i] = new QComboBox(fields);
-        Combo1[i]->setObjectName(QStringLiteral("Combo1_%1").arg(i));
-        Combo1[i]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        const DialogKit::LabelledList labelled = DialogKit::MakeLabelledList(fields, i);
+        Combo1[i] = labelled.list;
+        Label1[i] = labelled.label;
         Combo1[i]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        Label1[i] = new QLabel(fields);
-        Label1[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        Label1[i]->setBuddy(Combo1[i]);
         grid->addWidget(Label1[i], row, 0);
         grid->addWidget(Combo1[i], row, 1);
         ++row;
@@ -78,7 +73,6 @@ void FrmScan::buildForm() {
             onRevertChanged();
     });
 
-
     auto *main = new QVBoxLayout(this);
     main->addWidget(fields);
     main->addSpacing(6);
@@ -90,14 +84,14 @@ void FrmScan::buildForm() {
 
 void FrmScan::setCaptions() {
     const Language &lang = m_data.language;
-    setWindowTitle(lang.LoadText(2400));
-    Label1[0]->setText(lang.LoadText(2402));
-    Label1[1]->setText(lang.LoadText(2403));
-    Label1[2]->setText(lang.LoadText(2404));
-    Label1[4]->setText(lang.LoadText(2405));
-    Label1[6]->setText(lang.LoadText(2406));
+    setWindowTitle(lang.LoadText(TextTitle));
+    Label1[0]->setText(lang.LoadText(TextScanMode));
+    Label1[1]->setText(lang.LoadText(TextPriorityChannel));
+    Label1[2]->setText(lang.LoadText(TextPriority1));
+    Label1[4]->setText(lang.LoadText(TextPriority2));
+    Label1[6]->setText(lang.LoadText(TextRevertChannel));
     for (int i = 7; i <= 10; ++i)
-        Label1[i]->setText(lang.LoadText(2400 + i));
+        Label1[i]->setText(lang.LoadText(TextTitle + i));
     DialogKit::SetOkCancelTexts(CommandOK, CommandCancel, lang);
 }
 
@@ -140,21 +134,21 @@ void FrmScan::fillLists() {
 
 void FrmScan::showData() {
     m_scan = m_data.option().ScanInfo;
-    selectPosition(Combo1[0], m_scan[ScanModeSel]);
+    DialogKit::SelectPosition(Combo1[0], m_scan[ScanModeSel]);
     onScanModeChanged();
-    selectPosition(Combo1[1], m_scan[PriorityMode]);
+    DialogKit::SelectPosition(Combo1[1], m_scan[PriorityMode]);
     onPriorityModeChanged();
     for (auto [combo, byte] : {std::pair{2, PriorityCh1}, std::pair{4, PriorityCh2}}) {
         if (Combo1[combo]->count() == 0)
             Combo1[combo]->setCurrentIndex(-1);
         else
-            selectText(Combo1[combo], QString::number(m_scan[byte] + 1));
+            DialogKit::SelectText(Combo1[combo], QString::number(m_scan[byte] + 1));
     }
     enable(2, 5, false);
     buildRevertList();
     selectRevert(m_scan[RevertChannel] <= 7 ? m_scan[RevertChannel] : 0);
     for (int i = 7; i <= 10; ++i)
-        selectPosition(Combo1[i], m_scan[i - 2]);
+        DialogKit::SelectPosition(Combo1[i], m_scan[i - 2]);
     applyScanModeRule();
     // The stored bytes stay as they are until OK: a Cancel must not change the data.
 }

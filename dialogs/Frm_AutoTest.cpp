@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 namespace {
+constexpr int TextOff = 1755; // the "off" of the tone columns
 // The factory reads this window in Chinese; English is offered beside it.
 constexpr TextPair FormText{"Production Frequency Settings", "电调生产频设置"};
 constexpr TextPair ItemTexts[Frm_AutoTest::ItemCount] = {
@@ -108,7 +109,7 @@ bool Frm_AutoTest::exportTo(const QString &path) {
     for (int i = 0; i < ItemCount; ++i)
         m_data.exportItems[i] = Check1[i]->isChecked() ? 1 : 0;
     const Language &lang = m_data.language;
-    ProductionExport production(m_data.exportItems, lang.LoadText(1755));
+    ProductionExport production(m_data.exportItems, lang.LoadText(TextOff));
     switch (production.run(m_data.channels, m_data.option(), m_data.image)) {
     case ProductionExport::Result::Ok:
         break;

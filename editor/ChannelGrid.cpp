@@ -18,10 +18,11 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 namespace {
+constexpr int TextFrequencyCorrected = 2001;
 // Clears a flag when the scope ends, whatever way it ends.
 struct FlagGuard {
     bool &flag;
@@ -67,17 +68,16 @@ public:
         const QStyle *style = view ? view->style() : QApplication::style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
         const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
-        const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled)
-                                               ? QPalette::Disabled
-                                           : (option.state & QStyle::State_Active)
-                                               ? QPalette::Normal
-                                               : QPalette::Inactive;
+        const QPalette::ColorGroup group =
+            !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+            : (option.state & QStyle::State_Active) ? QPalette::Normal
+                                                    : QPalette::Inactive;
         painter->save();
         painter->setFont(option.font);
         painter->setPen(option.palette.color(group, QPalette::Text));
-        painter->drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine,
-                          option.fontMetrics.elidedText(text, option.textElideMode,
-                                                        textRect.width()));
+        painter->drawText(
+            textRect, Qt::AlignCenter | Qt::TextSingleLine,
+            option.fontMetrics.elidedText(text, option.textElideMode, textRect.width()));
         painter->restore();
     }
 };
@@ -514,7 +514,7 @@ bool ChannelGrid::SaveOldGridData() {
 
 void ChannelGrid::showFrequencyWarning() {
     QMessageBox::warning(window(), Msg::WarningTitle.text(m_data.language.index()),
-                         m_data.language.LoadText(2001), QMessageBox::Ok);
+                         m_data.language.LoadText(TextFrequencyCorrected), QMessageBox::Ok);
 }
 
 // ---- clipboard ------------------------------------------------------------------------
@@ -687,12 +687,4 @@ bool ChannelGrid::eventFilter(QObject *watched, QEvent *event) {
         return true;
     }
     return QTableView::eventFilter(watched, event);
-}
-
-QString ChannelGrid::MainWindowTitle(const ProgramData &data) {
-    const QString model = TrimText(data.header.Model.raw());
-    const QString typeName =
-        model == QLatin1String(ModelIdentifier) ? QStringLiteral("Talvora UHF") : model;
-    return QStringLiteral("Talvora[%1:%2][%3:%4]")
-        .arg(typeName, data.bandText, data.language.LoadText(2012), data.fileName);
 }

@@ -66,7 +66,7 @@ public:
     // language file, row labels, every row. Call after the channel table was replaced
     // wholesale (read from the radio, Open, New). An open cell editor belongs to the old
     // data and is abandoned, not committed. (The window title is the window's business;
-    // see MainWindowTitle().)
+    // see frmMain::MainWindowTitle().)
     void ShowListByData();
 
     // After a language switch: commits a pending edit, then ShowListByData().
@@ -107,9 +107,6 @@ public:
     ChannelModel *channelModel() const { return m_model; }
     // The single path for every edit of the channel table (a later undo stack hangs here).
     ChannelTableEditor &tableEditor() const { return *m_tableEditor; }
-
-    // "Talvora[<radio type>:<band text>][<file caption>:<file name>]".
-    static QString MainWindowTitle(const ProgramData &data);
 
 public slots:
     // The channel commands on the current row. Refusals are silent.

@@ -43,6 +43,7 @@
 #include <QUrl>
 
 namespace {
+constexpr int TextFileCaption = 2012;
 constexpr int MinimumWidthTwips = 3000;
 const char *const SettingsApplication = "Talvora";
 const char *const SettingsGroup = "Settings";
@@ -85,12 +86,12 @@ frmMain::frmMain(ProgramData &data, QWidget *parent)
     connect(MSFlexGrid1, &ChannelGrid::channelEditEnabledChanged, this,
             &frmMain::EnableChannelEdit);
     connect(MSFlexGrid1, &ChannelGrid::dataEdited, this,
-            [this] { setWindowTitle(ChannelGrid::MainWindowTitle(m_data)); });
+            [this] { setWindowTitle(MainWindowTitle(m_data)); });
     EnableChannelEdit(MSFlexGrid1->channelEditEnabled());
 
     RestorePlacement();
     // The grid has shown the channel table since it was made.
-    setWindowTitle(ChannelGrid::MainWindowTitle(m_data));
+    setWindowTitle(MainWindowTitle(m_data));
     MSFlexGrid1->setFocus();
 }
 
@@ -449,7 +450,7 @@ void frmMain::Form_ReLoad() {
     QWidget *focus = focusWidget();
     const bool inGrid = focus && (focus == MSFlexGrid1 || MSFlexGrid1->isAncestorOf(focus));
     ApplyFormTexts(this, m_data.language);
-    setWindowTitle(ChannelGrid::MainWindowTitle(m_data));
+    setWindowTitle(MainWindowTitle(m_data));
     MSFlexGrid1->ReloadTexts();
     updateStatusText();
     if (inGrid && !MSFlexGrid1->hasFocus())
@@ -459,7 +460,7 @@ void frmMain::Form_ReLoad() {
 }
 
 void frmMain::ShowListByData() {
-    setWindowTitle(ChannelGrid::MainWindowTitle(m_data));
+    setWindowTitle(MainWindowTitle(m_data));
     MSFlexGrid1->ShowListByData();
     updateStatusText();
 }
@@ -606,7 +607,7 @@ bool frmMain::OpenDataFile(const QString &path) {
 
 bool frmMain::WriteDataFile(const QString &path) {
     if (m_data.SaveFile(path)) {
-        setWindowTitle(ChannelGrid::MainWindowTitle(m_data));
+        setWindowTitle(MainWindowTitle(m_data));
         return true;
     }
     // The snapshot stays as it was, so the data still count as modified.
@@ -670,6 +671,12 @@ void frmMain::closeEvent(QCloseEvent *event) {
     event->accept();
 }
 
+QString frmMain::MainWindowTitle(const ProgramData &data) {
+    return QStringLiteral("Talvora[%1:%2][%3:%4]")
+        .arg(ModelDisplayName(data.header.Model.raw()), data.bandText,
+             data.language.LoadText(TextFileCaption), data.fileName);
+}
+
 // --- Dialogs -----------------------------------------------------------------------------
 
 void frmMain::MnuModelInfo_Click() {
@@ -685,13 +692,13 @@ void frmMain::MnuModelInfo_Click() {
 void frmMain::MnuViewSetMode_Click() {
     FrmOption dlg(m_data, this);
     dlg.exec();
-    setWindowTitle(ChannelGrid::MainWindowTitle(m_data));
+    setWindowTitle(MainWindowTitle(m_data));
 }
 
 void frmMain::MnuViewScan_Click() {
     FrmScan dlg(m_data, this);
     dlg.exec();
-    setWindowTitle(ChannelGrid::MainWindowTitle(m_data));
+    setWindowTitle(MainWindowTitle(m_data));
 }
 
 void frmMain::MnuSetCom_Click() {

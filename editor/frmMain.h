@@ -28,6 +28,9 @@ public:
     explicit frmMain(ProgramData &data, QWidget *parent = nullptr);
     ~frmMain() override;
 
+    // "Talvora[<radio type>:<band text>][<file caption>:<file name>]".
+    static QString MainWindowTitle(const ProgramData &data);
+
     ProgramData &data() const { return m_data; }
     ChannelGrid *grid() const { return MSFlexGrid1; }
     TransferEngine &engine() const { return *m_engine; }

@@ -41,11 +41,6 @@ constexpr int TextWriteFailed = 2007;
 constexpr int TextDealerReadFailed = 2008;
 constexpr int TextCancelled = 6703;
 constexpr int TextWriteCancelled = 6705;
-
-QString cutAtNul(const QString &text) {
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    return nul < 0 ? text : text.left(nul);
-}
 } // namespace
 
 TransferEngine::TransferEngine(ProgramData &data, PortInterface &port, TransferUser &user)
@@ -203,7 +198,7 @@ bool TransferEngine::answerPassword(const std::optional<QString> &password) {
         return false;
     m_question = Question::None;
     if (password)
-        m_data.enteredPassword = cutAtNul(*password);
+        m_data.enteredPassword = CutAtNul(*password);
     // A port lost while the prompt was open leaves nothing sound to continue on.
     if (!password || !m_port.isOpen() || m_radioPassword != m_data.enteredPassword) {
         EndTransfer(false);
@@ -289,8 +284,7 @@ bool TransferEngine::answerRetry(bool retry) {
 // Identity.
 
 QString TransferEngine::ModelDisplayName(const QString &modelText) {
-    const QString t = TrimText(modelText);
-    return t == QLatin1String(ModelIdentifier) ? QStringLiteral("Talvora UHF") : t;
+    return ::ModelDisplayName(modelText);
 }
 
 QList<TransferEngine::Notice> TransferEngine::IdentityProblems() const {

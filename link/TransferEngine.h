@@ -114,7 +114,7 @@ public:
     const RadioIdentity &radioIdentity() const { return m_radio; }
 
     // --- Pure helpers -------------------------------------------------------------------
-    // Text trimmed of trailing blanks and cut before its first NUL; "Talvora UHF" for the
+    // The core's ModelDisplayName: the text trimmed (TrimText); "Talvora UHF" for the
     // expected model.
     static QString ModelDisplayName(const QString &modelText);
     // done * 100 / total rounded to the nearest integer, halves to even; 0 when total is 0.

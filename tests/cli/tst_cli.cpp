@@ -47,22 +47,20 @@ Run runCli(const QStringList &args, SimulatedRadio *radio = nullptr, const QStri
     Cli::Console console{&out, &err, &in, terminal.out, terminal.in};
     // The port lives only as long as the transfer; it reports the name it was given here.
     struct RecordingPort : SimulatedPort {
-        RecordingPort(SimulatedRadio &radio, PortListener &listener, QString *name)
-            : SimulatedPort(radio, listener), m_record(name) {}
+        RecordingPort(SimulatedRadio &radio, QString *name)
+            : SimulatedPort(radio), m_record(name) {}
         void setPortName(const QString &n) override {
             *m_record = n;
             SimulatedPort::setPortName(n);
         }
         QString *m_record;
     };
-    Cli cli(console,
-            [&r, radio, openFails](PortListener &listener) -> std::unique_ptr<PortInterface> {
-                static SimulatedRadio none;
-                auto port =
-                    std::make_unique<RecordingPort>(radio ? *radio : none, listener, &r.portName);
-                port->setOpenFails(openFails || !radio);
-                return port;
-            });
+    Cli cli(console, [&r, radio, openFails]() -> std::unique_ptr<PortInterface> {
+        static SimulatedRadio none;
+        auto port = std::make_unique<RecordingPort>(radio ? *radio : none, &r.portName);
+        port->setOpenFails(openFails || !radio);
+        return port;
+    });
     QStringList all{QStringLiteral("talvora-cli")};
     all << args;
     if (!args.contains(QStringLiteral("--home")))
