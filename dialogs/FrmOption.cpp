@@ -1,6 +1,7 @@
 #include "FrmOption.h"
 
 #include "../editor/Twips.h"
+#include "ChannelTableEditor.h"
 #include "DialogKit.h"
 #include "EnterMovesFocus.h"
 #include "PowerOnCharBox.h"
@@ -338,6 +339,6 @@ void FrmOption::commit() {
         text += box->text().isEmpty() ? QStringLiteral(" ") : box->text().left(1);
     m_work.PowerOnText.setText(text);
     m_changed = !(m_work == m_opened);
-    m_data.option() = m_work;
+    m_data.editor().SetOption(m_work, DataChange::Kind::Options);
     accept();
 }

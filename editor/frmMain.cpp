@@ -1,6 +1,10 @@
 #include "frmMain.h"
 
+#include "ChannelCommands.h"
 #include "ChannelGrid.h"
+#include "ChannelTableEditor.h"
+#include "EditHistory.h"
+#include "EditTexts.h"
 #include "FormTexts.h"
 #include "FrmComSet.h"
 #include "FrmLanguage.h"
@@ -36,6 +40,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QUndoStack>
 #include <QUrl>
 
 namespace {
@@ -53,6 +58,8 @@ frmMain::frmMain(ProgramData &data, QWidget *parent)
     m_engine = std::make_unique<TransferEngine>(m_data, *binding, *m_user);
     binding->setListener(m_engine.get());
     m_port = std::move(binding);
+
+    m_history = new EditHistory(m_data.editor(), m_data.language, this);
 
     ApplyFormFont(this, m_data.language);
     buildMenus();
@@ -73,6 +80,14 @@ frmMain::frmMain(ProgramData &data, QWidget *parent)
             &frmMain::EnableChannelEdit);
     connect(MSFlexGrid1, &ChannelGrid::dataEdited, this,
             [this] { setWindowTitle(ChannelGrid::MainWindowTitle(m_data)); });
+    // Undo, redo and the settings dialogs change the data past the grid.
+    connect(&m_data.editor(), &ChannelTableEditor::dataEdited, this,
+            [this] { setWindowTitle(ChannelGrid::MainWindowTitle(m_data)); });
+    connect(MSFlexGrid1, &ChannelGrid::statusMessage, this,
+            [this](const QString &text) { statusBar()->showMessage(text, 5000); });
+    m_commands = new ChannelCommands(m_data, *MSFlexGrid1, this);
+    m_commands->connectActions(*this);
+    connect(MSFlexGrid1, &ChannelGrid::bulkEditRequested, m_commands, &ChannelCommands::BulkEdit);
     EnableChannelEdit(MSFlexGrid1->channelEditEnabled());
 
     RestorePlacement();
@@ -147,6 +162,7 @@ void frmMain::buildMenus() {
         addEntry(chEdit, "MnuCHPaste", 1073, nullptr, QKeySequence(Qt::CTRL | Qt::Key_V)),
         addEntry(chEdit, "MnuCHDelete", 1074, nullptr, QKeySequence(Qt::Key_Delete)),
     };
+    buildEditEntries(chEdit);
 
     QMenu *edit = topMenu("mnuEdit", 1010);
     hidden(addEntry(edit, "mnuEditCH", 1011, nullptr));
@@ -247,6 +263,28 @@ void frmMain::buildToolBar() {
     }
     const int side = Twips::ToPixels(360, this);
     tbToolBar->setIconSize(QSize(side, side));
+
+    tbEditBar = addToolBar(QString());
+    tbEditBar->setObjectName(QStringLiteral("tbEditBar"));
+    tbEditBar->setMovable(false);
+    tbEditBar->setFloatable(false);
+    tbEditBar->toggleViewAction()->setVisible(false);
+    tbEditBar->setIconSize(QSize(side, side));
+    for (auto [key, icon, entry] : {std::tuple{"CHUndo", Icons::Toolbar::Undo, "MnuCHUndo"},
+                                    std::tuple{"CHRedo", Icons::Toolbar::Redo, "MnuCHRedo"}}) {
+        auto *a = new QAction(Icons::ForToolbar(icon), QString(), tbEditBar);
+        a->setObjectName(QString::fromLatin1(key));
+        QAction *menuEntry = action(QString::fromLatin1(entry));
+        connect(a, &QAction::triggered, menuEntry, [menuEntry] { menuEntry->trigger(); });
+        // The button follows its entry: enabled state and the step it names.
+        auto follow = [a, menuEntry] {
+            a->setEnabled(menuEntry->isEnabled());
+            a->setToolTip(menuEntry->text());
+        };
+        connect(menuEntry, &QAction::changed, a, follow);
+        follow();
+        tbEditBar->addAction(a);
+    }
     m_channelActions << action(QStringLiteral("CHCut")) << action(QStringLiteral("CHCopy"))
                      << action(QStringLiteral("CHPaste")) << action(QStringLiteral("CHDelete"));
 }
@@ -264,6 +302,73 @@ void frmMain::buildStatusBar() {
     m_clock.setInterval(1000);
     connect(&m_clock, &QTimer::timeout, this, &frmMain::updateClock);
     m_clock.start();
+}
+
+void frmMain::buildEditEntries(QMenu *menu) {
+    menu->addSeparator();
+    auto plain = [&](const char *name, void (frmMain::*slot)(), const QList<QKeySequence> &keys) {
+        // Undo and Redo carry the step they act on, so the language pass leaves them alone.
+        auto *a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcuts(keys);
+        connect(a, &QAction::triggered, this, slot);
+        menu->addAction(a);
+        return a;
+    };
+    QAction *undo =
+        plain("MnuCHUndo", &frmMain::MnuCHUndo_Click, {QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    QAction *redo =
+        plain("MnuCHRedo", &frmMain::MnuCHRedo_Click,
+              {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    QUndoStack *stack = m_history->stack();
+    undo->setEnabled(stack->canUndo());
+    redo->setEnabled(stack->canRedo());
+    connect(stack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(stack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    connect(stack, &QUndoStack::undoTextChanged, this, &frmMain::updateUndoTexts);
+    connect(stack, &QUndoStack::redoTextChanged, this, &frmMain::updateUndoTexts);
+
+    menu->addSeparator();
+    addEntry(menu, "MnuCHInsert", EditText::MenuInsert, nullptr, QKeySequence(Qt::Key_Insert));
+    addEntry(menu, "MnuCHDeleteGap", EditText::MenuDeleteCloseGap, nullptr,
+             QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    addEntry(menu, "MnuCHMoveUp", EditText::MenuMoveUp, nullptr,
+             QKeySequence(Qt::CTRL | Qt::Key_Up));
+    addEntry(menu, "MnuCHMoveDown", EditText::MenuMoveDown, nullptr,
+             QKeySequence(Qt::CTRL | Qt::Key_Down));
+    menu->addSeparator();
+    addEntry(menu, "MnuCHBulkEdit", EditText::MenuBulkEdit, nullptr);
+    addEntry(menu, "MnuCHSort", EditText::MenuSort, nullptr);
+    menu->addSeparator();
+    addEntry(menu, "MnuCHFind", EditText::MenuFind, nullptr, QKeySequence(Qt::CTRL | Qt::Key_F));
+    addEntry(menu, "MnuCHFindNext", EditText::MenuFindNext, nullptr, QKeySequence(Qt::Key_F3));
+    addEntry(menu, "MnuCHFindPrevious", EditText::MenuFindPrevious, nullptr,
+             QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    updateUndoTexts();
+}
+
+void frmMain::updateUndoTexts() {
+    const QUndoStack *stack = m_history->stack();
+    auto label = [this](int key, const QString &step) {
+        const QString verb = m_data.language.LoadText(key);
+        return step.isEmpty() ? verb : verb + QLatin1Char(' ') + step;
+    };
+    if (QAction *undo = action(QStringLiteral("MnuCHUndo")))
+        undo->setText(label(EditText::Undo, stack->undoText()));
+    if (QAction *redo = action(QStringLiteral("MnuCHRedo")))
+        redo->setText(label(EditText::Redo, stack->redoText()));
+}
+
+void frmMain::MnuCHUndo_Click() {
+    if (!MSFlexGrid1->SaveOldGridData())
+        return;
+    m_history->Undo();
+}
+
+void frmMain::MnuCHRedo_Click() {
+    if (!MSFlexGrid1->SaveOldGridData())
+        return;
+    m_history->Redo();
 }
 
 void frmMain::updateClock() {
@@ -321,6 +426,7 @@ void frmMain::MnuViewToolBar_Click() {
     QAction *a = action(QStringLiteral("MnuViewToolBar"));
     a->setChecked(!a->isChecked());
     tbToolBar->setVisible(a->isChecked());
+    tbEditBar->setVisible(a->isChecked());
     SizeControls();
 }
 
@@ -376,6 +482,8 @@ void frmMain::StorePlacement() const {
 
 void frmMain::Form_ReLoad() {
     ApplyFormTexts(this, m_data.language);
+    m_history->Retranslate();
+    updateUndoTexts();
     setWindowTitle(ChannelGrid::MainWindowTitle(m_data));
     MSFlexGrid1->ReloadTexts();
     emit reloaded();
@@ -455,7 +563,12 @@ void frmMain::New(bool initialiseEntry) {
         message(Msg::NewConfirm.text(m_data.language.index()), QMessageBox::Warning,
                 QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
-    m_data.ResetToNew();
+    {
+        const ChannelTableEditor::Step step(m_data.editor(), initialiseEntry
+                                                                 ? DataChange::Kind::Initialise
+                                                                 : DataChange::Kind::New);
+        m_data.ResetToNew();
+    }
     ShowListByData();
 }
 

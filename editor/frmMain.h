@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 
+class ChannelCommands;
 class ChannelGrid;
+class EditHistory;
 
 class GuiTransferUser;
 class PortInterface;
@@ -32,6 +34,10 @@ public:
     ChannelGrid *grid() const { return MSFlexGrid1; }
     TransferEngine &engine() const { return *m_engine; }
     QToolBar *toolBar() const { return tbToolBar; }
+    // Undo and Redo beside the main toolbar.
+    QToolBar *editBar() const { return tbEditBar; }
+    EditHistory &history() const { return *m_history; }
+    ChannelCommands &commands() const { return *m_commands; }
     // A menu entry or toolbar button by its name ("mnuFileNew", "TCommRead", ...).
     QAction *action(const QString &name) const;
     // The progress dialog while a read or a write runs.
@@ -62,6 +68,9 @@ public:
     void MnuHelpContent_Click();
     void MnuHelpAbout_Click();
     void MnuHelpAutoTest_Click();
+    // Both commit an open cell editor first.
+    void MnuCHUndo_Click();
+    void MnuCHRedo_Click();
 
     // Re-dresses the window in the current language and redisplays the channel list.
     void Form_ReLoad();
@@ -103,6 +112,8 @@ private:
     QAction *addEntry(QMenu *menu, const char *name, int key, void (frmMain::*slot)(),
                       const QKeySequence &shortcut = {});
     void updateClock();
+    void buildEditEntries(QMenu *menu);
+    void updateUndoTexts();
     void New(bool initialiseEntry);
     // The 9001 question; QMessageBox::Yes, No or Cancel.
     int AskSaveModified();
@@ -115,6 +126,9 @@ private:
     ProgramData &m_data;
     ChannelGrid *MSFlexGrid1 = nullptr;
     QToolBar *tbToolBar = nullptr;
+    QToolBar *tbEditBar = nullptr;
+    EditHistory *m_history = nullptr;
+    ChannelCommands *m_commands = nullptr;
     QLabel *m_statusText = nullptr;
     QLabel *m_statusDate = nullptr;
     QLabel *m_statusTime = nullptr;

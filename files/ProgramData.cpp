@@ -1,17 +1,21 @@
 #include "ProgramData.h"
 
 #include "ChannelCodec.h"
+#include "ChannelTableEditor.h"
 #include "SettingsCodec.h"
 #include "TextHelpers.h"
 
 #include <QFileInfo>
 #include <cmath>
 
-ProgramData::ProgramData(const QString &programDir) : language(programDir) {
+ProgramData::ProgramData(const QString &programDir)
+    : language(programDir), m_editor(std::make_unique<ChannelTableEditor>(*this)) {
     SetBand(Bands::DefaultCode);
     ResetChannelNumbers(channels);
     ResetChannelNumbers(snapshotChannels);
 }
+
+ProgramData::~ProgramData() = default;
 
 void ProgramData::SetBand(int code) {
     bandCode = code;
@@ -60,15 +64,15 @@ bool ProgramData::IsModified() const {
         if (TrimText(a.ChName.raw()) != TrimText(b.ChName.raw()))
             return true;
         // The DCS high bits are work fields of the encoder and do not count as an edit.
-        const bool same =
-            a.ChNo == b.ChNo && a.Used == b.Used && a.ScanAdd == b.ScanAdd &&
-            SameNumber(a.RxFreq, b.RxFreq) && SameNumber(a.Offset, b.Offset) &&
-            a.Bandwidth == b.Bandwidth &&
-            a.ShiftDir == b.ShiftDir && a.Power == b.Power && a.TxBan == b.TxBan &&
-            a.Reverse == b.Reverse && a.RxDcsInv == b.RxDcsInv && a.TxDcsInv == b.TxDcsInv &&
-            a.SqlCon == b.SqlCon && a.Net == b.Net && a.TxToneType == b.TxToneType &&
-            a.RxToneType == b.RxToneType && a.TxCtcss == b.TxCtcss && a.RxCtcss == b.RxCtcss &&
-            a.TxDcs == b.TxDcs && a.RxDcs == b.RxDcs && a.BusyLock == b.BusyLock;
+        const bool same = a.ChNo == b.ChNo && a.Used == b.Used && a.ScanAdd == b.ScanAdd &&
+                          SameNumber(a.RxFreq, b.RxFreq) && SameNumber(a.Offset, b.Offset) &&
+                          a.Bandwidth == b.Bandwidth && a.ShiftDir == b.ShiftDir &&
+                          a.Power == b.Power && a.TxBan == b.TxBan && a.Reverse == b.Reverse &&
+                          a.RxDcsInv == b.RxDcsInv && a.TxDcsInv == b.TxDcsInv &&
+                          a.SqlCon == b.SqlCon && a.Net == b.Net && a.TxToneType == b.TxToneType &&
+                          a.RxToneType == b.RxToneType && a.TxCtcss == b.TxCtcss &&
+                          a.RxCtcss == b.RxCtcss && a.TxDcs == b.TxDcs && a.RxDcs == b.RxDcs &&
+                          a.BusyLock == b.BusyLock;
         if (!same)
             return true;
     }
@@ -99,12 +103,19 @@ void ProgramData::applyChannelDefaults() {
 void ProgramData::SetNewDefaults() {
     untitled = true;
     fileName = QStringLiteral("new.dat");
-    pasteEnabled = false;
+    m_editor->ClearPasteEnabled();
     header.Model.setText(QString::fromLatin1(ModelIdentifier));
     header.Band = static_cast<std::int16_t>(bandCode);
     header.Version.setText(QString::fromLatin1(DataVersion));
     SetOptionDefaults(header.Option);
     applyChannelDefaults();
+}
+
+void ProgramData::ResetToNew() {
+    m_editor->ReplaceData(DataChange::Kind::New, [this] {
+        SetNewDefaults();
+        LoadInitialData();
+    });
 }
 
 void ProgramData::LoadInitialData() {
@@ -145,6 +156,7 @@ DataFile::Error ProgramData::OpenFile(const QString &path) {
     RestoreFromSnapshot();
     fileName = path;
     untitled = false;
+    emit m_editor->fileOpened();
     return DataFile::Error::None;
 }
 
@@ -159,6 +171,11 @@ bool ProgramData::SaveFile(const QString &path) {
 }
 
 void ProgramData::AdoptRadioImage(int radioBandCode) {
+    m_editor->ReplaceData(DataChange::Kind::Read,
+                          [this, radioBandCode] { adoptRadioImage(radioBandCode); });
+}
+
+void ProgramData::adoptRadioImage(int radioBandCode) {
     SetBand(radioBandCode);
     DecodeChannels(image, channels);
     DecodeSettings(image, header.Option);
