@@ -569,9 +569,9 @@ void ChannelGrid::selectChannels(int first, int last) {
 }
 
 QString ChannelGrid::clipboardSource() const {
-    return QStringLiteral("%1:%2")
-        .arg(QCoreApplication::applicationPid())
-        .arg(reinterpret_cast<quintptr>(this));
+    // One program, one window: a copy made in this program is already in the editor's
+    // clipboard (or was deliberately dropped by New), so only another program's counts.
+    return QStringLiteral("Talvora:%1").arg(QCoreApplication::applicationPid());
 }
 
 void ChannelGrid::exportClipboard(const QList<int> &indexes) {

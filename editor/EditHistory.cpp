@@ -105,16 +105,24 @@ void EditHistory::push(const DataChange &change) {
     m_stack->push(new ChangeCommand(m_editor, change, StepName(change, m_language)));
 }
 
-void EditHistory::Undo() {
+const DataChange *EditHistory::Undo() {
+    if (!m_stack->canUndo())
+        return nullptr;
+    const auto *step = dynamic_cast<const ChangeCommand *>(m_stack->command(m_stack->index() - 1));
     m_replaying = true;
     m_stack->undo();
     m_replaying = false;
+    return step ? &step->change() : nullptr;
 }
 
-void EditHistory::Redo() {
+const DataChange *EditHistory::Redo() {
+    if (!m_stack->canRedo())
+        return nullptr;
+    const auto *step = dynamic_cast<const ChangeCommand *>(m_stack->command(m_stack->index()));
     m_replaying = true;
     m_stack->redo();
     m_replaying = false;
+    return step ? &step->change() : nullptr;
 }
 
 void EditHistory::Clear() {

@@ -21,8 +21,9 @@ public:
     ~EditHistory() override;
 
     QUndoStack *stack() const { return m_stack; }
-    void Undo();
-    void Redo();
+    // Both return the change they put back (nullptr when there was none).
+    const DataChange *Undo();
+    const DataChange *Redo();
     void Clear();
 
     // "Paste channels 5-9": the name of a step in the current language.

@@ -365,13 +365,19 @@ void frmMain::updateUndoTexts() {
 void frmMain::MnuCHUndo_Click() {
     if (!MSFlexGrid1->SaveOldGridData())
         return;
-    m_history->Undo();
+    showChanged(m_history->Undo());
 }
 
 void frmMain::MnuCHRedo_Click() {
     if (!MSFlexGrid1->SaveOldGridData())
         return;
-    m_history->Redo();
+    showChanged(m_history->Redo());
+}
+
+void frmMain::showChanged(const DataChange *change) {
+    // The rows a step put back are selected and scrolled into view.
+    if (change && change->firstIndex() >= 0)
+        MSFlexGrid1->selectChannels(change->firstIndex(), change->lastIndex());
 }
 
 // The port transfers use and the band the data are for; nothing while no port is set.

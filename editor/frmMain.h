@@ -10,6 +10,7 @@
 
 class ChannelCommands;
 class ChannelGrid;
+class DataChange;
 class EditHistory;
 
 class GuiTransferUser;
@@ -116,6 +117,7 @@ private:
     void updateClock();
     void buildEditEntries(QMenu *menu);
     void updateUndoTexts();
+    void showChanged(const DataChange *change);
     void updateStatusText();
     // Once, when the window first shows: the language file the program folder lacked.
     void showMissingLanguageFile();

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -86,13 +87,19 @@ void ChannelTableEditor::end() {
         return;
     DataChange done = std::move(m_pending);
     m_pending = DataChange{};
+    // One notice per command however many records it changed: the window's title and
+    // modified state are worked out once.
+    const bool edited = std::exchange(m_edited, false);
     done.DropUnchanged();
     if (!done.isEmpty())
         emit changed(done);
+    if (edited)
+        emit dataEdited();
 }
 
 void ChannelTableEditor::record(const DataChange &change) {
     m_pending.Merge(change);
+    m_edited = true;
 }
 
 // ---- single records -------------------------------------------------------------------------
@@ -116,7 +123,6 @@ DataChange ChannelTableEditor::Apply(int index, const FreData &record, bool chec
     if (change) {
         this->record(change);
         emit recordChanged(index);
-        emit dataEdited();
     }
     return change;
 }
@@ -431,7 +437,6 @@ DataChange ChannelTableEditor::writeTable(const ChannelTable &table, const Optio
         record(change);
         for (const DataChange::Record &r : change.records)
             emit recordChanged(r.index);
-        emit dataEdited();
     }
     return change;
 }
@@ -643,7 +648,6 @@ DataChange ChannelTableEditor::SetOption(const OptionData &option, DataChange::K
     change.option = DataChange::Settings{m_data.option(), option};
     m_data.option() = option;
     record(change);
-    emit dataEdited();
     return change;
 }
 
@@ -677,7 +681,6 @@ DataChange ChannelTableEditor::ReplaceData(DataChange::Kind kind,
             emit bandChanged();
         for (const DataChange::Record &r : change.records)
             emit recordChanged(r.index);
-        emit dataEdited();
     }
     return change;
 }

@@ -150,7 +150,7 @@ signals:
     void recordChanged(int index);
     // The band changed (the window shows it).
     void bandChanged();
-    // Anything in the channel table, the settings or the band changed.
+    // Anything in the channel table, the settings or the band changed; once per command.
     void dataEdited();
     // An entered frequency was not a number or outside the band and has been clamped.
     void frequencyWarning();
@@ -173,5 +173,6 @@ private:
     QList<FreData> m_clipboard{FreData{}};
     bool m_pasteEnabled = false;
     int m_depth = 0;
+    bool m_edited = false;
     DataChange m_pending;
 };

@@ -343,9 +343,15 @@ private slots:
         const QStringList cells = lines[0].split(QLatin1Char('\t'));
         QCOMPARE(cells.size(), 13);
         QCOMPARE(cells[0], QStringLiteral("438.50000"));
-        QVERIFY(mime->hasFormat(QString::fromLatin1(ChannelMime::Format)));
+        const auto records = ChannelMime::ForeignRecords(mime, QStringLiteral("elsewhere"));
+        QVERIFY(records);
+        QCOMPARE(records->size(), 2);
+        QVERIFY(records->at(0) == ch(1)); // every byte, reserved tail included
 
-        // Another window takes the exact records.
+        // Another program's copy is taken exactly (this program's own copy never is: New
+        // drops it, as the clipboard tests show).
+        QGuiApplication::clipboard()->setMimeData(
+            ChannelMime::Make(*records, {}, QStringLiteral("Talvora:another")));
         ProgramData other(testProgramDir());
         fillKnownChannels(other);
         ChannelGrid otherGrid(other);
