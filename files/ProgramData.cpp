@@ -8,14 +8,19 @@
 #include <QFileInfo>
 #include <cmath>
 
-ProgramData::ProgramData(const QString &programDir)
-    : language(programDir), m_editor(std::make_unique<ChannelTableEditor>(*this)) {
+ProgramData::ProgramData(const QString &programDir) : language(programDir) {
     SetBand(Bands::DefaultCode);
     ResetChannelNumbers(channels);
     ResetChannelNumbers(snapshotChannels);
 }
 
-ProgramData::~ProgramData() = default;
+ProgramData::EditorSlot::~EditorSlot() = default;
+
+ChannelTableEditor &ProgramData::editor() const {
+    if (!m_editor.editor)
+        m_editor.editor = std::make_unique<ChannelTableEditor>(const_cast<ProgramData &>(*this));
+    return *m_editor.editor;
+}
 
 void ProgramData::SetBand(int code) {
     bandCode = code;
@@ -103,7 +108,7 @@ void ProgramData::applyChannelDefaults() {
 void ProgramData::SetNewDefaults() {
     untitled = true;
     fileName = QStringLiteral("new.dat");
-    m_editor->ClearPasteEnabled();
+    editor().ClearPasteEnabled();
     header.Model.setText(QString::fromLatin1(ModelIdentifier));
     header.Band = static_cast<std::int16_t>(bandCode);
     header.Version.setText(QString::fromLatin1(DataVersion));
@@ -112,7 +117,7 @@ void ProgramData::SetNewDefaults() {
 }
 
 void ProgramData::ResetToNew() {
-    m_editor->ReplaceData(DataChange::Kind::New, [this] {
+    editor().ReplaceData(DataChange::Kind::New, [this] {
         SetNewDefaults();
         LoadInitialData();
     });
@@ -156,7 +161,7 @@ DataFile::Error ProgramData::OpenFile(const QString &path) {
     RestoreFromSnapshot();
     fileName = path;
     untitled = false;
-    emit m_editor->fileOpened();
+    emit editor().fileOpened();
     return DataFile::Error::None;
 }
 
@@ -171,8 +176,8 @@ bool ProgramData::SaveFile(const QString &path) {
 }
 
 void ProgramData::AdoptRadioImage(int radioBandCode) {
-    m_editor->ReplaceData(DataChange::Kind::Read,
-                          [this, radioBandCode] { adoptRadioImage(radioBandCode); });
+    editor().ReplaceData(DataChange::Kind::Read,
+                         [this, radioBandCode] { adoptRadioImage(radioBandCode); });
 }
 
 void ProgramData::adoptRadioImage(int radioBandCode) {

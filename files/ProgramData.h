@@ -26,11 +26,10 @@ class ChannelTableEditor;
 class ProgramData {
 public:
     explicit ProgramData(const QString &programDir = QString());
-    ~ProgramData();
-    ProgramData(const ProgramData &) = delete;
-    ProgramData &operator=(const ProgramData &) = delete;
 
-    ChannelTableEditor &editor() const { return *m_editor; }
+    // A copy (a batch write's own data, for one) gets an editor of its own, with an empty
+    // clipboard, when it first asks for one.
+    ChannelTableEditor &editor() const;
 
     QString programDir() const { return language.programDir(); }
 
@@ -94,7 +93,15 @@ private:
     FileHeader currentHeaderForFile() const;
     void adoptRadioImage(int radioBandCode);
 
-    std::unique_ptr<ChannelTableEditor> m_editor;
+    class EditorSlot {
+    public:
+        EditorSlot() = default;
+        EditorSlot(const EditorSlot &) {}
+        EditorSlot &operator=(const EditorSlot &) { return *this; }
+        ~EditorSlot();
+        std::unique_ptr<ChannelTableEditor> editor;
+    };
+    mutable EditorSlot m_editor;
     ExportItems m_exportItems{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     void applyChannelDefaults();
 };
