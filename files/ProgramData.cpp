@@ -14,6 +14,7 @@ ProgramData::ProgramData(const QString &programDir) : language(programDir) {
     ResetChannelNumbers(snapshotChannels);
 }
 
+ProgramData::EditorSlot::EditorSlot(const EditorSlot &) {}
 ProgramData::EditorSlot::~EditorSlot() = default;
 
 ChannelTableEditor &ProgramData::editor() const {

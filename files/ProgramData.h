@@ -96,7 +96,7 @@ private:
     class EditorSlot {
     public:
         EditorSlot() = default;
-        EditorSlot(const EditorSlot &) {}
+        EditorSlot(const EditorSlot &);
         EditorSlot &operator=(const EditorSlot &) { return *this; }
         ~EditorSlot();
         std::unique_ptr<ChannelTableEditor> editor;
