@@ -1,5 +1,6 @@
 #include "FrmModel.h"
 
+#include "ChannelTableEditor.h"
 #include "DialogKit.h"
 #include "FileHeader.h"
 #include "Messages.h"
@@ -79,8 +80,7 @@ void FrmModel::commit() {
         DialogKit::AskOkCancel(this, m_data.language, QMessageBox::Warning,
                                Msg::WarningTitle.text(language),
                                Msg::BandChangeConfirm.text(language))) {
-        m_data.SetBand(code);
-        m_data.ResetToNew();
+        m_data.editor().ChangeBand(code);
         m_bandChanged = true;
     }
     accept();

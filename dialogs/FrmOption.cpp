@@ -1,5 +1,6 @@
 #include "FrmOption.h"
 
+#include "ChannelTableEditor.h"
 #include "DialogKit.h"
 #include "EnterMovesFocus.h"
 #include "PowerOnCharBox.h"
@@ -332,6 +333,6 @@ void FrmOption::commit() {
         text += box->text().isEmpty() ? QStringLiteral(" ") : box->text().left(1);
     m_work.PowerOnText.setText(text);
     m_changed = !(m_work == m_opened);
-    m_data.option() = m_work;
+    m_data.editor().SetOption(m_work, DataChange::Kind::Options);
     accept();
 }

@@ -1,5 +1,6 @@
 #include "FrmScan.h"
 
+#include "ChannelTableEditor.h"
 #include "DialogKit.h"
 #include "ProgramData.h"
 #include "TextHelpers.h"
@@ -248,6 +249,8 @@ void FrmScan::commit() {
     for (int i = 7; i <= 10; ++i)
         m_scan[i - 2] = static_cast<std::uint8_t>(std::max(0, Combo1[i]->currentIndex()));
     m_changed = m_scan != m_opened;
-    m_data.option().ScanInfo = m_scan;
+    OptionData option = m_data.option();
+    option.ScanInfo = m_scan;
+    m_data.editor().SetOption(option, DataChange::Kind::ScanSettings);
     accept();
 }

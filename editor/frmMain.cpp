@@ -1,6 +1,10 @@
 #include "frmMain.h"
 
+#include "ChannelCommands.h"
 #include "ChannelGrid.h"
+#include "ChannelTableEditor.h"
+#include "EditHistory.h"
+#include "EditTexts.h"
 #include "FormTexts.h"
 #include "FrmComSet.h"
 #include "FrmFleet.h"
@@ -40,6 +44,7 @@
 #include <QStyle>
 #include <QThreadPool>
 #include <QToolBar>
+#include <QUndoStack>
 #include <QUrl>
 
 namespace {
@@ -68,6 +73,8 @@ frmMain::frmMain(ProgramData &data, QWidget *parent)
     binding->setListener(m_engine.get());
     m_port = std::move(binding);
 
+    m_history = new EditHistory(m_data.editor(), m_data.language, this);
+
     ApplyFormFont(this, m_data.language);
     buildMenus();
     buildToolBar();
@@ -87,6 +94,14 @@ frmMain::frmMain(ProgramData &data, QWidget *parent)
             &frmMain::EnableChannelEdit);
     connect(MSFlexGrid1, &ChannelGrid::dataEdited, this,
             [this] { setWindowTitle(MainWindowTitle(m_data)); });
+    // Undo, redo and the settings dialogs change the data past the grid.
+    connect(&m_data.editor(), &ChannelTableEditor::dataEdited, this,
+            [this] { setWindowTitle(MainWindowTitle(m_data)); });
+    connect(MSFlexGrid1, &ChannelGrid::statusMessage, this,
+            [this](const QString &text) { statusBar()->showMessage(text, 5000); });
+    m_commands = new ChannelCommands(m_data, *MSFlexGrid1, this);
+    m_commands->connectActions(*this);
+    connect(MSFlexGrid1, &ChannelGrid::bulkEditRequested, m_commands, &ChannelCommands::BulkEdit);
     EnableChannelEdit(MSFlexGrid1->channelEditEnabled());
 
     RestorePlacement();
@@ -161,6 +176,7 @@ void frmMain::buildMenus() {
         addEntry(chEdit, "MnuCHPaste", 1073, nullptr, QKeySequence(Qt::CTRL | Qt::Key_V)),
         addEntry(chEdit, "MnuCHDelete", 1074, nullptr, QKeySequence(Qt::Key_Delete)),
     };
+    buildEditEntries(chEdit);
 
     QMenu *edit = topMenu("mnuEdit", 1010);
     hidden(addEntry(edit, "mnuEditCH", 1011, nullptr));
@@ -262,6 +278,28 @@ void frmMain::buildToolBar() {
     }
     const int side = Twips::ToPixels(360, this);
     tbToolBar->setIconSize(QSize(side, side));
+
+    tbEditBar = addToolBar(QString());
+    tbEditBar->setObjectName(QStringLiteral("tbEditBar"));
+    tbEditBar->setMovable(false);
+    tbEditBar->setFloatable(false);
+    tbEditBar->toggleViewAction()->setVisible(false);
+    tbEditBar->setIconSize(QSize(side, side));
+    for (auto [key, icon, entry] : {std::tuple{"CHUndo", Icons::Toolbar::Undo, "MnuCHUndo"},
+                                    std::tuple{"CHRedo", Icons::Toolbar::Redo, "MnuCHRedo"}}) {
+        auto *a = new QAction(Icons::ForToolbar(icon), QString(), tbEditBar);
+        a->setObjectName(QString::fromLatin1(key));
+        QAction *menuEntry = action(QString::fromLatin1(entry));
+        connect(a, &QAction::triggered, menuEntry, [menuEntry] { menuEntry->trigger(); });
+        // The button follows its entry: enabled state and the step it names.
+        auto follow = [a, menuEntry] {
+            a->setEnabled(menuEntry->isEnabled());
+            a->setToolTip(menuEntry->text());
+        };
+        connect(menuEntry, &QAction::changed, a, follow);
+        follow();
+        tbEditBar->addAction(a);
+    }
     m_channelActions << action(QStringLiteral("CHCut")) << action(QStringLiteral("CHCopy"))
                      << action(QStringLiteral("CHPaste")) << action(QStringLiteral("CHDelete"));
 }
@@ -280,6 +318,79 @@ void frmMain::buildStatusBar() {
     m_clock.setInterval(1000);
     connect(&m_clock, &QTimer::timeout, this, &frmMain::updateClock);
     m_clock.start();
+}
+
+void frmMain::buildEditEntries(QMenu *menu) {
+    menu->addSeparator();
+    auto plain = [&](const char *name, void (frmMain::*slot)(), const QList<QKeySequence> &keys) {
+        // Undo and Redo carry the step they act on, so the language pass leaves them alone.
+        auto *a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcuts(keys);
+        connect(a, &QAction::triggered, this, slot);
+        menu->addAction(a);
+        return a;
+    };
+    QAction *undo =
+        plain("MnuCHUndo", &frmMain::MnuCHUndo_Click, {QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    QAction *redo =
+        plain("MnuCHRedo", &frmMain::MnuCHRedo_Click,
+              {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    QUndoStack *stack = m_history->stack();
+    undo->setEnabled(stack->canUndo());
+    redo->setEnabled(stack->canRedo());
+    connect(stack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(stack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    connect(stack, &QUndoStack::undoTextChanged, this, &frmMain::updateUndoTexts);
+    connect(stack, &QUndoStack::redoTextChanged, this, &frmMain::updateUndoTexts);
+
+    menu->addSeparator();
+    addEntry(menu, "MnuCHInsert", EditText::MenuInsert, nullptr, QKeySequence(Qt::Key_Insert));
+    addEntry(menu, "MnuCHDeleteGap", EditText::MenuDeleteCloseGap, nullptr,
+             QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    addEntry(menu, "MnuCHMoveUp", EditText::MenuMoveUp, nullptr,
+             QKeySequence(Qt::CTRL | Qt::Key_Up));
+    addEntry(menu, "MnuCHMoveDown", EditText::MenuMoveDown, nullptr,
+             QKeySequence(Qt::CTRL | Qt::Key_Down));
+    menu->addSeparator();
+    addEntry(menu, "MnuCHBulkEdit", EditText::MenuBulkEdit, nullptr);
+    addEntry(menu, "MnuCHSort", EditText::MenuSort, nullptr);
+    menu->addSeparator();
+    addEntry(menu, "MnuCHFind", EditText::MenuFind, nullptr, QKeySequence(Qt::CTRL | Qt::Key_F));
+    addEntry(menu, "MnuCHFindNext", EditText::MenuFindNext, nullptr, QKeySequence(Qt::Key_F3));
+    addEntry(menu, "MnuCHFindPrevious", EditText::MenuFindPrevious, nullptr,
+             QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    updateUndoTexts();
+}
+
+void frmMain::updateUndoTexts() {
+    const QUndoStack *stack = m_history->stack();
+    auto label = [this](int key, const QString &step) {
+        const QString verb = m_data.language.LoadText(key);
+        return step.isEmpty() ? verb : verb + QLatin1Char(' ') + step;
+    };
+    if (QAction *undo = action(QStringLiteral("MnuCHUndo")))
+        undo->setText(label(EditText::Undo, stack->undoText()));
+    if (QAction *redo = action(QStringLiteral("MnuCHRedo")))
+        redo->setText(label(EditText::Redo, stack->redoText()));
+}
+
+void frmMain::MnuCHUndo_Click() {
+    if (!MSFlexGrid1->SaveOldGridData())
+        return;
+    showChanged(m_history->Undo());
+}
+
+void frmMain::MnuCHRedo_Click() {
+    if (!MSFlexGrid1->SaveOldGridData())
+        return;
+    showChanged(m_history->Redo());
+}
+
+void frmMain::showChanged(const DataChange *change) {
+    // The rows a step put back are selected and scrolled into view.
+    if (change && change->firstIndex() >= 0)
+        MSFlexGrid1->selectChannels(change->firstIndex(), change->lastIndex());
 }
 
 // The port transfers use and the band the data are for; nothing while no port is set.
@@ -358,6 +469,7 @@ void frmMain::MnuViewToolBar_Click() {
     QAction *a = action(QStringLiteral("MnuViewToolBar"));
     a->setChecked(!a->isChecked());
     tbToolBar->setVisible(a->isChecked());
+    tbEditBar->setVisible(a->isChecked());
     SizeControls();
 }
 
@@ -450,6 +562,8 @@ void frmMain::Form_ReLoad() {
     QWidget *focus = focusWidget();
     const bool inGrid = focus && (focus == MSFlexGrid1 || MSFlexGrid1->isAncestorOf(focus));
     ApplyFormTexts(this, m_data.language);
+    m_history->Retranslate();
+    updateUndoTexts();
     setWindowTitle(MainWindowTitle(m_data));
     MSFlexGrid1->ReloadTexts();
     updateStatusText();
@@ -549,7 +663,12 @@ void frmMain::New(bool initialiseEntry) {
         message(Msg::NewConfirm.text(m_data.language.index()), QMessageBox::Warning,
                 QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
-    m_data.ResetToNew();
+    {
+        const ChannelTableEditor::Step step(m_data.editor(), initialiseEntry
+                                                                 ? DataChange::Kind::Initialise
+                                                                 : DataChange::Kind::New);
+        m_data.ResetToNew();
+    }
     ShowListByData();
 }
 

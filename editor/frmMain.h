@@ -8,7 +8,10 @@
 #include <functional>
 #include <memory>
 
+class ChannelCommands;
 class ChannelGrid;
+class DataChange;
+class EditHistory;
 
 class GuiTransferUser;
 class PortInterface;
@@ -35,6 +38,10 @@ public:
     ChannelGrid *grid() const { return MSFlexGrid1; }
     TransferEngine &engine() const { return *m_engine; }
     QToolBar *toolBar() const { return tbToolBar; }
+    // Undo and Redo beside the main toolbar.
+    QToolBar *editBar() const { return tbEditBar; }
+    EditHistory &history() const { return *m_history; }
+    ChannelCommands &commands() const { return *m_commands; }
     // A menu entry or toolbar button by its name ("mnuFileNew", "TCommRead", ...).
     QAction *action(const QString &name) const;
     // The progress dialog while a read or a write runs.
@@ -67,6 +74,9 @@ public:
     void MnuHelpContent_Click();
     void MnuHelpAbout_Click();
     void MnuHelpAutoTest_Click();
+    // Both commit an open cell editor first.
+    void MnuCHUndo_Click();
+    void MnuCHRedo_Click();
 
     // Re-dresses the window in the current language and redisplays the channel list.
     void Form_ReLoad();
@@ -110,6 +120,9 @@ private:
     QAction *addEntry(QMenu *menu, const char *name, int key, void (frmMain::*slot)(),
                       const QKeySequence &shortcut = {});
     void updateClock();
+    void buildEditEntries(QMenu *menu);
+    void updateUndoTexts();
+    void showChanged(const DataChange *change);
     void updateStatusText();
     // Once, when the window first shows: the language file the program folder lacked.
     void showMissingLanguageFile();
@@ -127,6 +140,9 @@ private:
     ProgramData &m_data;
     ChannelGrid *MSFlexGrid1 = nullptr;
     QToolBar *tbToolBar = nullptr;
+    QToolBar *tbEditBar = nullptr;
+    EditHistory *m_history = nullptr;
+    ChannelCommands *m_commands = nullptr;
     QLabel *m_statusText = nullptr;
     QLabel *m_statusDate = nullptr;
     QLabel *m_statusTime = nullptr;

@@ -1,6 +1,7 @@
 #include "ProgramData.h"
 
 #include "ChannelCodec.h"
+#include "ChannelTableEditor.h"
 #include "SettingsCodec.h"
 #include "TextHelpers.h"
 
@@ -11,6 +12,15 @@ ProgramData::ProgramData(const QString &programDir) : language(programDir) {
     SetBand(Bands::DefaultCode);
     ResetChannelNumbers(channels);
     ResetChannelNumbers(snapshotChannels);
+}
+
+ProgramData::EditorSlot::EditorSlot(const EditorSlot &) {}
+ProgramData::EditorSlot::~EditorSlot() = default;
+
+ChannelTableEditor &ProgramData::editor() const {
+    if (!m_editor.editor)
+        m_editor.editor = std::make_unique<ChannelTableEditor>(const_cast<ProgramData &>(*this));
+    return *m_editor.editor;
 }
 
 void ProgramData::SetBand(int code) {
@@ -60,15 +70,15 @@ bool ProgramData::IsModified() const {
         if (TrimText(a.ChName.raw()) != TrimText(b.ChName.raw()))
             return true;
         // The DCS high bits are work fields of the encoder and do not count as an edit.
-        const bool same =
-            a.ChNo == b.ChNo && a.Used == b.Used && a.ScanAdd == b.ScanAdd &&
-            SameNumber(a.RxFreq, b.RxFreq) && SameNumber(a.Offset, b.Offset) &&
-            a.Bandwidth == b.Bandwidth &&
-            a.ShiftDir == b.ShiftDir && a.Power == b.Power && a.TxBan == b.TxBan &&
-            a.Reverse == b.Reverse && a.RxDcsInv == b.RxDcsInv && a.TxDcsInv == b.TxDcsInv &&
-            a.SqlCon == b.SqlCon && a.Net == b.Net && a.TxToneType == b.TxToneType &&
-            a.RxToneType == b.RxToneType && a.TxCtcss == b.TxCtcss && a.RxCtcss == b.RxCtcss &&
-            a.TxDcs == b.TxDcs && a.RxDcs == b.RxDcs && a.BusyLock == b.BusyLock;
+        const bool same = a.ChNo == b.ChNo && a.Used == b.Used && a.ScanAdd == b.ScanAdd &&
+                          SameNumber(a.RxFreq, b.RxFreq) && SameNumber(a.Offset, b.Offset) &&
+                          a.Bandwidth == b.Bandwidth && a.ShiftDir == b.ShiftDir &&
+                          a.Power == b.Power && a.TxBan == b.TxBan && a.Reverse == b.Reverse &&
+                          a.RxDcsInv == b.RxDcsInv && a.TxDcsInv == b.TxDcsInv &&
+                          a.SqlCon == b.SqlCon && a.Net == b.Net && a.TxToneType == b.TxToneType &&
+                          a.RxToneType == b.RxToneType && a.TxCtcss == b.TxCtcss &&
+                          a.RxCtcss == b.RxCtcss && a.TxDcs == b.TxDcs && a.RxDcs == b.RxDcs &&
+                          a.BusyLock == b.BusyLock;
         if (!same)
             return true;
     }
@@ -99,12 +109,19 @@ void ProgramData::applyChannelDefaults() {
 void ProgramData::SetNewDefaults() {
     untitled = true;
     fileName = QStringLiteral("new.dat");
-    pasteEnabled = false;
+    editor().ClearPasteEnabled();
     header.Model.setText(QString::fromLatin1(ModelIdentifier));
     header.Band = static_cast<std::int16_t>(bandCode);
     header.Version.setText(QString::fromLatin1(DataVersion));
     SetOptionDefaults(header.Option);
     applyChannelDefaults();
+}
+
+void ProgramData::ResetToNew() {
+    editor().ReplaceData(DataChange::Kind::New, [this] {
+        SetNewDefaults();
+        LoadInitialData();
+    });
 }
 
 void ProgramData::LoadInitialData() {
@@ -145,6 +162,7 @@ DataFile::Error ProgramData::OpenFile(const QString &path) {
     RestoreFromSnapshot();
     fileName = path;
     untitled = false;
+    emit editor().fileOpened();
     return DataFile::Error::None;
 }
 
@@ -159,6 +177,11 @@ bool ProgramData::SaveFile(const QString &path) {
 }
 
 void ProgramData::AdoptRadioImage(int radioBandCode) {
+    editor().ReplaceData(DataChange::Kind::Read,
+                         [this, radioBandCode] { adoptRadioImage(radioBandCode); });
+}
+
+void ProgramData::adoptRadioImage(int radioBandCode) {
     SetBand(radioBandCode);
     DecodeChannels(image, channels);
     DecodeSettings(image, header.Option);

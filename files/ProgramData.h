@@ -12,13 +12,24 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
+
+class ChannelTableEditor;
 
 // Everything the programming application keeps for its whole run, in one explicit object:
 // the current data and their snapshot, band, file name, the memory image and transfer
 // plan, the language, the configured port and the entered password.
+//
+// The channel table, the settings and the band are read here and changed through editor()
+// (the file and transfer operations below go through it too), so that every change is
+// reported as a value with its before and after.
 class ProgramData {
 public:
     explicit ProgramData(const QString &programDir = QString());
+
+    // A copy (a batch write's own data, for one) gets an editor of its own, with an empty
+    // clipboard, when it first asks for one.
+    ChannelTableEditor &editor() const;
 
     QString programDir() const { return language.programDir(); }
 
@@ -35,7 +46,6 @@ public:
 
     QString fileName = QStringLiteral("new.dat");
     bool untitled = true;
-    bool pasteEnabled = false;
 
     DealerInfo dealer;
     MemoryImage image;
@@ -47,7 +57,9 @@ public:
     // The language file the program folder lacked at start (its path); empty when present.
     QString missingLanguageFile;
     // The production export's item check boxes, kept for the run: only channels at start.
-    std::array<std::int16_t, 12> exportItems{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    using ExportItems = std::array<std::int16_t, 12>;
+    const ExportItems &exportItems() const { return m_exportItems; }
+    void SetExportItems(const ExportItems &items) { m_exportItems = items; }
 
     OptionData &option() { return header.Option; }
     const OptionData &option() const { return header.Option; }
@@ -63,10 +75,8 @@ public:
     // New's defaults and the initial data of the current band (New without its dialogs).
     void SetNewDefaults();
     void LoadInitialData();
-    void ResetToNew() {
-        SetNewDefaults();
-        LoadInitialData();
-    }
+    // Reported through the editor as one change.
+    void ResetToNew();
 
     // Validates the whole file first: on any error nothing of the current data changes.
     DataFile::Error OpenFile(const QString &path);
@@ -75,10 +85,23 @@ public:
     bool SaveFile(const QString &path);
 
     // After a completed read: adopt the radio's band, decode image into records, and count
-    // the result as a fresh, unmodified, untitled "new.dat".
+    // the result as a fresh, unmodified, untitled "new.dat". Reported through the editor as
+    // one change.
     void AdoptRadioImage(int radioBandCode);
 
 private:
     FileHeader currentHeaderForFile() const;
+    void adoptRadioImage(int radioBandCode);
+
+    class EditorSlot {
+    public:
+        EditorSlot() = default;
+        EditorSlot(const EditorSlot &);
+        EditorSlot &operator=(const EditorSlot &) { return *this; }
+        ~EditorSlot();
+        std::unique_ptr<ChannelTableEditor> editor;
+    };
+    mutable EditorSlot m_editor;
+    ExportItems m_exportItems{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     void applyChannelDefaults();
 };

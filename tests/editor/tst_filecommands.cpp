@@ -2,6 +2,7 @@
 // dialog and every question answered as a user would.
 
 #include "ChannelGrid.h"
+#include "ChannelTableEditor.h"
 #include "DataFile.h"
 #include "Messages.h"
 #include "ShellTestKit.h"
@@ -89,7 +90,7 @@ private slots:
         frmMain &w = open();
         m_data->channels[12] = m_data->channels[1];
         m_data->channels[12].ChNo = 12;
-        m_data->pasteEnabled = true;
+        m_data->editor().CopyChannel(1);
         if (!modified)
             m_data->TakeSnapshot();
         else
@@ -108,7 +109,7 @@ private slots:
         expected << msg(Msg::NewConfirm);
         QCOMPARE(script.texts(), expected);
         QCOMPARE(m_data->channels[12].Used == 0, cleared);
-        QCOMPARE(!m_data->pasteEnabled, cleared);
+        QCOMPARE(!m_data->editor().PasteEnabled(), cleared);
         if (cleared) {
             QVERIFY(!m_data->IsModified());
             QCOMPARE(m_data->fileName, QStringLiteral("new.dat"));
