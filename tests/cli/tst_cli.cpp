@@ -172,6 +172,12 @@ void TestCli::usageErrors_data() {
         << QStringList{"import-csv", "a.csv", "--out", "x", "--band", "6"};
     QTest::newRow("import band and base file")
         << QStringList{"import-csv", "a.csv", "--out", "x", "--into", "b.dat", "--band", "2"};
+    QTest::newRow("a port named twice") << QStringList{
+        "write", "--in", "x.dat", "--port", "ttyUSB0", "--port", "ttyUSB1", "--port", "ttyUSB0"};
+    QTest::newRow("read of several ports")
+        << QStringList{"read", "--out", "x.dat", "--port", "ttyUSB0", "--port", "ttyUSB1"};
+    QTest::newRow("repeat without write") << QStringList{"info", "--repeat"};
+    QTest::newRow("log without write") << QStringList{"info", "--log", "x.csv"};
 }
 
 void TestCli::usageErrors() {
