@@ -82,6 +82,26 @@ double round5(double v) {
     return std::round(v * 100000.0) / 100000.0;
 }
 
+// CompareScaled at a fixed scale (10 Hz: 1e5, 1 Hz: 1e6, 0.1 Hz: 10), without a power per
+// call: a list of ten thousand rows compares a few hundred thousand times.
+int compareAt(double a, double b, double scale) {
+    const double x = std::round(a * scale), y = std::round(b * scale);
+    return x == y ? 0 : (x > y ? 1 : -1);
+}
+constexpr double TenHertz = 1e5;
+constexpr double OneHertz = 1e6;
+
+// The CTCSS tones in tenths of a hertz, in table order.
+const std::vector<double> &ctcssTenths() {
+    static const std::vector<double> tenths = [] {
+        std::vector<double> t;
+        for (const QString &tone : CtcssTable())
+            t.push_back(std::round(tone.toDouble() * 10.0));
+        return t;
+    }();
+    return tenths;
+}
+
 // The line of byte `offset`: line ends are LF, CRLF or a lone CR.
 int lineAt(QByteArrayView bytes, qsizetype offset) {
     int line = 1;
@@ -329,12 +349,12 @@ private:
     // A frequency within [lower, upper] on the raster counted from `lower`.
     std::optional<double> inBand(Col c, const QString &text, double value, double lower,
                                  double upper) {
-        if (CompareScaled(value, lower, 5) < 0 || CompareScaled(value, upper, 5) > 0) {
+        if (compareAt(value, lower, TenHertz) < 0 || compareAt(value, upper, TenHertz) > 0) {
             refuse(c, Reason::OutOfBand, {text, limitText(lower), limitText(upper)});
             return std::nullopt;
         }
         const double snapped = Bands::SnapToRaster(value, lower);
-        if (CompareScaled(snapped, value, 6) != 0)
+        if (compareAt(snapped, value, OneHertz) != 0)
             report(c, Kind::Changed, Reason::Snapped, {text, mhz6(snapped)});
         return snapped;
     }
@@ -405,7 +425,7 @@ private:
         if (!t)
             return false;
         const double rx = r.RxFreq;
-        const int cmp = CompareScaled(*t, rx, 6);
+        const int cmp = compareAt(*t, rx, OneHertz);
         r.ShiftDir = static_cast<std::int16_t>(cmp == 0 ? 0 : (cmp > 0 ? 1 : 2));
         r.Offset = round5(cmp < 0 ? rx - *t : *t - rx);
         return true;
@@ -436,7 +456,7 @@ private:
                 const auto tx = needNumber(TxFreq);
                 if (!tx)
                     return false;
-                if (CompareScaled(*tx, r.RxFreq, 6) != 0)
+                if (compareAt(*tx, r.RxFreq, OneHertz) != 0)
                     return setTransmit(r, TxFreq, text, *tx);
             }
             readUnusedOffset(r);
@@ -450,10 +470,11 @@ private:
         const auto v = number(text);
         if (!v)
             return std::nullopt;
-        const QStringList &table = CtcssTable();
-        for (int i = 0; i < table.size(); ++i)
-            if (CompareScaled(table[i].toDouble(), *v, 1) == 0)
-                return i;
+        const double tenths = std::round(*v * 10.0);
+        const std::vector<double> &table = ctcssTenths();
+        for (std::size_t i = 0; i < table.size(); ++i)
+            if (table[i] == tenths)
+                return static_cast<int>(i);
         return std::nullopt;
     }
 
