@@ -25,8 +25,9 @@ public:
     using PortFactory = std::function<std::unique_ptr<PortInterface>(PortListener &)>;
 
     // RowsRefused: an import took some rows of a channel list but not all (with --strict it
-    // then wrote nothing).
-    enum Status { Success = 0, Failure = 1, UsageError = 2, RowsRefused = 3 };
+    // then wrote nothing). Interrupted: the user stopped a transfer (Ctrl+C), the status a
+    // shell gives SIGINT.
+    enum Status { Success = 0, Failure = 1, UsageError = 2, RowsRefused = 3, Interrupted = 130 };
 
     Cli(const Console &console, PortFactory portFactory);
 
