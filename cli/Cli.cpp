@@ -1,12 +1,17 @@
 #include "Cli.h"
 
+#include "Backups.h"
 #include "ChannelCodec.h"
 #include "CliListing.h"
+#include "Compare.h"
 #include "ConsoleUser.h"
 #include "DataFile.h"
+#include "DifferenceTexts.h"
 #include "MemoryImage.h"
 #include "Messages.h"
 #include "ProgramData.h"
+#include "SafeTextKeys.h"
+#include "SafetySettings.h"
 #include "SettingsCodec.h"
 #include "SetupFile.h"
 #include "TransferEngine.h"
@@ -23,7 +28,8 @@
 
 struct Cli::Options {
     QString command;
-    QString file; // the positional file of encode, decode and show
+    QString file;  // the positional file of encode, decode and show
+    QString other; // the second file of diff
     QString port;
     QString out;
     QString in;
@@ -31,6 +37,7 @@ struct Cli::Options {
     bool passwordGiven = false;
     bool yes = false;
     bool quiet = false;
+    bool noVerify = false;
     int retries = 0;
     int language = Language::English;
     int band = -1; // decode: -1 for "as the image says"
@@ -86,8 +93,11 @@ const char *const UsageText =
     "       talvora-cli encode F.dat --out F.img\n"
     "       talvora-cli decode F.img --out F.dat [--band N]\n"
     "       talvora-cli show F.dat\n"
+    "       talvora-cli diff A.dat B.dat\n"
     "Options: --password TEXT, --yes, --retries N, --lang en|zh, --quiet, "
-    "--home DIR\n"
+    "--home DIR, --no-verify (write)\n"
+    "diff exits with 0 when the files are equal, 1 when they differ, 2 when one "
+    "cannot be read.\n"
     "--port takes COM3, ttyUSB0 or a device path; without it the setup file's "
     "port is used.\n";
 } // namespace
@@ -111,8 +121,10 @@ int Cli::run(const QStringList &arguments) {
     const QCommandLineOption quiet(QStringLiteral("quiet"));
     const QCommandLineOption home(QStringLiteral("home"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption band(QStringLiteral("band"), QString(), QStringLiteral("N"));
+    const QCommandLineOption noVerify(QStringLiteral("no-verify"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({port, out, in, password, yes, retries, lang, quiet, home, band, help});
+    parser.addOptions(
+        {port, out, in, password, yes, retries, lang, quiet, home, band, noVerify, help});
     if (!parser.parse(arguments))
         return usage(parser.errorText());
     const QStringList args = parser.positionalArguments();
@@ -133,6 +145,7 @@ int Cli::run(const QStringList &arguments) {
     o.passwordGiven = parser.isSet(password);
     o.yes = parser.isSet(yes);
     o.quiet = parser.isSet(quiet);
+    o.noVerify = parser.isSet(noVerify);
     o.home = ProgramFolder(parser.value(home));
     if (parser.isSet(retries)) {
         bool ok = false;
@@ -166,8 +179,16 @@ int Cli::run(const QStringList &arguments) {
     const bool isTransfer = o.command == QLatin1String("read") ||
                             o.command == QLatin1String("write") ||
                             o.command == QLatin1String("info");
-    if (!needsFile && !isTransfer)
+    const bool isDiff = o.command == QLatin1String("diff");
+    if (!needsFile && !isTransfer && !isDiff)
         return usage(QStringLiteral("unknown command \"%1\"").arg(o.command));
+    if (isDiff) {
+        if (args.size() != 3)
+            return usage(QStringLiteral("diff takes two files"));
+        o.file = args.at(1);
+        o.other = args.at(2);
+        return diff(o);
+    }
     if (needsFile) {
         if (args.size() != 2)
             return usage(QStringLiteral("%1 takes one file").arg(o.command));
@@ -215,6 +236,7 @@ int Cli::transfer(const Options &o) {
     data.portName = o.port.isEmpty() ? SetupFile(SetupFile::PathIn(o.home)).ComPort() : o.port;
     if (o.passwordGiven)
         data.enteredPassword = o.password;
+    const SafetySettings safety = SafetySettings::Load();
 
     const bool read = o.command == QLatin1String("read");
     const bool write = o.command == QLatin1String("write");
@@ -281,6 +303,8 @@ int Cli::transfer(const Options &o) {
         }
         if (!engine.EncodeForWrite())
             return Failure;
+        if (safety.backupWrites)
+            keepBackup(static_cast<int>(Backups::Kind::Write), data);
         user.setProgressShown(true);
         started = engine.StartWrite();
     }
@@ -295,6 +319,8 @@ int Cli::transfer(const Options &o) {
     if (!user.succeeded())
         return Failure;
 
+    if (read && safety.backupReads)
+        keepBackup(static_cast<int>(Backups::Kind::Read), data);
     if (read && !data.SaveFile(o.out)) {
         error(Msg::FileError.text(lang));
         return Failure;
@@ -377,4 +403,37 @@ int Cli::show(const Options &o) {
         out << line << '\n';
     out.flush();
     return Success;
+}
+
+// A backup that cannot be written is reported and the transfer goes on as if it had been.
+void Cli::keepBackup(int kind, const ProgramData &data) {
+    const Backups backups;
+    backups.Prune();
+    const auto r =
+        backups.Keep(static_cast<Backups::Kind>(kind), data.header, data.channels, data.bandCode);
+    if (!r.ok)
+        error(data.language.LoadText(SafeText::BackupFailed).arg(r.error));
+}
+
+int Cli::diff(const Options &o) {
+    constexpr int Unreadable = 2;
+    Compare::Side sides[2];
+    const QString paths[2] = {o.file, o.other};
+    for (int i = 0; i < 2; ++i) {
+        const auto r = DataFile::ReadFile(paths[i]);
+        if (r.error != DataFile::Error::None) {
+            error(QStringLiteral("%1: %2").arg(paths[i], fileErrorText(r.error, o.language)));
+            return Unreadable;
+        }
+        sides[i] = Compare::SideOf(r.contents.header, r.contents.channels);
+    }
+    const QList<Difference> differences = Compare::Differences(sides[0], sides[1]);
+    const Language language(o.home, o.language);
+    const DifferenceTexts texts(language);
+    for (const Difference &d : differences)
+        *m_console.out << texts.line(d) << '\n';
+    if (differences.isEmpty() && !o.quiet)
+        *m_console.out << language.LoadText(SafeText::Identical) << '\n';
+    m_console.out->flush();
+    return differences.isEmpty() ? Success : Failure;
 }

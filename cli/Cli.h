@@ -6,6 +6,7 @@
 #include <memory>
 
 class PortInterface;
+class ProgramData;
 class PortListener;
 class QTextStream;
 
@@ -42,6 +43,8 @@ private:
     int encode(const Options &o);
     int decode(const Options &o);
     int show(const Options &o);
+    int diff(const Options &o);
+    void keepBackup(int kind, const ProgramData &data);
     bool confirm(const QString &question, const Options &o);
     void error(const QString &text);
 

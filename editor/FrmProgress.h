@@ -19,12 +19,19 @@ public:
 
     void SetProgressValue(int percent);
     int value() const;
+    // A write's read-back: shows the "Verifying" row with its own bar, from 0.
+    void StartVerifying(const QString &caption);
+    void SetVerifyValue(int percent);
+    bool verifying() const;
+    int verifyValue() const;
     // Ends the modal display; the transfer's end calls it.
     void Finish();
 
     QProgressBar *ProgressBar1 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
+    QLabel *VerifyLabel = nullptr;
+    QProgressBar *VerifyBar = nullptr;
 
 public slots:
     void reject() override;

@@ -1,8 +1,10 @@
 #include "frmMain.h"
 
+#include "Backups.h"
 #include "ChannelGrid.h"
 #include "FormTexts.h"
 #include "FrmComSet.h"
+#include "FrmCompare.h"
 #include "FrmLanguage.h"
 #include "FrmModel.h"
 #include "FrmOption.h"
@@ -16,6 +18,7 @@
 #include "Messages.h"
 #include "ProgramData.h"
 #include "QtSerialBinding.h"
+#include "SafeTextKeys.h"
 #include "TextHelpers.h"
 #include "TransferEngine.h"
 #include "Twips.h"
@@ -37,6 +40,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
+#include <cstdio>
 
 namespace {
 constexpr int MinimumWidthTwips = 3000;
@@ -45,8 +49,10 @@ const char *const SettingsGroup = "Settings";
 } // namespace
 
 frmMain::frmMain(ProgramData &data, QWidget *parent)
-    : QMainWindow(parent), m_data(data), m_user(std::make_unique<GuiTransferUser>(*this)) {
+    : QMainWindow(parent), m_data(data), m_user(std::make_unique<GuiTransferUser>(*this)),
+      m_safety(SafetySettings::Load()) {
     setObjectName(QStringLiteral("frmMain"));
+    m_data.verifyWrites = m_safety.verifyWrites;
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     auto binding = std::make_unique<QtSerialBinding>();
@@ -132,6 +138,7 @@ void frmMain::buildMenus() {
     connect(save, &QAction::triggered, this, [this] { mnuFileSave_Click(); });
     auto *saveAs = addEntry(file, "mnuFileSaveAs", 1004, nullptr);
     connect(saveAs, &QAction::triggered, this, [this] { mnuFileSaveAs_Click(); });
+    addEntry(file, "MnuFileCompare", SafeText::CompareWithFile, &frmMain::MnuFileCompare_Click);
     hidden(file->addSeparator())->setObjectName(QStringLiteral("mnuFileBar0"));
     hidden(addEntry(file, "mnuFilePrint", 1005, &frmMain::mnuFilePrint_Click));
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar1"));
@@ -165,6 +172,26 @@ void frmMain::buildMenus() {
     addEntry(set, "MnuSetCom", 1031, &frmMain::MnuSetCom_Click);
     addEntry(set, "MnuSetLanguage", 1032, &frmMain::MnuSetLanguage_Click);
     addEntry(set, "MnuSetInit", 1033, &frmMain::MnuSetInit_Click);
+    set->addSeparator();
+    struct Switch {
+        const char *name;
+        int key;
+        bool SafetySettings::*member;
+    };
+    for (const Switch &sw :
+         {Switch{"MnuSetBackupReads", SafeText::BackupReads, &SafetySettings::backupReads},
+          Switch{"MnuSetBackupWrites", SafeText::BackupWrites, &SafetySettings::backupWrites},
+          Switch{"MnuSetVerifyWrites", SafeText::VerifyWrites, &SafetySettings::verifyWrites}}) {
+        QAction *a = addEntry(set, sw.name, sw.key, nullptr);
+        a->setCheckable(true);
+        a->setChecked(m_safety.*sw.member);
+        const auto member = sw.member;
+        connect(a, &QAction::toggled, this, [this, member](bool on) {
+            SafetySettings s = m_safety;
+            s.*member = on;
+            setSafety(s);
+        });
+    }
 
     QMenu *pro = topMenu("mnuPro", 1040);
     addEntry(pro, "mnuProRead", 1041, &frmMain::mnuProRead_Click);
@@ -191,6 +218,7 @@ void frmMain::buildMenus() {
     QMenu *help = topMenu("MnuHelp", 1050);
     // There are no help files to show; the entry stays hidden as it always has.
     hidden(addEntry(help, "MnuHelpContent", 1051, &frmMain::MnuHelpContent_Click));
+    addEntry(help, "MnuHelpBackups", SafeText::ShowBackupsFolder, &frmMain::MnuHelpBackups_Click);
     addEntry(help, "MnuHelpAbout", 1052, &frmMain::MnuHelpAbout_Click);
     addEntry(help, "MnuHelpAutoTest", 1053, &frmMain::MnuHelpAutoTest_Click)
         ->setVisible(m_data.testMode);
@@ -679,6 +707,8 @@ void frmMain::MnuProWrite_Click() {
     }
     if (!m_engine->EncodeForWrite())
         return;
+    if (m_safety.backupWrites)
+        keepBackup(static_cast<int>(Backups::Kind::Write));
     RunProgress(2);
 }
 
@@ -693,6 +723,72 @@ void frmMain::transferEnded(int mode, bool success) {
         m_progress->Finish();
     if (!success)
         return;
-    if (mode == TransferUser::ReadMode)
+    if (mode == TransferUser::ReadMode) {
         ShowListByData();
+        if (m_safety.backupReads)
+            keepBackup(static_cast<int>(Backups::Kind::Read));
+    }
 }
+
+// --- Backups and compare ------------------------------------------------------------------
+
+// A backup that cannot be written never stops the transfer: the status bar says so.
+void frmMain::keepBackup(int kind) {
+    const auto r = Backups().Keep(static_cast<Backups::Kind>(kind), m_data.header, m_data.channels,
+                                  m_data.bandCode);
+    if (!r.ok) {
+        const QString text = m_data.language.LoadText(SafeText::BackupFailed).arg(r.error);
+        m_statusText->setText(text);
+        std::fprintf(stderr, "Talvora: %s\n", qPrintable(text));
+    }
+}
+
+QString frmMain::statusText() const {
+    return m_statusText->text();
+}
+
+void frmMain::setSafety(const SafetySettings &settings) {
+    m_safety = settings;
+    m_safety.Save();
+    m_data.verifyWrites = settings.verifyWrites;
+    const std::pair<const char *, bool> states[] = {{"MnuSetBackupReads", settings.backupReads},
+                                                    {"MnuSetBackupWrites", settings.backupWrites},
+                                                    {"MnuSetVerifyWrites", settings.verifyWrites}};
+    for (const auto &[name, on] : states)
+        if (QAction *a = action(QString::fromLatin1(name)))
+            a->setChecked(on);
+}
+
+void frmMain::MnuHelpBackups_Click() {
+    const QString folder = Backups::DefaultFolder();
+    QDir().mkpath(folder);
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void frmMain::MnuFileCompare_Click() {
+    if (m_engine->isActive() || !MSFlexGrid1->SaveOldGridData())
+        return;
+    const QString path = ChooseDataFile(FileDialogMode::Open, QString());
+    if (path.isEmpty())
+        return;
+    CompareWithFile(path);
+}
+
+bool frmMain::CompareWithFile(const QString &path) {
+    const auto r = DataFile::ReadFile(path);
+    if (r.error != DataFile::Error::None) {
+        const int lang = m_data.language.index();
+        QString text = Msg::FileError.text(lang);
+        if (r.error == DataFile::Error::ModelError)
+            text = QString::fromLatin1(Msg::FileModelError);
+        else if (r.error == DataFile::Error::VersionError)
+            text = QString::fromLatin1(Msg::FileVersionError);
+        message(text, QMessageBox::Warning, QMessageBox::Ok);
+        return false;
+    }
+    FrmCompare dlg(m_data.language, Compare::SideOf(m_data),
+                   Compare::SideOf(r.contents.header, r.contents.channels), FileNameOf(path), this);
+    dlg.exec();
+    return true;
+}
+

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrmProgress.h"
+#include "SafetySettings.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -62,6 +63,17 @@ public:
     void MnuHelpContent_Click();
     void MnuHelpAbout_Click();
     void MnuHelpAutoTest_Click();
+    void MnuFileCompare_Click();
+    void MnuHelpBackups_Click();
+    // Compares the current data with a data file in the compare dialog; false (with the file
+    // message shown) when the file cannot be read.
+    bool CompareWithFile(const QString &path);
+
+    // The switches of the Settings menu for backups and verified writes.
+    const SafetySettings &safety() const { return m_safety; }
+    void setSafety(const SafetySettings &settings);
+    // The status bar's text (where a failed backup is reported).
+    QString statusText() const;
 
     // Re-dresses the window in the current language and redisplays the channel list.
     void Form_ReLoad();
@@ -111,6 +123,7 @@ private:
     int message(const QString &text, int icon, int buttons, int defaultButton = 0);
     void RunProgress(int mode);
     void transferEnded(int mode, bool success);
+    void keepBackup(int kind);
 
     ProgramData &m_data;
     ChannelGrid *MSFlexGrid1 = nullptr;
@@ -128,6 +141,7 @@ private:
     std::unique_ptr<TransferEngine> m_engine;
     std::unique_ptr<PortInterface> m_port;
     QPointer<FrmProgress> m_progress;
+    SafetySettings m_safety;
     bool m_closing = false;
     bool m_iconGiven = false;
 };
