@@ -86,6 +86,8 @@ public:
     // The window placement in the per-user settings store ("Talvora", group "Settings").
     void RestorePlacement();
     void StorePlacement() const;
+    // Without a stored placement: brings the framed window inside the available screen area.
+    void FitFrameOnScreen();
 
     // The file dialog. Tests and scripted runs may replace it; an empty result is a cancel.
     enum class FileDialogMode { Open, Save };
@@ -115,6 +117,9 @@ private:
     QAction *addEntry(QMenu *menu, const char *name, int key, void (frmMain::*slot)(),
                       const QKeySequence &shortcut = {});
     void updateClock();
+    void updateStatusText();
+    // Once, when the window first shows: the language file the program folder lacked.
+    void showMissingLanguageFile();
     void New(bool initialiseEntry);
     // The 9001 question; QMessageBox::Yes, No or Cancel.
     int AskSaveModified();
@@ -142,6 +147,8 @@ private:
     std::unique_ptr<PortInterface> m_port;
     QPointer<FrmProgress> m_progress;
     SafetySettings m_safety;
+    QString m_backupNotice; // a backup that could not be written, for the status bar
     bool m_closing = false;
     bool m_iconGiven = false;
+    bool m_fitFrame = false;
 };

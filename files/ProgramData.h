@@ -46,6 +46,8 @@ public:
     bool testMode = false;
     // Whether a write reads the radio back and compares before it counts as a success.
     bool verifyWrites = true;
+    // The language file the program folder lacked at start (its path); empty when present.
+    QString missingLanguageFile;
     // The production export's item check boxes, kept for the run: only channels at start.
     std::array<std::int16_t, 12> exportItems{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 

@@ -102,7 +102,7 @@ private slots:
         // No extra dialog: the read ends as it always does, the status bar tells the rest.
         QCOMPARE(seen.size(), 2);
         QCOMPARE(seen.last(), text(2004));
-        QVERIFY(w.statusText().startsWith(text(SafeText::BackupFailed).section('%', 0, 0)));
+        QVERIFY(w.statusText().contains(text(SafeText::BackupFailed).section('%', 0, 0)));
         QVERIFY(CountUsedChannels(m_data->channels) > 0);
     }
 
