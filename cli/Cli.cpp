@@ -88,16 +88,18 @@ void Cli::error(const QString &text) {
 namespace {
 const char *const UsageText =
     "Usage: talvora-cli read --port P --out F.dat\n"
-    "       talvora-cli write --port P --in F.dat\n"
+    "       talvora-cli write --port P --in F.dat [--no-verify]\n"
+    "       talvora-cli verify --port P --in F.dat\n"
     "       talvora-cli info --port P\n"
     "       talvora-cli encode F.dat --out F.img\n"
     "       talvora-cli decode F.img --out F.dat [--band N]\n"
     "       talvora-cli show F.dat\n"
     "       talvora-cli diff A.dat B.dat\n"
     "Options: --password TEXT, --yes, --retries N, --lang en|zh, --quiet, "
-    "--home DIR, --no-verify (write)\n"
-    "diff exits with 0 when the files are equal, 1 when they differ, 2 when one "
-    "cannot be read.\n"
+    "--home DIR\n"
+    "A write reads the radio back and compares unless --no-verify is given.\n"
+    "diff and verify exit with 0 when both sides are equal, 1 when they differ, 2 when "
+    "one cannot be read.\n"
     "--port takes COM3, ttyUSB0 or a device path; without it the setup file's "
     "port is used.\n";
 } // namespace
@@ -176,9 +178,9 @@ int Cli::run(const QStringList &arguments) {
     const bool needsFile = o.command == QLatin1String("encode") ||
                            o.command == QLatin1String("decode") ||
                            o.command == QLatin1String("show");
-    const bool isTransfer = o.command == QLatin1String("read") ||
-                            o.command == QLatin1String("write") ||
-                            o.command == QLatin1String("info");
+    const bool isTransfer =
+        o.command == QLatin1String("read") || o.command == QLatin1String("write") ||
+        o.command == QLatin1String("info") || o.command == QLatin1String("verify");
     const bool isDiff = o.command == QLatin1String("diff");
     if (!needsFile && !isTransfer && !isDiff)
         return usage(QStringLiteral("unknown command \"%1\"").arg(o.command));
@@ -200,8 +202,9 @@ int Cli::run(const QStringList &arguments) {
          o.command == QLatin1String("decode")) &&
         o.out.isEmpty())
         return usage(QStringLiteral("%1 needs --out").arg(o.command));
-    if (o.command == QLatin1String("write") && o.in.isEmpty())
-        return usage(QStringLiteral("write needs --in"));
+    if ((o.command == QLatin1String("write") || o.command == QLatin1String("verify")) &&
+        o.in.isEmpty())
+        return usage(QStringLiteral("%1 needs --in").arg(o.command));
 
     if (isTransfer)
         return transfer(o);
@@ -240,16 +243,21 @@ int Cli::transfer(const Options &o) {
 
     const bool read = o.command == QLatin1String("read");
     const bool write = o.command == QLatin1String("write");
+    const bool verify = o.command == QLatin1String("verify");
+    // verify answers like diff: 0 the same, 1 different, 2 when there was nothing to compare.
+    const int failure = verify ? int(Unreadable) : int(Failure);
+    data.verifyWrites = safety.verifyWrites && !o.noVerify;
     if (read && !folderExists(o.out)) {
         error(Msg::FileError.text(lang));
         return Failure;
     }
-    if (write) {
+    if (write || verify) {
         // The file's band is the band the write compares with the radio's.
         const DataFile::Error e = data.OpenFile(o.in);
         if (e != DataFile::Error::None) {
-            error(fileErrorText(e, lang));
-            return Failure;
+            error(verify ? QStringLiteral("%1: %2").arg(o.in, fileErrorText(e, lang))
+                         : fileErrorText(e, lang));
+            return failure;
         }
     }
 
@@ -260,6 +268,7 @@ int Cli::transfer(const Options &o) {
     s.promptPassword = m_console.inIsTerminal;
     s.progressCaption = (write ? Msg::WriteTitle : Msg::ReadTitle).text(lang);
     s.progressLabel = Msg::ProgressLabel.text(lang);
+    s.verifyCaption = data.language.LoadText(SafeText::Verifying);
     ConsoleUser user(*m_console.out, *m_console.err, *m_console.in, s);
 
     // The port reports to the engine, which is made after it; a forwarder closes the loop.
@@ -286,6 +295,12 @@ int Cli::transfer(const Options &o) {
     bool started = false;
     if (o.command == QLatin1String("info")) {
         started = engine.StartDealerRead();
+    } else if (verify) {
+        // Nothing is written, so nothing to confirm.
+        if (!engine.PrepareVerify() || !engine.EncodeForWrite())
+            return failure;
+        user.setProgressShown(true);
+        started = engine.StartVerify();
     } else if (read) {
         if (!engine.PrepareRead())
             return Failure;
@@ -318,7 +333,11 @@ int Cli::transfer(const Options &o) {
     }
     forwarder.target = nullptr;
     if (!user.succeeded())
-        return Failure;
+        return failure;
+    if (verify)
+        return printDifferences(
+            Compare::SideOf(data),
+            Compare::SideOfImage(engine.heldImage(), engine.radioIdentity().bandCode), o);
 
     if (read && safety.backupReads)
         keepBackup(static_cast<int>(Backups::Kind::Read), data);
@@ -417,7 +436,6 @@ void Cli::keepBackup(int kind, const ProgramData &data) {
 }
 
 int Cli::diff(const Options &o) {
-    constexpr int Unreadable = 2;
     Compare::Side sides[2];
     const QString paths[2] = {o.file, o.other};
     for (int i = 0; i < 2; ++i) {
@@ -428,7 +446,11 @@ int Cli::diff(const Options &o) {
         }
         sides[i] = Compare::SideOf(r.contents.header, r.contents.channels);
     }
-    const QList<Difference> differences = Compare::Differences(sides[0], sides[1]);
+    return printDifferences(sides[0], sides[1], o);
+}
+
+int Cli::printDifferences(const Compare::Side &a, const Compare::Side &b, const Options &o) {
+    const QList<Difference> differences = Compare::Differences(a, b);
     const Language language(o.home, o.language);
     const DifferenceTexts texts(language);
     for (const Difference &d : differences)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Compare.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -25,7 +27,8 @@ public:
     // Makes the serial port a transfer uses, reporting to the given listener.
     using PortFactory = std::function<std::unique_ptr<PortInterface>(PortListener &)>;
 
-    enum Status { Success = 0, Failure = 1, UsageError = 2 };
+    // diff and verify: Success the same, Failure different, Unreadable nothing to compare.
+    enum Status { Success = 0, Failure = 1, UsageError = 2, Unreadable = 2 };
 
     Cli(const Console &console, PortFactory portFactory);
 
@@ -44,6 +47,7 @@ private:
     int decode(const Options &o);
     int show(const Options &o);
     int diff(const Options &o);
+    int printDifferences(const Compare::Side &a, const Compare::Side &b, const Options &o);
     void keepBackup(int kind, const ProgramData &data);
     bool confirm(const QString &question, const Options &o);
     void error(const QString &text);

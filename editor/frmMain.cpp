@@ -199,6 +199,7 @@ void frmMain::buildMenus() {
     addEntry(pro, "mnuProRead", 1041, &frmMain::mnuProRead_Click);
     addEntry(pro, "MnuProWrite", 1042, &frmMain::MnuProWrite_Click);
     addEntry(pro, "MnuProPassWord", 1043, &frmMain::MnuProPassWord_Click);
+    addEntry(pro, "MnuProCompare", SafeText::CompareWithRadio, &frmMain::MnuProCompare_Click);
 
     QMenu *view = topMenu("MnuView", 1020);
     QAction *toolBarToggle = addEntry(view, "MnuViewToolBar", 1026, nullptr);
@@ -810,7 +811,8 @@ void frmMain::MnuEMg_Click() {
 void frmMain::transferEnded(int mode, bool success) {
     if (m_progress)
         m_progress->Finish();
-    if (!success)
+    m_lastTransferSucceeded = success;
+    if (!success || m_comparing)
         return;
     if (mode == TransferUser::ReadMode) {
         ShowListByData();
@@ -823,8 +825,12 @@ void frmMain::transferEnded(int mode, bool success) {
 
 // A backup that cannot be written never stops the transfer: the status bar says so.
 void frmMain::keepBackup(int kind) {
-    const auto r = Backups().Keep(static_cast<Backups::Kind>(kind), m_data.header, m_data.channels,
-                                  m_data.bandCode);
+    keepBackup(kind, m_data.header, m_data.channels, m_data.bandCode);
+}
+
+void frmMain::keepBackup(int kind, const FileHeader &header, const ChannelTable &channels,
+                         int band) {
+    const auto r = Backups().Keep(static_cast<Backups::Kind>(kind), header, channels, band);
     // The notice stays until a backup succeeds again.
     m_backupNotice.clear();
     if (!r.ok) {
@@ -848,6 +854,31 @@ void frmMain::setSafety(const SafetySettings &settings) {
     for (const auto &[name, on] : states)
         if (QAction *a = action(QString::fromLatin1(name)))
             a->setChecked(on);
+}
+
+// Reads the whole radio as a read does, but leaves the current data alone: the image holds
+// what was read, and the dialog sets it beside the current data.
+void frmMain::MnuProCompare_Click() {
+    if (m_engine->isActive() || !MSFlexGrid1->SaveOldGridData())
+        return;
+    if (!m_engine->PrepareRead(false))
+        return;
+    m_comparing = true;
+    m_lastTransferSucceeded = false;
+    RunProgress(1);
+    m_comparing = false;
+    if (!m_lastTransferSucceeded)
+        return;
+    const Compare::Side radio =
+        Compare::SideOfImage(m_data.image, m_engine->radioIdentity().bandCode);
+    if (m_safety.backupReads) {
+        FileHeader header = m_data.header;
+        header.Option = radio.option;
+        keepBackup(static_cast<int>(Backups::Kind::Read), header, radio.channels, radio.band);
+    }
+    FrmCompare dlg(m_data.language, Compare::SideOf(m_data), radio,
+                   m_data.language.LoadText(SafeText::RadioSide), this);
+    dlg.exec();
 }
 
 void frmMain::MnuHelpBackups_Click() {
@@ -882,4 +913,3 @@ bool frmMain::CompareWithFile(const QString &path) {
     dlg.exec();
     return true;
 }
-

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileHeader.h"
+#include "FreData.h"
 #include "FrmProgress.h"
 #include "SafetySettings.h"
 
@@ -65,6 +67,7 @@ public:
     void MnuHelpAutoTest_Click();
     void MnuFileCompare_Click();
     void MnuHelpBackups_Click();
+    void MnuProCompare_Click();
     // Compares the current data with a data file in the compare dialog; false (with the file
     // message shown) when the file cannot be read.
     bool CompareWithFile(const QString &path);
@@ -129,6 +132,7 @@ private:
     void RunProgress(int mode);
     void transferEnded(int mode, bool success);
     void keepBackup(int kind);
+    void keepBackup(int kind, const FileHeader &header, const ChannelTable &channels, int band);
 
     ProgramData &m_data;
     ChannelGrid *MSFlexGrid1 = nullptr;
@@ -147,7 +151,9 @@ private:
     std::unique_ptr<PortInterface> m_port;
     QPointer<FrmProgress> m_progress;
     SafetySettings m_safety;
-    QString m_backupNotice; // a backup that could not be written, for the status bar
+    QString m_backupNotice;   // a backup that could not be written, for the status bar
+    bool m_comparing = false; // the running read is for Compare with radio
+    bool m_lastTransferSucceeded = false;
     bool m_closing = false;
     bool m_iconGiven = false;
     bool m_fitFrame = false;

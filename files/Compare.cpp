@@ -157,11 +157,7 @@ Region regionOf(int address, int &channel) {
 }
 
 Compare::Side decoded(const MemoryImage &image) {
-    Compare::Side side;
-    ResetChannelNumbers(side.channels);
-    DecodeChannels(image, side.channels);
-    DecodeSettings(image, side.option);
-    return side;
+    return Compare::SideOfImage(image, 0);
 }
 } // namespace
 
@@ -181,6 +177,15 @@ Side SideOf(const FileHeader &header, const ChannelTable &channels) {
     s.option = header.Option;
     s.channels = channels;
     return s;
+}
+
+Side SideOfImage(const MemoryImage &image, int band) {
+    Side side;
+    side.band = band;
+    ResetChannelNumbers(side.channels);
+    DecodeChannels(image, side.channels);
+    DecodeSettings(image, side.option);
+    return side;
 }
 
 QList<Difference> Differences(const Side &a, const Side &b) {

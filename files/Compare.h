@@ -27,6 +27,8 @@ struct Side {
 
 Side SideOf(const ProgramData &data);
 Side SideOf(const FileHeader &header, const ChannelTable &channels);
+// What a radio whose memory is this image holds (channels and settings decoded).
+Side SideOfImage(const MemoryImage &image, int band);
 
 // In band, channel-index and field order.
 QList<Difference> Differences(const Side &oldSide, const Side &newSide);

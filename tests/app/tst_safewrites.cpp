@@ -106,6 +106,104 @@ private slots:
         QVERIFY(CountUsedChannels(m_data->channels) > 0);
     }
 
+    void verifiedWriteShowsItsOwnBarAndSucceeds() {
+        SimulatorProcess radio({QStringLiteral("--preset"), QStringLiteral("empty")});
+        frmMain &w = open(radio.path());
+        m_data->channels[5] = m_data->channels[1];
+        m_data->channels[5].ChNo = 5;
+        int verifyMax = -1;
+        bool verifyShown = false;
+        connect(&w, &frmMain::progressShown, this, [&](FrmProgress *dlg) {
+            connect(dlg->VerifyBar, &QProgressBar::valueChanged, this, [&, dlg](int v) {
+                verifyShown = verifyShown || dlg->verifying();
+                verifyMax = qMax(verifyMax, v);
+            });
+        });
+        ModalScript script;
+        script.button(QMessageBox::Ok).button(QMessageBox::Ok);
+        w.MnuProWrite_Click();
+        waitIdle();
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(script.unexpected(), 0);
+        QCOMPARE(script.texts().last(), text(2005));
+        QVERIFY(verifyShown);
+        QCOMPARE(verifyMax, 100);
+        QCOMPARE(backups(QStringLiteral("write *")).size(), 1);
+    }
+
+    void writeTheRadioStoresWronglyFails_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("altered") << "store-corrupt@1";
+        QTest::newRow("not stored") << "store-none@1";
+    }
+
+    void writeTheRadioStoresWronglyFails() {
+        QFETCH(QString, fault);
+        SimulatorProcess radio({QStringLiteral("--preset"), QStringLiteral("empty"),
+                                QStringLiteral("--fault"), fault});
+        frmMain &w = open(radio.path());
+        m_data->channels[1].RxFreq = 440.0125;
+        const ChannelTable before = m_data->channels;
+        ModalScript script;
+        script.button(QMessageBox::Ok).button(QMessageBox::Ok);
+        w.MnuProWrite_Click();
+        waitIdle();
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(script.unexpected(), 0);
+        const QString last = script.texts().last();
+        QVERIFY2(last.startsWith(text(2007)), qPrintable(last));
+        QVERIFY2(last.contains(text(SafeText::VerifyMismatch) + QStringLiteral("\r\nchannel 1")),
+                 qPrintable(last));
+        QVERIFY(!script.texts().contains(text(2005)));
+        QVERIFY(m_data->channels == before); // the data stay as they are
+    }
+
+    void verifySwitchedOffWritesOnly() {
+        SimulatorProcess radio({QStringLiteral("--preset"), QStringLiteral("empty"),
+                                QStringLiteral("--fault"), QStringLiteral("store-none@1")});
+        frmMain &w = open(radio.path());
+        w.action(QStringLiteral("MnuSetVerifyWrites"))->trigger();
+        QVERIFY(!m_data->verifyWrites);
+        bool verifyShown = false;
+        connect(&w, &frmMain::progressShown, this, [&](FrmProgress *dlg) {
+            connect(dlg->VerifyBar, &QProgressBar::valueChanged, this, [&] { verifyShown = true; });
+        });
+        ModalScript script;
+        script.button(QMessageBox::Ok).button(QMessageBox::Ok);
+        w.MnuProWrite_Click();
+        waitIdle();
+        QTRY_VERIFY(script.finished());
+        // Unverified, the acknowledgements are all there is to go by.
+        QCOMPARE(script.texts().last(), text(2005));
+        QVERIFY(!verifyShown);
+    }
+
+    void compareWithTheRadioLeavesTheDataAlone() {
+        SimulatorProcess radio({QStringLiteral("--preset"), QStringLiteral("few")});
+        frmMain &w = open(radio.path());
+        const ChannelTable before = m_data->channels;
+        const QString title = w.windowTitle();
+        QString heading;
+        int rows = 0;
+        ModalScript script;
+        script.then([&](QWidget *dlgWidget) {
+            auto *dlg = qobject_cast<FrmCompare *>(dlgWidget);
+            QVERIFY(dlg);
+            heading = dlg->heading()->text();
+            rows = dlg->table()->rowCount();
+            dlg->accept();
+        });
+        w.action(QStringLiteral("MnuProCompare"))->trigger();
+        waitIdle();
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(script.unexpected(), 0); // no read confirmation, no success message
+        QCOMPARE(heading, text(SafeText::DiffersFrom).arg(text(SafeText::RadioSide)));
+        QVERIFY(rows > 0);
+        QVERIFY(m_data->channels == before);
+        QCOMPARE(w.windowTitle(), title);
+        QCOMPARE(backups(QStringLiteral("read *")).size(), 1);
+    }
+
     void compareWithAFileShowsTheChangedCells() {
         frmMain &w = open(QString());
         const QString path = m_work.filePath(QStringLiteral("other.dat"));
