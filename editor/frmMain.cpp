@@ -5,6 +5,7 @@
 #include "FormTexts.h"
 #include "FrmComSet.h"
 #include "FrmCompare.h"
+#include "FrmFleet.h"
 #include "FrmLanguage.h"
 #include "FrmModel.h"
 #include "FrmOption.h"
@@ -198,6 +199,7 @@ void frmMain::buildMenus() {
     QMenu *pro = topMenu("mnuPro", 1040);
     addEntry(pro, "mnuProRead", 1041, &frmMain::mnuProRead_Click);
     addEntry(pro, "MnuProWrite", 1042, &frmMain::MnuProWrite_Click);
+    addEntry(pro, "MnuProWriteFleet", FleetText::MenuEntry, &frmMain::MnuProWriteFleet_Click);
     addEntry(pro, "MnuProPassWord", 1043, &frmMain::MnuProPassWord_Click);
     addEntry(pro, "MnuProCompare", SafeText::CompareWithRadio, &frmMain::MnuProCompare_Click);
 
@@ -800,6 +802,13 @@ void frmMain::MnuProWrite_Click() {
     if (m_safety.backupWrites)
         keepBackup(static_cast<int>(Backups::Kind::Write));
     RunProgress(2);
+}
+
+void frmMain::MnuProWriteFleet_Click() {
+    if (m_engine->isActive() || !MSFlexGrid1->SaveOldGridData())
+        return;
+    FrmFleet dlg(m_data, this);
+    dlg.exec();
 }
 
 void frmMain::MnuEMg_Click() {

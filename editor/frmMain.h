@@ -59,6 +59,8 @@ public:
     void MnuSetInit_Click();
     void mnuProRead_Click();
     void MnuProWrite_Click();
+    // The current data to the radios on several ports (Program > "Write to several radios...").
+    void MnuProWriteFleet_Click();
     void MnuProPassWord_Click();
     void MnuViewToolBar_Click();
     void MnuViewStatusBar_Click();
