@@ -49,6 +49,7 @@ namespace {
 constexpr int MinimumWidthTwips = 3000;
 const char *const SettingsApplication = "Talvora";
 const char *const SettingsGroup = "Settings";
+const char *const StopQuestionName = "StopWriteQuestion";
 } // namespace
 
 frmMain::frmMain(ProgramData &data, QWidget *parent)
@@ -766,10 +767,30 @@ void frmMain::RunProgress(int mode) {
                 m_engine->StartWrite();
         },
         this);
+    dlg->setCancelCaption(m_data.language.LoadText(FormTexts::CancelKey));
+    connect(dlg, &FrmProgress::cancelRequested, this, [this, mode] { StopTransfer(mode); });
     m_progress = dlg;
     emit progressShown(dlg);
     dlg->exec();
     delete dlg;
+}
+
+void frmMain::StopTransfer(int mode) {
+    if (!m_engine->isActive() || m_engine->stopping())
+        return;
+    if (mode == 2) {
+        // A write stopped part-way leaves the radio with part of the new data: asked first.
+        // The write goes on meanwhile; should it end first, the question goes with it.
+        const int answer = ShowMessageBox(
+            m_progress ? static_cast<QWidget *>(m_progress) : this, m_data.language,
+            QMessageBox::Warning, m_data.language.LoadText(ShellTextKeys::StopWriteQuestion),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+            QString::fromLatin1(StopQuestionName));
+        if (answer != QMessageBox::Yes || !m_engine->isActive())
+            return;
+    }
+    if (m_engine->StopByUser() && m_progress)
+        m_progress->setStopping();
 }
 
 void frmMain::mnuProRead_Click() {
@@ -818,6 +839,8 @@ void frmMain::MnuEMg_Click() {
 }
 
 void frmMain::transferEnded(int mode, bool success) {
+    if (auto *question = findChild<QMessageBox *>(QString::fromLatin1(StopQuestionName)))
+        question->done(QMessageBox::No);
     if (m_progress)
         m_progress->Finish();
     m_lastTransferSucceeded = success;

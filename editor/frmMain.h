@@ -132,6 +132,8 @@ private:
     void showFileError();
     int message(const QString &text, int icon, int buttons, int defaultButton = 0);
     void RunProgress(int mode);
+    // Cancel in the progress dialog: a write asks first.
+    void StopTransfer(int mode);
     void transferEnded(int mode, bool success);
     void keepBackup(int kind);
     void keepBackup(int kind, const FileHeader &header, const ChannelTable &channels, int band);
