@@ -28,7 +28,8 @@ public:
     using PortFactory = std::function<std::unique_ptr<PortInterface>(PortListener &)>;
 
     // diff and verify: Success the same, Failure different, Unreadable nothing to compare.
-    enum Status { Success = 0, Failure = 1, UsageError = 2, Unreadable = 2 };
+    // Interrupted: the user stopped a transfer (Ctrl+C), the status a shell gives SIGINT.
+    enum Status { Success = 0, Failure = 1, UsageError = 2, Unreadable = 2, Interrupted = 130 };
 
     Cli(const Console &console, PortFactory portFactory);
 

@@ -41,6 +41,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
+#include <QThreadPool>
 #include <QToolBar>
 #include <QUrl>
 #include <cstdio>
@@ -50,6 +51,14 @@ constexpr int MinimumWidthTwips = 3000;
 const char *const SettingsApplication = "Talvora";
 const char *const SettingsGroup = "Settings";
 const char *const StopQuestionName = "StopWriteQuestion";
+
+// The toolkit scales and converts larger images (a message box's icon is enough) on worker
+// threads of the global pool, which then idle for half a minute. Left alone they are joined
+// only in the toolkit's teardown after the window has gone; with the window closing they go
+// now, so that the program ends as soon as its window.
+void LetIdleWorkersGo() {
+    QThreadPool::globalInstance()->waitForDone(0);
+}
 } // namespace
 
 frmMain::frmMain(ProgramData &data, QWidget *parent)
@@ -687,6 +696,7 @@ void frmMain::closeEvent(QCloseEvent *event) {
             w->close();
     StorePlacement();
     m_clock.stop();
+    LetIdleWorkersGo();
     event->accept();
 }
 
