@@ -1,6 +1,7 @@
 // Talvora: the programming application. The start routine prepares the program-wide state,
 // the splash hands over to the main window, and the program ends when that window closes.
 
+#include "Backups.h"
 #include "ProgramData.h"
 #include "ProgramStyle.h"
 #include "StartRoutine.h"
@@ -119,7 +120,10 @@ int main(int argc, char *argv[]) {
 
     // The rest of the start routine once the first window is painted: listing the ports
     // takes a while, nothing shown depends on it, and no command can run before it.
-    auto finishStart = [&] { CheckPortAndSetupFile(data, options); };
+    auto finishStart = [&] {
+        CheckPortAndSetupFile(data, options);
+        Backups().Prune();
+    };
 
     std::unique_ptr<frmMain> window;
     auto showMain = [&] {

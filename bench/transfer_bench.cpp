@@ -1,5 +1,6 @@
-// Transfer benchmark: a full 199-channel read and write through the transfer engine and the
-// real serial binding against talvora-radiosim on a pseudo-terminal.
+// Transfer benchmark: a full 199-channel read, write and verified write (the write and its
+// read-back) through the transfer engine and the real serial binding against
+// talvora-radiosim on a pseudo-terminal.
 //
 //  * paced at 9600 baud: measured time / wire time, where the wire time is every byte the
 //    protocol puts on the half-duplex line (requests and answers; the cable's echo travels
@@ -310,17 +311,19 @@ int main(int argc, char *argv[]) {
                              QStringLiteral("--log"), log});
         data.portName = sim.path;
         std::printf("Paced at %d baud (10 bits a byte), %d run(s) each:\n", baud, pacedRuns);
-        std::printf("  %-6s %10s %10s %10s %12s %8s %7s\n", "", "exchanges", "wire bytes", "wire s",
-                    "measured s", "ratio", "faults");
-        for (const bool write : {false, true}) {
-            const char *name = write ? "write" : "read";
+        std::printf("  %-12s %10s %10s %10s %12s %8s %7s\n", "", "exchanges", "wire bytes",
+                    "wire s", "measured s", "ratio", "faults");
+        for (const char *name : {"read", "write", "write+verify"}) {
+            const bool write = name[0] == 'w';
+            // The verified write's wire time is that of the write and of its read-back.
+            data.verifyWrites = QByteArray(name).contains("verify");
             double best = 0;
             Run bestRun;
             for (int i = 0; i < pacedRuns; ++i) {
                 const Run r = transfer(data, binding, write, log, baud);
                 const double wireSeconds = r.wire.bytes * 10.0 / baud;
                 const double ratio = wireSeconds > 0 ? r.seconds / wireSeconds : 0.0;
-                std::printf("  %-6s %10d %10lld %10.3f %12.3f %8.4f %7d%s\n", name,
+                std::printf("  %-12s %10d %10lld %10.3f %12.3f %8.4f %7d%s\n", name,
                             r.wire.exchanges, static_cast<long long>(r.wire.bytes), wireSeconds,
                             r.seconds, ratio, r.wire.faulted, r.ok ? "" : "  FAILED");
                 if (i == 0 || ratio < best) {
@@ -330,11 +333,12 @@ int main(int argc, char *argv[]) {
             }
             // Where the time beyond the line goes, in the best run: waiting for the answer
             // (simulator, pty, scheduler) or the engine turning an answer into a request.
-            std::printf("  %-6s best ratio %.4f; answer lag beyond the line time: %s\n", name, best,
-                        qPrintable(spread(bestRun.receiveLagMs)));
-            std::printf("  %-6s answer to next request: %s\n", name,
+            std::printf("  %-12s best ratio %.4f; answer lag beyond the line time: %s\n", name,
+                        best, qPrintable(spread(bestRun.receiveLagMs)));
+            std::printf("  %-12s answer to next request: %s\n", name,
                         qPrintable(spread(bestRun.turnaroundMs)));
         }
+        data.verifyWrites = false;
         std::printf("  (target: ratio <= 1.05)\n");
         std::printf("\n");
     }

@@ -1,17 +1,22 @@
 #include "Cli.h"
 
+#include "Backups.h"
 #include "ChannelCodec.h"
 #include "ChannelCsv.h"
 #include "ChannelCsvImport.h"
 #include "CliListing.h"
+#include "Compare.h"
 #include "ConsoleUser.h"
 #include "DataFile.h"
+#include "DifferenceTexts.h"
 #include "FleetLog.h"
 #include "FleetRunner.h"
 #include "InterruptWatch.h"
 #include "MemoryImage.h"
 #include "Messages.h"
 #include "ProgramData.h"
+#include "SafeTextKeys.h"
+#include "SafetySettings.h"
 #include "SettingsCodec.h"
 #include "SetupFile.h"
 #include "TransferEngine.h"
@@ -29,7 +34,8 @@
 
 struct Cli::Options {
     QString command;
-    QString file; // the positional file of encode, decode and show
+    QString file;  // the positional file of encode, decode and show
+    QString other; // the second file of diff
     QString port;
     QStringList ports; // every --port, in order
     QString log;
@@ -40,6 +46,7 @@ struct Cli::Options {
     bool passwordGiven = false;
     bool yes = false;
     bool quiet = false;
+    bool noVerify = false;
     int retries = 0;
     int language = Language::English;
     int band = -1; // decode: -1 for "as the image says"
@@ -95,9 +102,10 @@ void Cli::error(const QString &text) {
 namespace {
 const char *const UsageText =
     "Usage: talvora-cli read --port P --out F.dat\n"
-    "       talvora-cli write --port P --in F.dat\n"
+    "       talvora-cli write --port P --in F.dat [--no-verify]\n"
     "       talvora-cli write --port P1 --port P2 ... --in F.dat [--repeat] "
     "[--log F.csv]\n"
+    "       talvora-cli verify --port P --in F.dat\n"
     "       talvora-cli info --port P\n"
     "       talvora-cli encode F.dat --out F.img\n"
     "       talvora-cli decode F.img --out F.dat [--band N]\n"
@@ -105,8 +113,12 @@ const char *const UsageText =
     "       talvora-cli export-csv F.dat --out F.csv\n"
     "       talvora-cli import-csv F.csv --out NEW.dat [--into BASE.dat] "
     "[--mode replace|merge|append] [--band N] [--strict]\n"
+    "       talvora-cli diff A.dat B.dat\n"
     "Options: --password TEXT, --yes, --retries N, --lang en|zh, --quiet, "
     "--home DIR\n"
+    "A write reads the radio back and compares unless --no-verify is given.\n"
+    "diff and verify exit with 0 when both sides are equal, 1 when they differ, 2 when "
+    "one cannot be read.\n"
     "--port takes COM3, ttyUSB0 or a device path; without it the setup file's "
     "port is used.\n";
 } // namespace
@@ -130,14 +142,15 @@ int Cli::run(const QStringList &arguments) {
     const QCommandLineOption quiet(QStringLiteral("quiet"));
     const QCommandLineOption home(QStringLiteral("home"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption band(QStringLiteral("band"), QString(), QStringLiteral("N"));
+    const QCommandLineOption noVerify(QStringLiteral("no-verify"));
     const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("F"));
     const QCommandLineOption repeat(QStringLiteral("repeat"));
     const QCommandLineOption into(QStringLiteral("into"), QString(), QStringLiteral("F"));
     const QCommandLineOption mode(QStringLiteral("mode"), QString(), QStringLiteral("M"));
     const QCommandLineOption strict(QStringLiteral("strict"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({port, out, in, password, yes, retries, lang, quiet, home, band, log, repeat,
-                       into, mode, strict, help});
+    parser.addOptions({port, out, in, password, yes, retries, lang, quiet, home, band, noVerify,
+                       log, repeat, into, mode, strict, help});
     if (!parser.parse(arguments))
         return usage(parser.errorText());
     const QStringList args = parser.positionalArguments();
@@ -161,6 +174,7 @@ int Cli::run(const QStringList &arguments) {
     o.passwordGiven = parser.isSet(password);
     o.yes = parser.isSet(yes);
     o.quiet = parser.isSet(quiet);
+    o.noVerify = parser.isSet(noVerify);
     o.home = ProgramFolder(parser.value(home));
     if (parser.isSet(retries)) {
         bool ok = false;
@@ -209,11 +223,19 @@ int Cli::run(const QStringList &arguments) {
     const bool needsFile =
         o.command == QLatin1String("encode") || o.command == QLatin1String("decode") ||
         o.command == QLatin1String("show") || o.command == QLatin1String("export-csv") || isImport;
-    const bool isTransfer = o.command == QLatin1String("read") ||
-                            o.command == QLatin1String("write") ||
-                            o.command == QLatin1String("info");
-    if (!needsFile && !isTransfer)
+    const bool isTransfer =
+        o.command == QLatin1String("read") || o.command == QLatin1String("write") ||
+        o.command == QLatin1String("info") || o.command == QLatin1String("verify");
+    const bool isDiff = o.command == QLatin1String("diff");
+    if (!needsFile && !isTransfer && !isDiff)
         return usage(QStringLiteral("unknown command \"%1\"").arg(o.command));
+    if (isDiff) {
+        if (args.size() != 3)
+            return usage(QStringLiteral("diff takes two files"));
+        o.file = args.at(1);
+        o.other = args.at(2);
+        return diff(o);
+    }
     if (needsFile) {
         if (args.size() != 2)
             return usage(QStringLiteral("%1 takes one file").arg(o.command));
@@ -226,8 +248,9 @@ int Cli::run(const QStringList &arguments) {
          isImport) &&
         o.out.isEmpty())
         return usage(QStringLiteral("%1 needs --out").arg(o.command));
-    if (o.command == QLatin1String("write") && o.in.isEmpty())
-        return usage(QStringLiteral("write needs --in"));
+    if ((o.command == QLatin1String("write") || o.command == QLatin1String("verify")) &&
+        o.in.isEmpty())
+        return usage(QStringLiteral("%1 needs --in").arg(o.command));
     const bool fleet = o.ports.size() > 1 || o.repeat || parser.isSet(log);
     if (fleet && o.command != QLatin1String("write"))
         return usage(QStringLiteral("only write takes several ports, --repeat or --log"));
@@ -279,19 +302,25 @@ int Cli::transfer(const Options &o) {
     data.portName = o.port.isEmpty() ? SetupFile(SetupFile::PathIn(o.home)).ComPort() : o.port;
     if (o.passwordGiven)
         data.enteredPassword = o.password;
+    const SafetySettings safety = SafetySettings::Load();
 
     const bool read = o.command == QLatin1String("read");
     const bool write = o.command == QLatin1String("write");
+    const bool verify = o.command == QLatin1String("verify");
+    // verify answers like diff: 0 the same, 1 different, 2 when there was nothing to compare.
+    const int failure = verify ? int(Unreadable) : int(Failure);
+    data.verifyWrites = safety.verifyWrites && !o.noVerify;
     if (read && !folderExists(o.out)) {
         error(Msg::FileError.text(lang));
         return Failure;
     }
-    if (write) {
+    if (write || verify) {
         // The file's band is the band the write compares with the radio's.
         const DataFile::Error e = data.OpenFile(o.in);
         if (e != DataFile::Error::None) {
-            error(fileErrorText(e, lang));
-            return Failure;
+            error(verify ? QStringLiteral("%1: %2").arg(o.in, fileErrorText(e, lang))
+                         : fileErrorText(e, lang));
+            return failure;
         }
     }
 
@@ -302,6 +331,7 @@ int Cli::transfer(const Options &o) {
     s.promptPassword = m_console.inIsTerminal;
     s.progressCaption = (write ? Msg::WriteTitle : Msg::ReadTitle).text(lang);
     s.progressLabel = Msg::ProgressLabel.text(lang);
+    s.verifyCaption = data.language.LoadText(SafeText::Verifying);
     ConsoleUser user(*m_console.out, *m_console.err, *m_console.in, s);
 
     const std::unique_ptr<PortInterface> port = m_portFactory();
@@ -312,6 +342,12 @@ int Cli::transfer(const Options &o) {
     bool started = false;
     if (o.command == QLatin1String("info")) {
         started = engine.StartDealerRead();
+    } else if (verify) {
+        // Nothing is written, so nothing to confirm.
+        if (!engine.PrepareVerify() || !engine.EncodeForWrite())
+            return failure;
+        user.setProgressShown(true);
+        started = engine.StartVerify();
     } else if (read) {
         if (!engine.PrepareRead())
             return Failure;
@@ -330,6 +366,8 @@ int Cli::transfer(const Options &o) {
         }
         if (!engine.EncodeForWrite())
             return Failure;
+        if (safety.backupWrites)
+            keepBackup(static_cast<int>(Backups::Kind::Write), data);
         user.setProgressShown(true);
         started = engine.StartWrite();
     }
@@ -353,8 +391,14 @@ int Cli::transfer(const Options &o) {
     if (engine.lastOutcome() == TransferEngine::Outcome::Cancelled)
         return Interrupted;
     if (!user.succeeded())
-        return Failure;
+        return failure;
+    if (verify)
+        return printDifferences(
+            Compare::SideOf(data),
+            Compare::SideOfImage(engine.heldImage(), engine.radioIdentity().bandCode), o);
 
+    if (read && safety.backupReads)
+        keepBackup(static_cast<int>(Backups::Kind::Read), data);
     if (read && !data.SaveFile(o.out)) {
         error(Msg::FileError.text(lang));
         return Failure;
@@ -439,6 +483,42 @@ int Cli::show(const Options &o) {
     return Success;
 }
 
+// A backup that cannot be written is reported and the transfer goes on as if it had been.
+void Cli::keepBackup(int kind, const ProgramData &data) {
+    const Backups backups;
+    backups.Prune();
+    const auto r =
+        backups.Keep(static_cast<Backups::Kind>(kind), data.header, data.channels, data.bandCode);
+    if (!r.ok)
+        error(data.language.LoadText(SafeText::BackupFailed).arg(r.error));
+}
+
+int Cli::diff(const Options &o) {
+    Compare::Side sides[2];
+    const QString paths[2] = {o.file, o.other};
+    for (int i = 0; i < 2; ++i) {
+        const auto r = DataFile::ReadFile(paths[i]);
+        if (r.error != DataFile::Error::None) {
+            error(QStringLiteral("%1: %2").arg(paths[i], fileErrorText(r.error, o.language)));
+            return Unreadable;
+        }
+        sides[i] = Compare::SideOf(r.contents.header, r.contents.channels);
+    }
+    return printDifferences(sides[0], sides[1], o);
+}
+
+int Cli::printDifferences(const Compare::Side &a, const Compare::Side &b, const Options &o) {
+    const QList<Difference> differences = Compare::Differences(a, b);
+    const Language language(o.home, o.language);
+    const DifferenceTexts texts(language);
+    for (const Difference &d : differences)
+        *m_console.out << texts.line(d) << '\n';
+    if (differences.isEmpty() && !o.quiet)
+        *m_console.out << language.LoadText(SafeText::Identical) << '\n';
+    m_console.out->flush();
+    return differences.isEmpty() ? Success : Failure;
+}
+
 namespace {
 QString orDash(const QString &text) {
     return text.isEmpty() ? QStringLiteral("-") : text;
@@ -452,6 +532,8 @@ int Cli::fleetWrite(const Options &o) {
     data.ResetToNew();
     if (o.passwordGiven)
         data.enteredPassword = o.password;
+    // Every radio of the batch is read back as a single write is.
+    data.verifyWrites = SafetySettings::Load().verifyWrites && !o.noVerify;
     QStringList ports = o.ports;
     if (ports.isEmpty())
         ports << SetupFile(SetupFile::PathIn(o.home)).ComPort();

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "Compare.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
 class PortInterface;
+class ProgramData;
 class PortListener;
 class QTextStream;
 
@@ -24,10 +27,11 @@ public:
     // Makes the serial port a transfer uses, reporting to the given listener.
     using PortFactory = std::function<std::unique_ptr<PortInterface>()>;
 
+    // diff and verify: Success the same, Failure different, Unreadable nothing to compare.
     // RowsRefused: an import took some rows of a channel list but not all (with --strict it
     // then wrote nothing). Interrupted: the user stopped a transfer (Ctrl+C), the status a
     // shell gives SIGINT.
-    enum Status { Success = 0, Failure = 1, UsageError = 2, RowsRefused = 3, Interrupted = 130 };
+    enum Status { Success = 0, Failure = 1, UsageError = 2, Unreadable = 2, RowsRefused = 3, Interrupted = 130 };
 
     Cli(const Console &console, PortFactory portFactory);
 
@@ -49,6 +53,9 @@ private:
     int show(const Options &o);
     int exportCsv(const Options &o);
     int importCsv(const Options &o);
+    int diff(const Options &o);
+    int printDifferences(const Compare::Side &a, const Compare::Side &b, const Options &o);
+    void keepBackup(int kind, const ProgramData &data);
     bool confirm(const QString &question, const Options &o);
     void error(const QString &text);
 

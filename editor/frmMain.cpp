@@ -3,6 +3,7 @@
 #include "ChannelCommands.h"
 #include "ChannelCsv.h"
 #include "ChannelCsvImport.h"
+#include "Backups.h"
 #include "ChannelGrid.h"
 #include "ChannelTableEditor.h"
 #include "EditHistory.h"
@@ -10,6 +11,7 @@
 #include "FormTexts.h"
 #include "FrmComSet.h"
 #include "FrmCsvImport.h"
+#include "FrmCompare.h"
 #include "FrmFleet.h"
 #include "FrmLanguage.h"
 #include "FrmModel.h"
@@ -24,6 +26,7 @@
 #include "Messages.h"
 #include "ProgramData.h"
 #include "QtSerialBinding.h"
+#include "SafeTextKeys.h"
 #include "ShellTextKeys.h"
 #include "TextHelpers.h"
 #include "TransferEngine.h"
@@ -50,6 +53,7 @@
 #include <QToolBar>
 #include <QUndoStack>
 #include <QUrl>
+#include <cstdio>
 
 namespace {
 constexpr int TextFileCaption = 2012;
@@ -72,8 +76,10 @@ void LetIdleWorkersGo() {
 } // namespace
 
 frmMain::frmMain(ProgramData &data, QWidget *parent)
-    : QMainWindow(parent), m_data(data), m_user(std::make_unique<GuiTransferUser>(*this)) {
+    : QMainWindow(parent), m_data(data), m_user(std::make_unique<GuiTransferUser>(*this)),
+      m_safety(SafetySettings::Load()) {
     setObjectName(QStringLiteral("frmMain"));
+    m_data.verifyWrites = m_safety.verifyWrites;
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     auto binding = std::make_unique<QtSerialBinding>();
@@ -169,6 +175,7 @@ void frmMain::buildMenus() {
     connect(save, &QAction::triggered, this, [this] { mnuFileSave_Click(); });
     auto *saveAs = addEntry(file, "mnuFileSaveAs", 1004, nullptr);
     connect(saveAs, &QAction::triggered, this, [this] { mnuFileSaveAs_Click(); });
+    addEntry(file, "MnuFileCompare", SafeText::CompareWithFile, &frmMain::MnuFileCompare_Click);
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileBarCsv"));
     addEntry(file, "mnuFileImportCsv", ImportCsvKey, &frmMain::mnuFileImportCsv_Click);
     addEntry(file, "mnuFileExportCsv", ExportCsvKey, &frmMain::mnuFileExportCsv_Click);
@@ -206,12 +213,33 @@ void frmMain::buildMenus() {
     addEntry(set, "MnuSetCom", 1031, &frmMain::MnuSetCom_Click);
     addEntry(set, "MnuSetLanguage", 1032, &frmMain::MnuSetLanguage_Click);
     addEntry(set, "MnuSetInit", 1033, &frmMain::MnuSetInit_Click);
+    set->addSeparator();
+    struct Switch {
+        const char *name;
+        int key;
+        bool SafetySettings::*member;
+    };
+    for (const Switch &sw :
+         {Switch{"MnuSetBackupReads", SafeText::BackupReads, &SafetySettings::backupReads},
+          Switch{"MnuSetBackupWrites", SafeText::BackupWrites, &SafetySettings::backupWrites},
+          Switch{"MnuSetVerifyWrites", SafeText::VerifyWrites, &SafetySettings::verifyWrites}}) {
+        QAction *a = addEntry(set, sw.name, sw.key, nullptr);
+        a->setCheckable(true);
+        a->setChecked(m_safety.*sw.member);
+        const auto member = sw.member;
+        connect(a, &QAction::toggled, this, [this, member](bool on) {
+            SafetySettings s = m_safety;
+            s.*member = on;
+            setSafety(s);
+        });
+    }
 
     QMenu *pro = topMenu("mnuPro", 1040);
     addEntry(pro, "mnuProRead", 1041, &frmMain::mnuProRead_Click);
     addEntry(pro, "MnuProWrite", 1042, &frmMain::MnuProWrite_Click);
     addEntry(pro, "MnuProWriteFleet", FleetText::MenuEntry, &frmMain::MnuProWriteFleet_Click);
     addEntry(pro, "MnuProPassWord", 1043, &frmMain::MnuProPassWord_Click);
+    addEntry(pro, "MnuProCompare", SafeText::CompareWithRadio, &frmMain::MnuProCompare_Click);
 
     QMenu *view = topMenu("MnuView", 1020);
     QAction *toolBarToggle = addEntry(view, "MnuViewToolBar", 1026, nullptr);
@@ -233,6 +261,7 @@ void frmMain::buildMenus() {
     QMenu *help = topMenu("MnuHelp", 1050);
     // There are no help files to show; the entry stays hidden as it always has.
     hidden(addEntry(help, "MnuHelpContent", 1051, &frmMain::MnuHelpContent_Click));
+    addEntry(help, "MnuHelpBackups", SafeText::ShowBackupsFolder, &frmMain::MnuHelpBackups_Click);
     addEntry(help, "MnuHelpAbout", 1052, &frmMain::MnuHelpAbout_Click);
     addEntry(help, "MnuHelpAutoTest", 1053, &frmMain::MnuHelpAutoTest_Click)
         ->setVisible(m_data.testMode);
@@ -406,11 +435,12 @@ void frmMain::showChanged(const DataChange *change) {
 
 // The port transfers use and the band the data are for; nothing while no port is set.
 void frmMain::updateStatusText() {
-    const QString text = m_data.portName.isEmpty()
-                             ? QString()
-                             : m_data.language.LoadText(ShellTextKeys::StatusPort) +
-                                   QLatin1Char(' ') + m_data.portName + QStringLiteral("    ") +
-                                   m_data.bandText;
+    QString text = m_data.portName.isEmpty()
+                       ? QString()
+                       : m_data.language.LoadText(ShellTextKeys::StatusPort) + QLatin1Char(' ') +
+                             m_data.portName + QStringLiteral("    ") + m_data.bandText;
+    if (!m_backupNotice.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("    ")) + m_backupNotice;
     if (m_statusText->text() != text)
         m_statusText->setText(text);
 }
@@ -1000,6 +1030,8 @@ void frmMain::MnuProWrite_Click() {
     }
     if (!m_engine->EncodeForWrite())
         return;
+    if (m_safety.backupWrites)
+        keepBackup(static_cast<int>(Backups::Kind::Write));
     RunProgress(2);
 }
 
@@ -1021,8 +1053,105 @@ void frmMain::transferEnded(int mode, bool success) {
         question->done(QMessageBox::No);
     if (m_progress)
         m_progress->Finish();
-    if (!success)
+    m_lastTransferSucceeded = success;
+    if (!success || m_comparing)
         return;
-    if (mode == TransferUser::ReadMode)
+    if (mode == TransferUser::ReadMode) {
         ShowListByData();
+        if (m_safety.backupReads)
+            keepBackup(static_cast<int>(Backups::Kind::Read));
+    }
+}
+
+// --- Backups and compare ------------------------------------------------------------------
+
+// A backup that cannot be written never stops the transfer: the status bar says so.
+void frmMain::keepBackup(int kind) {
+    keepBackup(kind, m_data.header, m_data.channels, m_data.bandCode);
+}
+
+void frmMain::keepBackup(int kind, const FileHeader &header, const ChannelTable &channels,
+                         int band) {
+    const auto r = Backups().Keep(static_cast<Backups::Kind>(kind), header, channels, band);
+    // The notice stays until a backup succeeds again.
+    m_backupNotice.clear();
+    if (!r.ok) {
+        m_backupNotice = m_data.language.LoadText(SafeText::BackupFailed).arg(r.error);
+        std::fprintf(stderr, "Talvora: %s\n", qPrintable(m_backupNotice));
+    }
+    updateStatusText();
+}
+
+QString frmMain::statusText() const {
+    return m_statusText->text();
+}
+
+void frmMain::setSafety(const SafetySettings &settings) {
+    m_safety = settings;
+    m_safety.Save();
+    m_data.verifyWrites = settings.verifyWrites;
+    const std::pair<const char *, bool> states[] = {{"MnuSetBackupReads", settings.backupReads},
+                                                    {"MnuSetBackupWrites", settings.backupWrites},
+                                                    {"MnuSetVerifyWrites", settings.verifyWrites}};
+    for (const auto &[name, on] : states)
+        if (QAction *a = action(QString::fromLatin1(name)))
+            a->setChecked(on);
+}
+
+// Reads the whole radio as a read does, but leaves the current data alone: the image holds
+// what was read, and the dialog sets it beside the current data.
+void frmMain::MnuProCompare_Click() {
+    if (m_engine->isActive() || !MSFlexGrid1->SaveOldGridData())
+        return;
+    if (!m_engine->PrepareRead(false))
+        return;
+    m_comparing = true;
+    m_lastTransferSucceeded = false;
+    RunProgress(1);
+    m_comparing = false;
+    if (!m_lastTransferSucceeded)
+        return;
+    const Compare::Side radio =
+        Compare::SideOfImage(m_data.image, m_engine->radioIdentity().bandCode);
+    if (m_safety.backupReads) {
+        FileHeader header = m_data.header;
+        header.Option = radio.option;
+        keepBackup(static_cast<int>(Backups::Kind::Read), header, radio.channels, radio.band);
+    }
+    FrmCompare dlg(m_data.language, Compare::SideOf(m_data), radio,
+                   m_data.language.LoadText(SafeText::RadioSide), this);
+    dlg.exec();
+}
+
+void frmMain::MnuHelpBackups_Click() {
+    const QString folder = Backups::DefaultFolder();
+    QDir().mkpath(folder);
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void frmMain::MnuFileCompare_Click() {
+    if (m_engine->isActive() || !MSFlexGrid1->SaveOldGridData())
+        return;
+    const QString path = ChooseDataFile(FileDialogMode::Open, QString());
+    if (path.isEmpty())
+        return;
+    CompareWithFile(path);
+}
+
+bool frmMain::CompareWithFile(const QString &path) {
+    const auto r = DataFile::ReadFile(path);
+    if (r.error != DataFile::Error::None) {
+        const int lang = m_data.language.index();
+        QString text = Msg::FileError.text(lang);
+        if (r.error == DataFile::Error::ModelError)
+            text = QString::fromLatin1(Msg::FileModelError);
+        else if (r.error == DataFile::Error::VersionError)
+            text = QString::fromLatin1(Msg::FileVersionError);
+        message(text, QMessageBox::Warning, QMessageBox::Ok);
+        return false;
+    }
+    FrmCompare dlg(m_data.language, Compare::SideOf(m_data),
+                   Compare::SideOf(r.contents.header, r.contents.channels), FileNameOf(path), this);
+    dlg.exec();
+    return true;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "FileHeader.h"
+#include "FreData.h"
 #include "FrmProgress.h"
+#include "SafetySettings.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -84,6 +87,18 @@ public:
     // Both commit an open cell editor first.
     void MnuCHUndo_Click();
     void MnuCHRedo_Click();
+    void MnuFileCompare_Click();
+    void MnuHelpBackups_Click();
+    void MnuProCompare_Click();
+    // Compares the current data with a data file in the compare dialog; false (with the file
+    // message shown) when the file cannot be read.
+    bool CompareWithFile(const QString &path);
+
+    // The switches of the Settings menu for backups and verified writes.
+    const SafetySettings &safety() const { return m_safety; }
+    void setSafety(const SafetySettings &settings);
+    // The status bar's text (where a failed backup is reported).
+    QString statusText() const;
 
     // Re-dresses the window in the current language and redisplays the channel list.
     void Form_ReLoad();
@@ -144,6 +159,8 @@ private:
     // Cancel in the progress dialog: a write asks first.
     void StopTransfer(int mode);
     void transferEnded(int mode, bool success);
+    void keepBackup(int kind);
+    void keepBackup(int kind, const FileHeader &header, const ChannelTable &channels, int band);
 
     ProgramData &m_data;
     ChannelGrid *MSFlexGrid1 = nullptr;
@@ -164,6 +181,10 @@ private:
     std::unique_ptr<TransferEngine> m_engine;
     std::unique_ptr<PortInterface> m_port;
     QPointer<FrmProgress> m_progress;
+    SafetySettings m_safety;
+    QString m_backupNotice;   // a backup that could not be written, for the status bar
+    bool m_comparing = false; // the running read is for Compare with radio
+    bool m_lastTransferSucceeded = false;
     bool m_closing = false;
     bool m_iconGiven = false;
     bool m_fitFrame = false;

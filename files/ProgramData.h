@@ -54,6 +54,10 @@ public:
     QString enteredPassword;
     QString portName; // "COM3", "ttyUSB0" or a device path; empty for none
     bool testMode = false;
+    // Whether a write reads the radio back and compares before it counts as a success. The
+    // programs set it from the user's setting (on unless switched off); bare engines that
+    // test or measure the write itself leave it off.
+    bool verifyWrites = false;
     // The language file the program folder lacked at start (its path); empty when present.
     QString missingLanguageFile;
     // The production export's item check boxes, kept for the run: only channels at start.
