@@ -7,6 +7,10 @@
 #include "MemoryImage.h"
 #include "Messages.h"
 #include "ProgramData.h"
+#include "ReportBuilder.h"
+#include "ReportHtml.h"
+#include "ReportPrinter.h"
+#include "ReportText.h"
 #include "SettingsCodec.h"
 #include "SetupFile.h"
 #include "TransferEngine.h"
@@ -18,6 +22,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -35,6 +40,12 @@ struct Cli::Options {
     int language = Language::English;
     int band = -1; // decode: -1 for "as the image says"
     QString home;
+    bool raw = false;
+    bool allChannels = false;
+    QString pdf;
+    QString html;
+    bool text = false;
+    QPageSize::PageSizeId paper = QPageSize::A4;
 };
 
 namespace {
@@ -85,7 +96,9 @@ const char *const UsageText =
     "       talvora-cli info --port P\n"
     "       talvora-cli encode F.dat --out F.img\n"
     "       talvora-cli decode F.img --out F.dat [--band N]\n"
-    "       talvora-cli show F.dat\n"
+    "       talvora-cli show F.dat [--raw] [--all-channels]\n"
+    "       talvora-cli report F.dat --pdf OUT.pdf | --html OUT.html | --text\n"
+    "                  [--all-channels] [--paper a4|letter]\n"
     "Options: --password TEXT, --yes, --retries N, --lang en|zh, --quiet, "
     "--home DIR\n"
     "--port takes COM3, ttyUSB0 or a device path; without it the setup file's "
@@ -112,7 +125,14 @@ int Cli::run(const QStringList &arguments) {
     const QCommandLineOption home(QStringLiteral("home"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption band(QStringLiteral("band"), QString(), QStringLiteral("N"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({port, out, in, password, yes, retries, lang, quiet, home, band, help});
+    const QCommandLineOption raw(QStringLiteral("raw"));
+    const QCommandLineOption allChannels(QStringLiteral("all-channels"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("F"));
+    const QCommandLineOption html(QStringLiteral("html"), QString(), QStringLiteral("F"));
+    const QCommandLineOption text(QStringLiteral("text"));
+    const QCommandLineOption paper(QStringLiteral("paper"), QString(), QStringLiteral("P"));
+    parser.addOptions({port, out, in, password, yes, retries, lang, quiet, home, band, help, raw,
+                       allChannels, pdf, html, text, paper});
     if (!parser.parse(arguments))
         return usage(parser.errorText());
     const QStringList args = parser.positionalArguments();
@@ -157,12 +177,26 @@ int Cli::run(const QStringList &arguments) {
         if (!ok || o.band < 0 || o.band > 255)
             return usage(QStringLiteral("--band takes a band code"));
     }
+    o.raw = parser.isSet(raw);
+    o.allChannels = parser.isSet(allChannels);
+    o.pdf = parser.value(pdf);
+    o.html = parser.value(html);
+    o.text = parser.isSet(text);
+    if (parser.isSet(paper)) {
+        const QString p = parser.value(paper).toLower();
+        if (p == QLatin1String("a4"))
+            o.paper = QPageSize::A4;
+        else if (p == QLatin1String("letter"))
+            o.paper = QPageSize::Letter;
+        else
+            return usage(QStringLiteral("--paper takes a4 or letter"));
+    }
     if (o.passwordGiven && o.password.size() > 4)
         return usage(QStringLiteral("--password takes up to 4 characters"));
 
-    const bool needsFile = o.command == QLatin1String("encode") ||
-                           o.command == QLatin1String("decode") ||
-                           o.command == QLatin1String("show");
+    const bool needsFile =
+        o.command == QLatin1String("encode") || o.command == QLatin1String("decode") ||
+        o.command == QLatin1String("show") || o.command == QLatin1String("report");
     const bool isTransfer = o.command == QLatin1String("read") ||
                             o.command == QLatin1String("write") ||
                             o.command == QLatin1String("info");
@@ -181,6 +215,10 @@ int Cli::run(const QStringList &arguments) {
         return usage(QStringLiteral("%1 needs --out").arg(o.command));
     if (o.command == QLatin1String("write") && o.in.isEmpty())
         return usage(QStringLiteral("write needs --in"));
+    if (o.command == QLatin1String("report") && o.pdf.isEmpty() && o.html.isEmpty() && !o.text)
+        return usage(QStringLiteral("report needs --pdf, --html or --text"));
+    if (o.command == QLatin1String("report") && o.raw)
+        return usage(QStringLiteral("--raw belongs to show"));
 
     if (isTransfer)
         return transfer(o);
@@ -188,6 +226,8 @@ int Cli::run(const QStringList &arguments) {
         return encode(o);
     if (o.command == QLatin1String("decode"))
         return decode(o);
+    if (o.command == QLatin1String("report"))
+        return report(o);
     return show(o);
 }
 
@@ -370,11 +410,65 @@ int Cli::show(const Options &o) {
         return Failure;
     }
     QTextStream &out = *m_console.out;
-    for (const QString &line : CliListing::SettingsLines(data.header))
-        out << line << '\n';
-    out << '\n';
-    for (const QString &line : CliListing::ChannelLines(data.channels, data.language))
-        out << line << '\n';
+    if (o.raw) {
+        for (const QString &line : CliListing::SettingsLines(data.header))
+            out << line << '\n';
+        out << '\n';
+        for (const QString &line : CliListing::ChannelLines(data.channels, data.language))
+            out << line << '\n';
+    } else {
+        for (const QString &line : ReportText::Lines(buildReport(data, o)))
+            out << line << '\n';
+    }
     out.flush();
+    return Success;
+}
+
+Report Cli::buildReport(const ProgramData &data, const Options &o) const {
+    ReportSource source;
+    source.header = &data.header;
+    source.channels = &data.channels;
+    source.bandCode = data.bandCode;
+    source.fileName = o.file;
+    source.printed = QDateTime::currentDateTime();
+    source.allChannels = o.allChannels;
+    return ReportBuilder::Build(source, data.language);
+}
+
+int Cli::report(const Options &o) {
+    ProgramData data(o.home);
+    data.language.setIndex(o.language);
+    const DataFile::Error e = data.OpenFile(o.file);
+    if (e != DataFile::Error::None) {
+        error(fileErrorText(e, o.language));
+        return Failure;
+    }
+    const Report report = buildReport(data, o);
+    if ((!o.pdf.isEmpty() && !folderExists(o.pdf)) ||
+        (!o.html.isEmpty() && !folderExists(o.html))) {
+        error(Msg::FileError.text(o.language));
+        return Failure;
+    }
+    if (!o.html.isEmpty() &&
+        !saveBytes(o.html, ReportHtml::Render(report, ReportHtml::Flavour::Page).toUtf8())) {
+        error(Msg::FileError.text(o.language));
+        return Failure;
+    }
+    if (!o.pdf.isEmpty()) {
+        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+            error(QStringLiteral("PDF output needs the graphical toolkit (offscreen platform)"));
+            return Failure;
+        }
+        if (!ReportPrinter::WritePdf(report, o.pdf, o.paper)) {
+            error(Msg::FileError.text(o.language));
+            return Failure;
+        }
+    }
+    if (o.text) {
+        QTextStream &out = *m_console.out;
+        for (const QString &line : ReportText::Lines(report))
+            out << line << '\n';
+        out.flush();
+    }
     return Success;
 }

@@ -6,11 +6,14 @@
 #include <memory>
 
 class PortInterface;
+class ProgramData;
+struct Report;
 class PortListener;
 class QTextStream;
 
 // talvora-cli: reads and writes a radio with the same transfer engine as the GUI, and
-// converts between data files and memory images. run() returns the exit status: 0 only on
+// converts between data files and memory images, and shows a data file as a report (text,
+// HTML or PDF; a PDF needs a QGuiApplication, which main() makes for --pdf only). run() returns the exit status: 0 only on
 // success; every failure prints the text the GUI would show.
 class Cli {
 public:
@@ -42,6 +45,8 @@ private:
     int encode(const Options &o);
     int decode(const Options &o);
     int show(const Options &o);
+    int report(const Options &o);
+    Report buildReport(const ProgramData &data, const Options &o) const;
     bool confirm(const QString &question, const Options &o);
     void error(const QString &text);
 

@@ -98,6 +98,7 @@ void ProgramData::applyChannelDefaults() {
 
 void ProgramData::SetNewDefaults() {
     untitled = true;
+    readFromRadio = QDateTime();
     fileName = QStringLiteral("new.dat");
     pasteEnabled = false;
     header.Model.setText(QString::fromLatin1(ModelIdentifier));
@@ -145,6 +146,7 @@ DataFile::Error ProgramData::OpenFile(const QString &path) {
     RestoreFromSnapshot();
     fileName = path;
     untitled = false;
+    readFromRadio = QDateTime();
     return DataFile::Error::None;
 }
 
@@ -155,6 +157,7 @@ bool ProgramData::SaveFile(const QString &path) {
     TakeSnapshot();
     fileName = path;
     untitled = false;
+    readFromRadio = QDateTime();
     return true;
 }
 
@@ -165,5 +168,6 @@ void ProgramData::AdoptRadioImage(int radioBandCode) {
     dealer = DecodeDealerBlock(image);
     fileName = QStringLiteral("new.dat");
     untitled = true;
+    readFromRadio = QDateTime::currentDateTime();
     TakeSnapshot();
 }
