@@ -299,6 +299,7 @@ int Cli::transfer(const Options &o) {
     const std::unique_ptr<PortInterface> portPtr = m_portFactory(forwarder);
     TransferEngine engine(data, *portPtr, user);
     forwarder.target = &engine;
+    user.setEngine(&engine);
 
     bool started = false;
     if (o.command == QLatin1String("info")) {

@@ -196,8 +196,10 @@ void TestCli::encodeRefusesWhatDoesNotFit() {
     t[2].TxCtcss = 300;
     QVERIFY(DataFile::WriteFile(path("bad.dat"), h, t));
     const Run r = runCli({"encode", path("bad.dat"), "--out", path("bad.img")});
+    // A tone beyond a byte fits no radio slot: the file counts as damaged and is refused as
+    // it is opened, before anything is encoded.
     QCOMPARE(r.status, 1);
-    QCOMPARE(r.err.trimmed(), QStringLiteral("SetCommDataByFrequencyError"));
+    QCOMPARE(r.err.trimmed(), Msg::FileError.text(1));
     QVERIFY(!QFile::exists(path("bad.img")));
 
     t[2].TxCtcss = 1;
@@ -273,7 +275,7 @@ void TestCli::showRendersTheGrid() {
     c.Offset = 5;
     c.ShiftDir = 2;
     c.Bandwidth = 1;
-    c.Power = 7; // beyond the list: its first entry
+    c.Power = 3; // beyond the list (a radio's slot can hold it): its first entry
     c.RxToneType = 2;
     c.RxDcs = 19;
     c.TxToneType = 1;
