@@ -15,26 +15,31 @@ QString headerCell(const QString &text) {
     return esc(text).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
 }
 
-void channelTable(QString &h, const ReportTable &t) {
+void channelTable(QString &h, const ReportTable &t, const QList<int> &percents) {
     h += QStringLiteral("<h2>%1</h2>\n").arg(esc(t.title));
     if (t.rows.isEmpty()) {
         h += QStringLiteral("<p>%1</p>\n").arg(esc(t.emptyText));
         return;
     }
-    h += QStringLiteral("<table class=\"channels\" width=\"100%\" border=\"1\" cellspacing=\"0\" "
-                        "cellpadding=\"2\" style=\"border-collapse: collapse; border-color: %1\">\n"
-                        "<thead><tr>")
-             .arg(QLatin1String(LineColour));
-    // Column widths follow the contents: the grid's fixed widths would break longer captions
-    // in the middle of a word on paper.
-    for (const QString &header : t.headers)
-        h += QStringLiteral("<th style=\"color: %1\">%2</th>")
-                 .arg(QLatin1String(HeaderColour), headerCell(header));
+    // No cell borders on paper: drawn cell by cell they cost more than the rest of the page
+    // together; the shaded rows keep the lines apart as the grid does. A browser draws the
+    // style sheet's borders.
+    h += QStringLiteral("<table class=\"channels\" width=\"100%\" border=\"0\" cellspacing=\"0\" "
+                        "cellpadding=\"2\">\n<thead><tr>");
+    // Without widths the columns follow their contents (the grid's fixed widths would break
+    // longer captions in the middle of a word on paper).
+    for (qsizetype c = 0; c < t.headers.size(); ++c) {
+        const QString width =
+            c < percents.size() ? QStringLiteral(" width=\"%1%\"").arg(percents[c]) : QString();
+        h += QStringLiteral("<th%1 style=\"color: %2\">%3</th>")
+                 .arg(width, QLatin1String(HeaderColour), headerCell(t.headers[c]));
+    }
     h += QStringLiteral("</tr></thead>\n<tbody>\n");
     for (qsizetype r = 0; r < t.rows.size(); ++r) {
         const QStringList &row = t.rows[r];
-        // The grid shades its even rows, counting the VFO's as the first.
-        const bool even = row.value(0) != QLatin1String("VFO") && row.value(0).toInt() % 2 == 1;
+        // Every second row shaded as in the grid (where the VFO's is the first row); counted
+        // by printed rows, so that a plan of scattered channels still alternates.
+        const bool even = r % 2 == 1;
         h += even ? QStringLiteral("<tr bgcolor=\"%1\">").arg(QLatin1String(EvenRowColour))
                   : QStringLiteral("<tr>");
         for (qsizetype c = 0; c < row.size(); ++c) {
@@ -90,7 +95,7 @@ void settings(QString &h, const QList<ReportSection> &sections) {
 }
 } // namespace
 
-QString ReportHtml::Render(const Report &r, Flavour flavour) {
+QString ReportHtml::Render(const Report &r, Flavour flavour, const QList<int> &percents) {
     QString h;
     h.reserve(64 * 1024);
     const bool page = flavour == Flavour::Page;
@@ -104,20 +109,22 @@ QString ReportHtml::Render(const Report &r, Flavour flavour) {
                            "body { font-family: %3; font-size: 10pt; }\n"
                            "h1 { font-size: 14pt; } h2 { font-size: 12pt; } "
                            "h3 { font-size: 10pt; margin-bottom: 2px; }\n"
-                           "table.channels th, table.channels td { padding: 2px 4px; }\n"
+                           "table.channels { border-collapse: collapse; }\n"
+                           "table.channels th, table.channels td { padding: 2px 4px; "
+                           "border: 1px solid %4; }\n"
                            "table.channels thead { display: table-header-group; }\n"
                            "table.channels tr { page-break-inside: avoid; }\n"
                            "table.layout td { padding-right: 24px; }\n"
                            "@page { size: landscape; }\n"
                            "</style>\n</head>\n<body>\n")
                 .arg(r.languageIndex == 2 ? QStringLiteral("zh-CN") : QStringLiteral("en"),
-                     esc(r.title), font);
+                     esc(r.title), font, QLatin1String(LineColour));
         h += QStringLiteral("<h1>%1</h1>\n").arg(esc(r.title));
         rows(h, r.header, "header");
     } else {
         h += QStringLiteral("<html><body>\n");
     }
-    channelTable(h, r.channels);
+    channelTable(h, r.channels, percents);
     settings(h, r.settings);
     h += QStringLiteral("</body></html>\n");
     return h;

@@ -9,5 +9,7 @@
 // that QTextDocument lays out.
 namespace ReportHtml {
 enum class Flavour { Page, PrintBody };
-QString Render(const Report &report, Flavour flavour);
+// `columnPercents`: the channel table's column widths in percent of the page; without them
+// the columns follow their contents (which costs a paper layout two more passes a cell).
+QString Render(const Report &report, Flavour flavour, const QList<int> &columnPercents = {});
 } // namespace ReportHtml

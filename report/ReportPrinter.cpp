@@ -7,9 +7,13 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextDocument>
 #include <QTextOption>
+
+#include <algorithm>
+#include <numeric>
 
 namespace {
 constexpr qreal MarginMm = 10;
@@ -25,6 +29,49 @@ QFont reportFont(const Report &r, int points) {
     // No ligatures: text taken from the PDF must read "Off", not an "ff" glyph.
     f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
+}
+
+// The channel table's columns in percent of the page: each as wide as its widest cell and
+// caption line where the page has room for that, else as its widest cell and caption word;
+// the rest of the page shared out in the same proportion. Given to the layout, they spare it
+// measuring every cell twice.
+QList<int> columnPercents(const ReportTable &t, const QFont &body, QPaintDevice *device,
+                          qreal pageWidth) {
+    QFont bold = body;
+    bold.setBold(true);
+    const QFontMetricsF plain(body, device);
+    const QFontMetricsF strong(bold, device);
+    const qreal padding = plain.averageCharWidth() * 2;
+    QList<qreal> lines;
+    QList<qreal> words;
+    for (const QString &h : t.headers) {
+        qreal line = 0;
+        qreal word = 0;
+        for (const QString &l : h.split(QLatin1Char('\n')))
+            line = std::max(line, strong.horizontalAdvance(l));
+        for (const QString &w : QString(h).split(QRegularExpression(QStringLiteral("\\s+"))))
+            word = std::max(word, strong.horizontalAdvance(w));
+        lines.append(line + padding);
+        words.append(word + padding);
+    }
+    for (const QStringList &row : t.rows)
+        for (qsizetype c = 0; c < row.size() && c < lines.size(); ++c) {
+            const qreal w = plain.horizontalAdvance(row[c]) + padding;
+            lines[c] = std::max(lines[c], w);
+            words[c] = std::max(words[c], w);
+        }
+    const qreal wide = std::accumulate(lines.begin(), lines.end(), qreal(0));
+    const QList<qreal> &widths = wide <= pageWidth ? lines : words;
+    const qreal total =
+        wide <= pageWidth ? wide : std::accumulate(words.begin(), words.end(), qreal(0));
+    QList<int> percents;
+    for (const qreal w : widths)
+        percents.append(std::max(1, int(w * 100 / total)));
+    // What rounding down left over goes to the widest column, so that the table fills the page.
+    const int used = std::accumulate(percents.begin(), percents.end(), 0);
+    if (!percents.isEmpty() && used < 100)
+        *std::max_element(percents.begin(), percents.end()) += 100 - used;
+    return percents;
 }
 
 // Two lines: model and band on the left, printed date on the right; then the file or origin
@@ -71,18 +118,20 @@ int ReportPrinter::Paint(const Report &report, QPagedPaintDevice &device) {
 
     QTextDocument doc;
     // Laid out for the device itself, so that fonts, padding and borders come out at their
-    // sizes on paper.
+    // sizes on paper. Everything that changes the layout is set before the text arrives, so
+    // that the document is laid out once.
     doc.documentLayout()->setPaintDevice(&device);
-    doc.setDefaultFont(reportFont(report, BodyPoints));
+    const QFont bodyFont = reportFont(report, BodyPoints);
+    doc.setDefaultFont(bodyFont);
     doc.setDocumentMargin(0);
     // Narrow columns (portrait paper) wrap between words, never inside a frequency.
     QTextOption option = doc.defaultTextOption();
     option.setWrapMode(QTextOption::WordWrap);
     doc.setDefaultTextOption(option);
-    doc.setHtml(ReportHtml::Render(report, ReportHtml::Flavour::PrintBody));
     const qreal bodyHeight = height - headerHeight;
     doc.setPageSize(QSizeF(width, bodyHeight));
-
+    const QList<int> percents = columnPercents(report.channels, bodyFont, &device, width);
+    doc.setHtml(ReportHtml::Render(report, ReportHtml::Flavour::PrintBody, percents));
     const int pages = std::max(1, doc.pageCount());
     for (int page = 0; page < pages; ++page) {
         if (page > 0 && !device.newPage())
