@@ -3,6 +3,7 @@
 #include "ChannelGrid.h"
 #include "FormTexts.h"
 #include "FrmComSet.h"
+#include "FrmFleet.h"
 #include "FrmLanguage.h"
 #include "FrmModel.h"
 #include "FrmOption.h"
@@ -46,6 +47,7 @@ namespace {
 constexpr int MinimumWidthTwips = 3000;
 const char *const SettingsApplication = "Talvora";
 const char *const SettingsGroup = "Settings";
+const char *const StopQuestionName = "StopWriteQuestion";
 } // namespace
 
 frmMain::frmMain(ProgramData &data, QWidget *parent)
@@ -191,6 +193,7 @@ void frmMain::buildMenus() {
     QMenu *pro = topMenu("mnuPro", 1040);
     addEntry(pro, "mnuProRead", 1041, &frmMain::mnuProRead_Click);
     addEntry(pro, "MnuProWrite", 1042, &frmMain::MnuProWrite_Click);
+    addEntry(pro, "MnuProWriteFleet", FleetText::MenuEntry, &frmMain::MnuProWriteFleet_Click);
     addEntry(pro, "MnuProPassWord", 1043, &frmMain::MnuProPassWord_Click);
 
     QMenu *view = topMenu("MnuView", 1020);
@@ -754,10 +757,30 @@ void frmMain::RunProgress(int mode) {
                 m_engine->StartWrite();
         },
         this);
+    dlg->setCancelCaption(m_data.language.LoadText(FormTexts::CancelKey));
+    connect(dlg, &FrmProgress::cancelRequested, this, [this, mode] { StopTransfer(mode); });
     m_progress = dlg;
     emit progressShown(dlg);
     dlg->exec();
     delete dlg;
+}
+
+void frmMain::StopTransfer(int mode) {
+    if (!m_engine->isActive() || m_engine->stopping())
+        return;
+    if (mode == 2) {
+        // A write stopped part-way leaves the radio with part of the new data: asked first.
+        // The write goes on meanwhile; should it end first, the question goes with it.
+        const int answer = ShowMessageBox(
+            m_progress ? static_cast<QWidget *>(m_progress) : this, m_data.language,
+            QMessageBox::Warning, m_data.language.LoadText(ShellTextKeys::StopWriteQuestion),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+            QString::fromLatin1(StopQuestionName));
+        if (answer != QMessageBox::Yes || !m_engine->isActive())
+            return;
+    }
+    if (m_engine->StopByUser() && m_progress)
+        m_progress->setStopping();
 }
 
 void frmMain::mnuProRead_Click() {
@@ -790,6 +813,13 @@ void frmMain::MnuProWrite_Click() {
     RunProgress(2);
 }
 
+void frmMain::MnuProWriteFleet_Click() {
+    if (m_engine->isActive() || !MSFlexGrid1->SaveOldGridData())
+        return;
+    FrmFleet dlg(m_data, this);
+    dlg.exec();
+}
+
 void frmMain::MnuEMg_Click() {
     if (m_engine->isActive())
         return;
@@ -797,6 +827,8 @@ void frmMain::MnuEMg_Click() {
 }
 
 void frmMain::transferEnded(int mode, bool success) {
+    if (auto *question = findChild<QMessageBox *>(QString::fromLatin1(StopQuestionName)))
+        question->done(QMessageBox::No);
     if (m_progress)
         m_progress->Finish();
     if (!success)

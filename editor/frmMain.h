@@ -59,6 +59,8 @@ public:
     void MnuSetInit_Click();
     void mnuProRead_Click();
     void MnuProWrite_Click();
+    // The current data to the radios on several ports (Program > "Write to several radios...").
+    void MnuProWriteFleet_Click();
     void MnuProPassWord_Click();
     void MnuViewToolBar_Click();
     void MnuViewStatusBar_Click();
@@ -118,6 +120,8 @@ private:
     void showFileError();
     int message(const QString &text, int icon, int buttons, int defaultButton = 0);
     void RunProgress(int mode);
+    // Cancel in the progress dialog: a write asks first.
+    void StopTransfer(int mode);
     void transferEnded(int mode, bool success);
 
     ProgramData &m_data;

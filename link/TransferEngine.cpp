@@ -12,6 +12,7 @@
 #include "TransferPlan.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr unsigned modeBit(TransferEngine::Mode m) {
@@ -38,6 +39,8 @@ constexpr int TextWriteDone = 2005;
 constexpr int TextReadFailed = 2006;
 constexpr int TextWriteFailed = 2007;
 constexpr int TextDealerReadFailed = 2008;
+constexpr int TextCancelled = 6703;
+constexpr int TextWriteCancelled = 6705;
 
 QString cutAtNul(const QString &text) {
     const qsizetype nul = text.indexOf(QChar(u'\0'));
@@ -482,6 +485,7 @@ void TransferEngine::SendNextRead() {
 }
 
 void TransferEngine::SendWriteFrame() {
+    m_sentData = true;
     const QByteArray data = m_data.image.bytes(m_address, Frame::BlockLength);
     request(DataFrameEcho, DataFrameEcho + 1, Frame::DataFrame(m_address, data));
 }
@@ -508,6 +512,11 @@ void TransferEngine::EndTransfer(bool success, const QList<Notice> &notices) {
     if (m_state == State::Idle && m_mode == Mode::None)
         return;
     const Mode ended = m_mode;
+    // A stop by the user ends as cancelled, however the "END" before it fared.
+    const bool cancelled = std::exchange(m_stopping, false);
+    if (cancelled)
+        success = false;
+    m_outcome = cancelled ? Outcome::Cancelled : success ? Outcome::Succeeded : Outcome::Failed;
     m_state = State::Idle;
     m_mode = Mode::None;
     m_question = Question::None;
@@ -521,10 +530,19 @@ void TransferEngine::EndTransfer(bool success, const QList<Notice> &notices) {
     else if (success && ended == Mode::DealerRead)
         m_data.dealer = DecodeDealerBlock(m_data.image);
 
-    for (const Notice &notice : notices)
-        m_user.showMessage(notice.text, notice.icon);
+    if (!cancelled) {
+        for (const Notice &notice : notices)
+            m_user.showMessage(notice.text, notice.icon);
+    }
     m_user.transferEnded(static_cast<int>(ended), success);
 
+    if (cancelled) {
+        const bool partWritten = ended == Mode::Write && m_sentData;
+        m_user.showMessage(text(partWritten ? TextWriteCancelled : TextCancelled),
+                           partWritten ? TransferUser::Icon::Exclamation
+                                       : TransferUser::Icon::None);
+        return;
+    }
     int key = 0;
     switch (ended) {
     case Mode::Read:
@@ -550,6 +568,8 @@ bool TransferEngine::prepare(Mode mode) {
     if (m_state != State::Idle)
         return false;
     m_mode = mode;
+    m_stopping = false;
+    m_sentData = false;
     if (!PreparePort()) {
         m_mode = Mode::None;
         m_user.showMessage(text(TextPortError), TransferUser::Icon::None);
@@ -616,6 +636,23 @@ bool TransferEngine::Cancel() {
         EndTransfer(false);
     else
         abandonPrepared();
+    return true;
+}
+
+bool TransferEngine::StopByUser() {
+    if (m_state == State::Idle)
+        return m_mode != Mode::None && Cancel();
+    if (m_stopping || m_state == State::EndSent)
+        return false;
+    m_stopping = true;
+    m_question = Question::None;
+    // The radio is in programming mode once it has answered the handshake; "END" takes it
+    // out. Without a session, or with the port gone, there is nobody to tell.
+    const bool session = m_state != State::HandshakeSent && m_port.isOpen();
+    if (session)
+        SendEnd();
+    else
+        EndTransfer(false);
     return true;
 }
 

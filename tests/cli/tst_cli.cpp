@@ -159,6 +159,12 @@ void TestCli::usageErrors_data() {
     QTest::newRow("bad language") << QStringList{"info", "--lang", "fr"};
     QTest::newRow("long password") << QStringList{"info", "--password", "12345"};
     QTest::newRow("unknown option") << QStringList{"info", "--colour"};
+    QTest::newRow("a port named twice") << QStringList{
+        "write", "--in", "x.dat", "--port", "ttyUSB0", "--port", "ttyUSB1", "--port", "ttyUSB0"};
+    QTest::newRow("read of several ports")
+        << QStringList{"read", "--out", "x.dat", "--port", "ttyUSB0", "--port", "ttyUSB1"};
+    QTest::newRow("repeat without write") << QStringList{"info", "--repeat"};
+    QTest::newRow("log without write") << QStringList{"info", "--log", "x.csv"};
 }
 
 void TestCli::usageErrors() {
