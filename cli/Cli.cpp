@@ -17,6 +17,10 @@
 #include "ProgramData.h"
 #include "SafeTextKeys.h"
 #include "SafetySettings.h"
+#include "ReportBuilder.h"
+#include "ReportHtml.h"
+#include "ReportPrinter.h"
+#include "ReportText.h"
 #include "SettingsCodec.h"
 #include "SetupFile.h"
 #include "TransferEngine.h"
@@ -28,6 +32,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSaveFile>
 #include <QTextStream>
 #include <vector>
@@ -54,6 +59,12 @@ struct Cli::Options {
     QString into; // import-csv: the data file the rows go into
     ChannelCsvImport::Mode mode = ChannelCsvImport::Mode::Merge;
     bool strict = false;
+    bool raw = false;
+    bool allChannels = false;
+    QString pdf;
+    QString html;
+    bool text = false;
+    QPageSize::PageSizeId paper = QPageSize::A4;
 };
 
 namespace {
@@ -109,7 +120,9 @@ const char *const UsageText =
     "       talvora-cli info --port P\n"
     "       talvora-cli encode F.dat --out F.img\n"
     "       talvora-cli decode F.img --out F.dat [--band N]\n"
-    "       talvora-cli show F.dat\n"
+    "       talvora-cli show F.dat [--raw] [--all-channels]\n"
+    "       talvora-cli report F.dat --pdf OUT.pdf | --html OUT.html | --text\n"
+    "                  [--all-channels] [--paper a4|letter]\n"
     "       talvora-cli export-csv F.dat --out F.csv\n"
     "       talvora-cli import-csv F.csv --out NEW.dat [--into BASE.dat] "
     "[--mode replace|merge|append] [--band N] [--strict]\n"
@@ -149,8 +162,15 @@ int Cli::run(const QStringList &arguments) {
     const QCommandLineOption mode(QStringLiteral("mode"), QString(), QStringLiteral("M"));
     const QCommandLineOption strict(QStringLiteral("strict"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption raw(QStringLiteral("raw"));
+    const QCommandLineOption allChannels(QStringLiteral("all-channels"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("F"));
+    const QCommandLineOption html(QStringLiteral("html"), QString(), QStringLiteral("F"));
+    const QCommandLineOption text(QStringLiteral("text"));
+    const QCommandLineOption paper(QStringLiteral("paper"), QString(), QStringLiteral("P"));
     parser.addOptions({port, out, in, password, yes, retries, lang, quiet, home, band, noVerify,
-                       log, repeat, into, mode, strict, help});
+                       log, repeat, into, mode, strict, help, raw, allChannels, pdf, html, text,
+                       paper});
     if (!parser.parse(arguments))
         return usage(parser.errorText());
     const QStringList args = parser.positionalArguments();
@@ -199,6 +219,20 @@ int Cli::run(const QStringList &arguments) {
         if (!ok || o.band < 0 || o.band > 255)
             return usage(QStringLiteral("--band takes a band code"));
     }
+    o.raw = parser.isSet(raw);
+    o.allChannels = parser.isSet(allChannels);
+    o.pdf = parser.value(pdf);
+    o.html = parser.value(html);
+    o.text = parser.isSet(text);
+    if (parser.isSet(paper)) {
+        const QString p = parser.value(paper).toLower();
+        if (p == QLatin1String("a4"))
+            o.paper = QPageSize::A4;
+        else if (p == QLatin1String("letter"))
+            o.paper = QPageSize::Letter;
+        else
+            return usage(QStringLiteral("--paper takes a4 or letter"));
+    }
     if (o.passwordGiven && o.password.size() > 4)
         return usage(QStringLiteral("--password takes up to 4 characters"));
     o.into = parser.value(into);
@@ -222,7 +256,7 @@ int Cli::run(const QStringList &arguments) {
 
     const bool needsFile =
         o.command == QLatin1String("encode") || o.command == QLatin1String("decode") ||
-        o.command == QLatin1String("show") || o.command == QLatin1String("export-csv") || isImport;
+        o.command == QLatin1String("show") || o.command == QLatin1String("report") || o.command == QLatin1String("export-csv") || isImport;
     const bool isTransfer =
         o.command == QLatin1String("read") || o.command == QLatin1String("write") ||
         o.command == QLatin1String("info") || o.command == QLatin1String("verify");
@@ -251,6 +285,10 @@ int Cli::run(const QStringList &arguments) {
     if ((o.command == QLatin1String("write") || o.command == QLatin1String("verify")) &&
         o.in.isEmpty())
         return usage(QStringLiteral("%1 needs --in").arg(o.command));
+    if (o.command == QLatin1String("report") && o.pdf.isEmpty() && o.html.isEmpty() && !o.text)
+        return usage(QStringLiteral("report needs --pdf, --html or --text"));
+    if (o.command == QLatin1String("report") && o.raw)
+        return usage(QStringLiteral("--raw belongs to show"));
     const bool fleet = o.ports.size() > 1 || o.repeat || parser.isSet(log);
     if (fleet && o.command != QLatin1String("write"))
         return usage(QStringLiteral("only write takes several ports, --repeat or --log"));
@@ -275,6 +313,8 @@ int Cli::run(const QStringList &arguments) {
         return exportCsv(o);
     if (isImport)
         return importCsv(o);
+    if (o.command == QLatin1String("report"))
+        return report(o);
     return show(o);
 }
 
@@ -474,11 +514,16 @@ int Cli::show(const Options &o) {
         return Failure;
     }
     QTextStream &out = *m_console.out;
-    for (const QString &line : CliListing::SettingsLines(data.header))
-        out << line << '\n';
-    out << '\n';
-    for (const QString &line : CliListing::ChannelLines(data.channels, data.language))
-        out << line << '\n';
+    if (o.raw) {
+        for (const QString &line : CliListing::SettingsLines(data.header))
+            out << line << '\n';
+        out << '\n';
+        for (const QString &line : CliListing::ChannelLines(data.channels, data.language))
+            out << line << '\n';
+    } else {
+        for (const QString &line : ReportText::Lines(buildReport(data, o)))
+            out << line << '\n';
+    }
     out.flush();
     return Success;
 }
@@ -517,6 +562,55 @@ int Cli::printDifferences(const Compare::Side &a, const Compare::Side &b, const 
         *m_console.out << language.LoadText(SafeText::Identical) << '\n';
     m_console.out->flush();
     return differences.isEmpty() ? Success : Failure;
+}
+
+Report Cli::buildReport(const ProgramData &data, const Options &o) const {
+    ReportSource source;
+    source.header = &data.header;
+    source.channels = &data.channels;
+    source.bandCode = data.bandCode;
+    source.fileName = o.file;
+    source.printed = QDateTime::currentDateTime();
+    source.allChannels = o.allChannels;
+    return ReportBuilder::Build(source, data.language);
+}
+
+int Cli::report(const Options &o) {
+    ProgramData data(o.home);
+    data.language.setIndex(o.language);
+    const DataFile::Error e = data.OpenFile(o.file);
+    if (e != DataFile::Error::None) {
+        error(fileErrorText(e, o.language));
+        return Failure;
+    }
+    const Report report = buildReport(data, o);
+    if ((!o.pdf.isEmpty() && !folderExists(o.pdf)) ||
+        (!o.html.isEmpty() && !folderExists(o.html))) {
+        error(Msg::FileError.text(o.language));
+        return Failure;
+    }
+    if (!o.html.isEmpty() &&
+        !saveBytes(o.html, ReportHtml::Render(report, ReportHtml::Flavour::Page).toUtf8())) {
+        error(Msg::FileError.text(o.language));
+        return Failure;
+    }
+    if (!o.pdf.isEmpty()) {
+        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+            error(QStringLiteral("PDF output needs the graphical toolkit (offscreen platform)"));
+            return Failure;
+        }
+        if (!ReportPrinter::WritePdf(report, o.pdf, o.paper)) {
+            error(Msg::FileError.text(o.language));
+            return Failure;
+        }
+    }
+    if (o.text) {
+        QTextStream &out = *m_console.out;
+        for (const QString &line : ReportText::Lines(report))
+            out << line << '\n';
+        out.flush();
+    }
+    return Success;
 }
 
 namespace {

@@ -9,11 +9,13 @@
 
 class PortInterface;
 class ProgramData;
+struct Report;
 class PortListener;
 class QTextStream;
 
 // talvora-cli: reads and writes a radio with the same transfer engine as the GUI, and
-// converts between data files and memory images. run() returns the exit status: 0 only on
+// converts between data files and memory images, and shows a data file as a report (text,
+// HTML or PDF; a PDF needs a QGuiApplication, which main() makes for --pdf only). run() returns the exit status: 0 only on
 // success; every failure prints the text the GUI would show.
 class Cli {
 public:
@@ -56,6 +58,8 @@ private:
     int diff(const Options &o);
     int printDifferences(const Compare::Side &a, const Compare::Side &b, const Options &o);
     void keepBackup(int kind, const ProgramData &data);
+    int report(const Options &o);
+    Report buildReport(const ProgramData &data, const Options &o) const;
     bool confirm(const QString &question, const Options &o);
     void error(const QString &text);
 

@@ -5,6 +5,7 @@
 #include "EnterMovesFocus.h"
 #include "PowerOnCharBox.h"
 #include "ProgramData.h"
+#include "SettingsTexts.h"
 #include "TextHelpers.h"
 #include "Twips.h"
 
@@ -198,45 +199,16 @@ void FrmOption::setCaptions() {
 }
 
 void FrmOption::fillLists() {
-    const Language &lang = m_data.language;
-    auto T = [&lang](int key) { return lang.LoadText(key); };
-    auto fill = [this](int i, const QStringList &items) {
-        Combo1[i]->clear();
-        Combo1[i]->addItems(items);
-    };
-    auto numbers = [](int from, int to) {
-        QStringList l;
-        for (int n = from; n <= to; ++n)
-            l << QString::number(n);
-        return l;
-    };
-
     QStringList used;
     for (const FreData &rec : m_data.channels)
         if (rec.Used == 1 && rec.ChNo != 0)
             used << QString::number(rec.ChNo);
-    fill(0, used);
-    fill(1, {QStringLiteral("2.5K"), QStringLiteral("5K"), QStringLiteral("6.25K"),
-             QStringLiteral("10K"), QStringLiteral("12.5K"), QStringLiteral("20K"),
-             QStringLiteral("25K"), QStringLiteral("30K"), QStringLiteral("50K")});
-    QStringList tot{T(1755)};
-    for (int n = 1; n <= 30; ++n)
-        tot << QString::number(n) + T(1782);
-    fill(2, tot);
-    fill(3, numbers(1, 16));
-    fill(4, {T(1755), QStringLiteral("30 ") + T(1782), QStringLiteral("1 ") + T(1783),
-             QStringLiteral("2 ") + T(1783)});
-    fill(5, numbers(0, 9));
-    fill(6, numbers(1, 30));
-    fill(7, {T(1747), T(1748), T(1749)});
-    fill(8, {T(1751), T(1750), T(1752)});
-    fill(9, {T(1755), T(5302), T(3010), T(3011), T(3012)});
-    fill(10, {T(1755), QStringLiteral("55.2Hz"), QStringLiteral("259.2Hz")});
-    fill(11, {T(1794), T(1795)});
-    fill(12, {T(1754), T(1753)});
-    fill(13, {T(1796), T(1797)});
-    fill(14, {T(1755), T(1756)});
-    fill(15, {T(5300), T(5301)});
+    Combo1[0]->clear();
+    Combo1[0]->addItems(used);
+    for (int i = 1; i < ComboCount; ++i) {
+        Combo1[i]->clear();
+        Combo1[i]->addItems(SettingsTexts::OptionItems(m_data.language, i));
+    }
 
     // The first row holds the display mode and, beside it, the second selector within the
     // width of the first selector below them.

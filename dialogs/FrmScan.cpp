@@ -3,6 +3,7 @@
 #include "ChannelTableEditor.h"
 #include "DialogKit.h"
 #include "ProgramData.h"
+#include "SettingsTexts.h"
 #include "TextHelpers.h"
 
 #include <QComboBox>
@@ -98,25 +99,13 @@ void FrmScan::setCaptions() {
 
 void FrmScan::fillLists() {
     const Language &lang = m_data.language;
-    auto T = [&lang](int key) { return lang.LoadText(key); };
-    const QString plus = QStringLiteral(" + ");
-    const QString priority = T(2403);
-
-    Combo1[0]->addItems({T(2430), T(2431)});
-    Combo1[1]->addItems({T(2430), priority + QLatin1Char('1'), priority + QLatin1Char('2'),
-                         priority + QStringLiteral("1 + ") + priority + QLatin1Char('2')});
-    m_master = {T(2432),
-                T(2432) + plus + T(2433),
-                priority + QLatin1Char('1'),
-                priority + QLatin1Char('2'),
-                T(2434),
-                T(2435),
-                priority + QLatin1Char('1') + plus + T(2433),
-                priority + QLatin1Char('2') + plus + T(2433)};
+    Combo1[0]->addItems(SettingsTexts::ScanModeItems(lang));
+    Combo1[1]->addItems(SettingsTexts::PriorityModeItems(lang));
+    m_master = SettingsTexts::RevertMasterTable(lang);
     for (int i : {7, 8})
-        Combo1[i]->addItems(tenths(5, 50));
+        Combo1[i]->addItems(SettingsTexts::BackScanTimes());
     for (int i : {9, 10})
-        Combo1[i]->addItems(tenths(1, 50));
+        Combo1[i]->addItems(SettingsTexts::ResumeDelays());
 
     // Channel numbers in use, each once, in numeric order (text order would put 10 before 2).
     std::vector<int> numbers;
@@ -161,8 +150,6 @@ void FrmScan::enable(int from, int to, bool on) {
 }
 
 void FrmScan::buildRevertList() {
-    static const std::vector<int> offered[4] = {
-        {0, 1, 4, 5}, {0, 1, 2, 4, 5, 6}, {0, 1, 3, 4, 5, 7}, {0, 1, 2, 3, 4, 5, 6, 7}};
     const QSignalBlocker quiet(Combo1[6]);
     Combo1[6]->clear();
     const int mode = Combo1[1]->currentIndex();
@@ -183,7 +170,7 @@ void FrmScan::buildRevertList() {
         return;
     // Each entry carries its master position, so that equal texts from an incomplete
     // language file cannot be mistaken for one another.
-    for (int m : offered[mode])
+    for (int m : SettingsTexts::RevertOffered(mode))
         Combo1[6]->addItem(m_master[m], m);
 }
 

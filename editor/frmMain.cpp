@@ -25,6 +25,8 @@
 #include "MessageBoxes.h"
 #include "Messages.h"
 #include "ProgramData.h"
+#include "ReportCommands.h"
+#include "ReportTexts.h"
 #include "QtSerialBinding.h"
 #include "SafeTextKeys.h"
 #include "ShellTextKeys.h"
@@ -89,6 +91,7 @@ frmMain::frmMain(ProgramData &data, QWidget *parent)
 
     m_history = new EditHistory(m_data.editor(), m_data.language, this);
 
+    m_report = new ReportCommands(m_data, this);
     ApplyFormFont(this, m_data.language);
     buildMenus();
     buildToolBar();
@@ -181,6 +184,23 @@ void frmMain::buildMenus() {
     addEntry(file, "mnuFileExportCsv", ExportCsvKey, &frmMain::mnuFileExportCsv_Click);
     hidden(file->addSeparator())->setObjectName(QStringLiteral("mnuFileBar0"));
     hidden(addEntry(file, "mnuFilePrint", 1005, &frmMain::mnuFilePrint_Click));
+    file->addSeparator()->setObjectName(QStringLiteral("mnuFileBarReport"));
+    // A pending cell edit is committed first, so that paper shows what the grid shows.
+    const auto report = [this](auto command) {
+        return [this, command] {
+            if (MSFlexGrid1->SaveOldGridData())
+                (m_report->*command)();
+        };
+    };
+    connect(addEntry(file, "mnuFilePrintPreview", ReportTexts::MenuPrintPreview, nullptr),
+            &QAction::triggered, this, report(&ReportCommands::PrintPreview));
+    connect(addEntry(file, "mnuFilePrintReport", ReportTexts::MenuPrint, nullptr,
+                     QKeySequence(Qt::CTRL | Qt::Key_P)),
+            &QAction::triggered, this, report(&ReportCommands::Print));
+    connect(addEntry(file, "mnuFileExportPdf", ReportTexts::MenuExportPdf, nullptr),
+            &QAction::triggered, this, report(&ReportCommands::ExportPdf));
+    connect(addEntry(file, "mnuFileExportHtml", ReportTexts::MenuExportHtml, nullptr),
+            &QAction::triggered, this, report(&ReportCommands::ExportHtml));
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar1"));
     addEntry(file, "mnuFileExit", 1006, &frmMain::mnuFileExit_Click);
 

@@ -19,6 +19,7 @@ class EditHistory;
 class GuiTransferUser;
 class PortInterface;
 class ProgramData;
+class ReportCommands;
 class QAction;
 class QLabel;
 class QMenu;
@@ -47,6 +48,8 @@ public:
     ChannelCommands &commands() const { return *m_commands; }
     // A menu entry or toolbar button by its name ("mnuFileNew", "TCommRead", ...).
     QAction *action(const QString &name) const;
+    // The print and export commands of the File menu.
+    ReportCommands *reportCommands() const { return m_report; }
     // The progress dialog while a read or a write runs.
     FrmProgress *progressDialog() const { return m_progress; }
 
@@ -173,6 +176,7 @@ private:
     QLabel *m_statusTime = nullptr;
     QTimer m_clock;
     QList<QAction *> m_channelActions;
+    ReportCommands *m_report = nullptr;
     FileChooser m_chooseFile;
     QString m_lastDir;
 

@@ -108,6 +108,7 @@ void ProgramData::applyChannelDefaults() {
 
 void ProgramData::SetNewDefaults() {
     untitled = true;
+    readFromRadio = QDateTime();
     fileName = QStringLiteral("new.dat");
     editor().ClearPasteEnabled();
     header.Model.setText(QString::fromLatin1(ModelIdentifier));
@@ -163,6 +164,7 @@ DataFile::Error ProgramData::OpenFile(const QString &path) {
     fileName = path;
     untitled = false;
     emit editor().fileOpened();
+    readFromRadio = QDateTime();
     return DataFile::Error::None;
 }
 
@@ -173,6 +175,7 @@ bool ProgramData::SaveFile(const QString &path) {
     TakeSnapshot();
     fileName = path;
     untitled = false;
+    readFromRadio = QDateTime();
     return true;
 }
 
@@ -188,5 +191,6 @@ void ProgramData::adoptRadioImage(int radioBandCode) {
     dealer = DecodeDealerBlock(image);
     fileName = QStringLiteral("new.dat");
     untitled = true;
+    readFromRadio = QDateTime::currentDateTime();
     TakeSnapshot();
 }

@@ -9,6 +9,7 @@
 #include "MemoryImage.h"
 #include "TransferPlan.h"
 
+#include <QDateTime>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -46,6 +47,9 @@ public:
 
     QString fileName = QStringLiteral("new.dat");
     bool untitled = true;
+    // When the data came from a radio and have not been saved or replaced since; invalid
+    // otherwise. Reports name it instead of "new.dat".
+    QDateTime readFromRadio;
 
     DealerInfo dealer;
     MemoryImage image;

@@ -117,6 +117,7 @@ private slots:
     void decodeAsACompletedRead();
     void decodeRefusesAnImageOfTheWrongSize();
     void showRendersTheGrid();
+    void showReadsInWords();
     void showInChinese();
     void showRefusesForeignFiles_data();
     void showRefusesForeignFiles();
@@ -439,7 +440,8 @@ void TestCli::showRendersTheGrid() {
     c.SqlCon = 1;
     c.ChName.setText(QStringLiteral("AB-1"));
     QVERIFY(DataFile::WriteFile(path("s.dat"), h, t));
-    const Run r = runCli({"show", path("s.dat")});
+    // The field dump for scripts.
+    const Run r = runCli({"show", path("s.dat"), "--raw"});
     QCOMPARE(r.status, 0);
     const QStringList lines = r.out.split(QLatin1Char('\n'));
     QVERIFY(lines
@@ -457,6 +459,29 @@ void TestCli::showRendersTheGrid() {
                            text(1208), "D023N",     "62.5",      text(1785)};
     QCOMPARE(ch7, want);
     QCOMPARE(lines.at(gridStart + 200), QStringLiteral("199"));
+}
+
+void TestCli::showReadsInWords() {
+    FileHeader h;
+    h.Option.KeyBeep = 1;
+    h.Option.TotIndex = 2;
+    ChannelTable t{};
+    ResetChannelNumbers(t);
+    SetDefaultChannel(t[0], 445.0);
+    SetDefaultChannel(t[3], 438.5);
+    QVERIFY(DataFile::WriteFile(path("w.dat"), h, t));
+    const Run r = runCli({"show", path("w.dat")});
+    QCOMPARE(r.status, 0);
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    QVERIFY(lines.contains(QStringLiteral("    ") + text(1716) + QStringLiteral(": ") + text(1756)));
+    QVERIFY(lines.contains(QStringLiteral("    ") + text(1704) + QStringLiteral(": 2") + text(1782)));
+    QVERIFY(!r.out.contains(QStringLiteral("KeyBeep")));
+    const QStringList channelRows = lines.filter(QRegularExpression(QStringLiteral("^\\d+ ")));
+    QCOMPARE(channelRows.size(), 1);
+    QVERIFY(channelRows.first().contains(QStringLiteral("438.50000")));
+    // All rows on request, the empty ones as their label.
+    const Run all = runCli({"show", path("w.dat"), "--all-channels"});
+    QVERIFY(all.out.split(QLatin1Char('\n')).contains(QStringLiteral("199")));
 }
 
 void TestCli::showInChinese() {

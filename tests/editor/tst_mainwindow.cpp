@@ -84,7 +84,8 @@ private slots:
         QCOMPARE(visible,
                  (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs",
                               "MnuFileCompare", "-", "mnuFileImportCsv", "mnuFileExportCsv", "-",
-                              "mnuFileExit"}));
+                              "mnuFilePrintPreview", "mnuFilePrintReport", "mnuFileExportPdf",
+                              "mnuFileExportHtml", "-", "mnuFileExit"}));
         for (const char *hidden : {"mnuFilePrint", "mnuEditCH", "MnuViewRadio", "MnuViewDTMF",
                                    "MnuView2Tone", "MnuView5Tone", "MnuViewAlert", "MnuCommBook",
                                    "mnuTestData", "MnuHelpContent", "MnuHelpAutoTest"})
