@@ -26,14 +26,6 @@ constexpr int TextRevertChannel = 2406;
 constexpr int LabelGapTwips = 100;
 // The controls the form shows, top to bottom; 3 and 5 belong to a hidden design.
 constexpr int Shown[] = {0, 1, 2, 4, 6, 7, 8, 9, 10};
-
-// Tenths of a second as "0.0".
-QStringList tenths(int from, int to) {
-    QStringList l;
-    for (int n = from; n <= to; ++n)
-        l << QStringLiteral("%1.%2").arg(n / 10).arg(n % 10);
-    return l;
-}
 } // namespace
 
 FrmScan::FrmScan(ProgramData &data, QWidget *parent)
