@@ -854,6 +854,8 @@ bool frmMain::ImportCsvFile(const QString &path) {
         return false;
     const ChannelCsvImport::Plan &plan = dlg.plan();
     ChannelTableEditor &editor = MSFlexGrid1->tableEditor();
+    // The whole import is one change, one undo step.
+    const ChannelTableEditor::Step step(editor, DataChange::Kind::Import);
     for (std::size_t i = 0; i < plan.changes.size(); ++i) {
         const ChannelCsvImport::Change &c = plan.changes[i];
         // The settings' channel references follow once every channel is in place.
