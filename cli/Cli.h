@@ -28,8 +28,17 @@ public:
     using PortFactory = std::function<std::unique_ptr<PortInterface>(PortListener &)>;
 
     // diff and verify: Success the same, Failure different, Unreadable nothing to compare.
-    // Interrupted: the user stopped a transfer (Ctrl+C), the status a shell gives SIGINT.
-    enum Status { Success = 0, Failure = 1, UsageError = 2, Unreadable = 2, Interrupted = 130 };
+    // RowsRefused: an import took some rows of a channel list but not all (with --strict it
+    // then wrote nothing). Interrupted: the user stopped a transfer (Ctrl+C), the status a
+    // shell gives SIGINT.
+    enum Status {
+        Success = 0,
+        Failure = 1,
+        UsageError = 2,
+        Unreadable = 2,
+        RowsRefused = 3,
+        Interrupted = 130
+    };
 
     Cli(const Console &console, PortFactory portFactory);
 
@@ -52,6 +61,8 @@ private:
     int diff(const Options &o);
     int printDifferences(const Compare::Side &a, const Compare::Side &b, const Options &o);
     void keepBackup(int kind, const ProgramData &data);
+    int exportCsv(const Options &o);
+    int importCsv(const Options &o);
     bool confirm(const QString &question, const Options &o);
     void error(const QString &text);
 

@@ -82,7 +82,8 @@ private slots:
             if (a->isVisible())
                 visible << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
         QCOMPARE(visible, (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs",
-                                       "MnuFileCompare", "-", "mnuFileExit"}));
+                                       "MnuFileCompare", "-", "mnuFileImportCsv",
+                                       "mnuFileExportCsv", "-", "mnuFileExit"}));
         for (const char *hidden : {"mnuFilePrint", "mnuEditCH", "MnuViewRadio", "MnuViewDTMF",
                                    "MnuView2Tone", "MnuView5Tone", "MnuViewAlert", "MnuCommBook",
                                    "mnuTestData", "MnuHelpContent", "MnuHelpAutoTest"})
