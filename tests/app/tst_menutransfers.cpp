@@ -19,6 +19,8 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QSerialPort>
+#include <QThreadPool>
 #include <QtTest>
 
 using namespace ShellTestKit;
@@ -84,6 +86,19 @@ private:
     std::function<bool()> m_condition;
     std::function<void()> m_action;
 };
+
+// The threads of this process by name, as the system lists them.
+QStringList ThreadNames() {
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task) + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly))
+            names << QString::fromLatin1(comm.readAll()).trimmed();
+    }
+    names.sort();
+    return names;
+}
 
 ChannelTable Expected(RadioPresets::Preset preset, int band) {
     ChannelTable t{};
@@ -363,6 +378,47 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(viewer, QStringLiteral("FrmEMG"), 15000);
         waitIdle();
         QCOMPARE(again.unexpected(), 0);
+    }
+
+    // After a read and a write the window closes as the last one with nothing of the
+    // transfers left behind: no thread, no open port, no running timer of the link.
+    void nothingOutlivesTheTransfers() {
+        Radio radio({QStringLiteral("--preset"), QStringLiteral("few")});
+        const QStringList threadsBefore = ThreadNames();
+        frmMain &w = open(radio.device());
+        m_data->TakeSnapshot();
+        {
+            ModalScript script;
+            script.button(QMessageBox::Ok).button(QMessageBox::Ok);
+            w.action(QStringLiteral("mnuProRead"))->trigger();
+            waitIdle();
+            QTRY_VERIFY(script.finished());
+            QCOMPARE(script.texts().last(), text(2004));
+        }
+        {
+            ModalScript script;
+            script.button(QMessageBox::Ok).button(QMessageBox::Ok);
+            w.action(QStringLiteral("MnuProWrite"))->trigger();
+            waitIdle();
+            QTRY_VERIFY(script.finished());
+            QCOMPARE(script.texts().last(), text(2005));
+        }
+        QVERIFY(!w.engine().isActive());
+        QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        // The port was let go: another program can open it at once.
+        {
+            QSerialPort other(radio.device());
+            QVERIFY2(other.open(QIODevice::ReadWrite), qPrintable(other.errorString()));
+        }
+        // Closing the window leaves no window of the program up: the event loop would end.
+        QVERIFY(w.close());
+        for (const QWidget *top : QApplication::topLevelWidgets())
+            QVERIFY2(!top->isVisible(), top->metaObject()->className());
+        const QList<QTimer *> timers = w.findChildren<QTimer *>();
+        for (const QTimer *t : timers)
+            QVERIFY2(!t->isActive(), qPrintable(t->objectName()));
+        m_window.reset();
+        QCOMPARE(ThreadNames(), threadsBefore);
     }
 
     void writeFromTheMenu() {

@@ -81,10 +81,11 @@ private slots:
         for (QAction *a : fileMenu)
             if (a->isVisible())
                 visible << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-        QCOMPARE(visible, (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs",
-                                       "-", "mnuFilePrintPreview", "mnuFilePrintReport",
-                                       "mnuFileExportPdf", "mnuFileExportHtml", "-",
-                                       "mnuFileExit"}));
+        QCOMPARE(visible,
+                 (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "-",
+                              "mnuFileImportCsv", "mnuFileExportCsv", "-", "mnuFilePrintPreview",
+                              "mnuFilePrintReport", "mnuFileExportPdf", "mnuFileExportHtml", "-",
+                              "mnuFileExit"}));
         for (const char *hidden : {"mnuFilePrint", "mnuEditCH", "MnuViewRadio", "MnuViewDTMF",
                                    "MnuView2Tone", "MnuView5Tone", "MnuViewAlert", "MnuCommBook",
                                    "mnuTestData", "MnuHelpContent", "MnuHelpAutoTest"})
