@@ -1,5 +1,6 @@
 #include "ChannelTableEditor.h"
 
+#include "Bands.h"
 #include "ChannelCodec.h"
 #include "ProgramData.h"
 #include "SettingsCodec.h"
@@ -8,7 +9,6 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
-#include <cfenv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -49,15 +49,6 @@ std::optional<double> numberOf(const QString &text) {
 
 double round5(double v) {
     return std::round(v * 100000.0) / 100000.0;
-}
-
-// Round half to even, as the raster arithmetic expects.
-long long toTenHertz(double mhz) {
-    const int saved = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(mhz * 100000.0);
-    std::fesetround(saved);
-    return static_cast<long long>(r);
 }
 } // namespace
 
@@ -127,17 +118,9 @@ DataChange ChannelTableEditor::Apply(int index, const FreData &record, bool chec
     return change;
 }
 
+// The rule lives with the bands, where the CSV reader takes it too.
 double ChannelTableEditor::SnapToRaster(double f, double lowerLimit) {
-    const long long F = toTenHertz(f);
-    const long long D = F - toTenHertz(lowerLimit);
-    const long long r1 = D % 250; // 2.5 kHz
-    const long long r2 = D % 625; // 6.25 kHz
-    if (r1 == 0 || r2 == 0)
-        return static_cast<double>(F) / 100000.0;
-    const long long c1 = r1 < 125 ? -r1 : 250 - r1;
-    const long long c2 = 2 * r2 < 625 ? -r2 : 625 - r2;
-    const long long c = std::llabs(c2) > std::llabs(c1) ? c1 : c2;
-    return static_cast<double>(F + c) / 100000.0;
+    return Bands::SnapToRaster(f, lowerLimit);
 }
 
 double ChannelTableEditor::checkEntry(double value, bool numeric, double lower, double upper) {
