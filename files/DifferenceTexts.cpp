@@ -10,11 +10,6 @@
 
 namespace {
 using Field = Difference::Field;
-
-QString cutAtNul(const QString &text) {
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    return nul < 0 ? text : text.left(nul);
-}
 } // namespace
 
 DifferenceTexts::DifferenceTexts(const Language &language) : m_language(language) {
@@ -130,17 +125,21 @@ int DifferenceTexts::GridColumn(Field field) {
 QStringList DifferenceTexts::rowTexts(const FreData &r) const {
     if (r.Used != 1)
         return QStringList(13, QString());
+    return CellTexts(r, m_texts);
+}
+
+QStringList DifferenceTexts::CellTexts(const FreData &r, const ChannelTexts &texts) {
     return {FormatRxFreq(r.RxFreq),
             TxFromRx(r.ShiftDir, r.Offset, r.RxFreq),
-            cutAtNul(TrimText(r.ChName.raw())),
-            ListEntryAt(m_texts.bandwidthAll, r.Bandwidth),
-            ListEntryAt(m_texts.power, r.Power),
-            ListEntryAt(m_texts.busyLock, r.BusyLock),
-            ListEntryAt(m_texts.txBan, r.TxBan),
-            ListEntryAt(m_texts.scanAdd, r.ScanAdd),
-            ListEntryAt(m_texts.reverse, r.Reverse),
-            ListEntryAt(m_texts.net, r.Net),
-            ToneText(r.RxToneType, r.RxCtcss, r.RxDcs, r.RxDcsInv, m_texts.offText),
-            ToneText(r.TxToneType, r.TxCtcss, r.TxDcs, r.TxDcsInv, m_texts.offText),
-            ListEntryAt(m_texts.sqlCon, r.SqlCon)};
+            CutAtNul(TrimText(r.ChName.raw())),
+            ListEntryAt(texts.bandwidthAll, r.Bandwidth),
+            ListEntryAt(texts.power, r.Power),
+            ListEntryAt(texts.busyLock, r.BusyLock),
+            ListEntryAt(texts.txBan, r.TxBan),
+            ListEntryAt(texts.scanAdd, r.ScanAdd),
+            ListEntryAt(texts.reverse, r.Reverse),
+            ListEntryAt(texts.net, r.Net),
+            ToneText(r.RxToneType, r.RxCtcss, r.RxDcs, r.RxDcsInv, texts.offText),
+            ToneText(r.TxToneType, r.TxCtcss, r.TxDcs, r.TxDcsInv, texts.offText),
+            ListEntryAt(texts.sqlCon, r.SqlCon)};
 }

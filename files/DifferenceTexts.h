@@ -23,6 +23,8 @@ public:
     static int GridColumn(Difference::Field field);
     // The 13 cells the grid shows for a channel (all empty for an empty channel).
     QStringList rowTexts(const FreData &record) const;
+    // The 13 cells of a channel as the grid words them, whatever its in-use mark.
+    static QStringList CellTexts(const FreData &record, const ChannelTexts &texts);
     const ChannelTexts &texts() const { return m_texts; }
 
 private:

@@ -2,6 +2,8 @@
 
 #include "Bands.h"
 #include "ChannelTexts.h"
+#include "DifferenceTexts.h"
+#include "FileHeader.h"
 #include "Language.h"
 #include "ReportTexts.h"
 #include "SettingsTexts.h"
@@ -12,16 +14,6 @@
 #include <algorithm>
 
 namespace {
-QString cutAtNul(const QString &text) {
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    return nul < 0 ? text : text.left(nul);
-}
-
-QString modelDisplayName(const QString &model) {
-    const QString t = cutAtNul(TrimText(model));
-    return t == QLatin1String(ModelIdentifier) ? QStringLiteral("Talvora UHF") : t;
-}
-
 // The entry a list shows for a stored position: the first one when the position has none.
 QString atPosition(const QStringList &items, int position) {
     return ListEntryAt(items, position);
@@ -30,22 +22,6 @@ QString atPosition(const QStringList &items, int position) {
 // The entry equal to a stored number, else the first; nothing for an empty list.
 QString byText(const QStringList &items, int number) {
     return FindListText(items, QString::number(number));
-}
-
-QStringList channelCells(const FreData &r, const ChannelTexts &texts) {
-    return {FormatRxFreq(r.RxFreq),
-            TxFromRx(r.ShiftDir, r.Offset, r.RxFreq),
-            cutAtNul(TrimText(r.ChName.raw())),
-            ListEntryAt(texts.bandwidthAll, r.Bandwidth),
-            ListEntryAt(texts.power, r.Power),
-            ListEntryAt(texts.busyLock, r.BusyLock),
-            ListEntryAt(texts.txBan, r.TxBan),
-            ListEntryAt(texts.scanAdd, r.ScanAdd),
-            ListEntryAt(texts.reverse, r.Reverse),
-            ListEntryAt(texts.net, r.Net),
-            ToneText(r.RxToneType, r.RxCtcss, r.RxDcs, r.RxDcsInv, texts.offText),
-            ToneText(r.TxToneType, r.TxCtcss, r.TxDcs, r.TxDcsInv, texts.offText),
-            ListEntryAt(texts.sqlCon, r.SqlCon)};
 }
 
 ReportTable channelTable(const ChannelTable &table, bool all, const Language &lang) {
@@ -63,7 +39,7 @@ ReportTable channelTable(const ChannelTable &table, bool all, const Language &la
             continue;
         QStringList row{i == 0 ? QStringLiteral("VFO") : QString::number(i)};
         if (used)
-            row << channelCells(r, texts);
+            row << DifferenceTexts::CellTexts(r, texts);
         else
             for (int c = 1; c < 14; ++c)
                 row << QString();
@@ -100,7 +76,7 @@ ReportSection functionOptions(const OptionData &o, const ChannelTable &channels,
     work.rows.append({T(1702), byText(used, o.WorkChannel + 1)});
     s.groups.append(work);
 
-    s.groups.append({T(5401), {{T(1739), cutAtNul(TrimText(o.PowerOnText.raw())).trimmed()}}});
+    s.groups.append({T(5401), {{T(1739), CutAtNul(TrimText(o.PowerOnText.raw())).trimmed()}}});
     s.groups.append(
         {T(5402), {combo(3, o.MicGain), combo(6, o.SpeakerVolume), combo(14, o.KeyBeep)}});
     s.groups.append({T(5403), {combo(4, o.AutoPowerOff), combo(15, o.PowerOnMode)}});
@@ -177,7 +153,7 @@ Report ReportBuilder::Build(const ReportSource &src, const Language &lang) {
     Report r;
     r.languageIndex = lang.index();
     r.fontFamily = T(20);
-    r.title = modelDisplayName(header.Model.raw());
+    r.title = ModelDisplayName(header.Model.raw());
     const QString origin = src.readFromRadio.isValid()
                                ? T(ReportTexts::ReadFromRadio).arg(DateText(src.readFromRadio))
                                : QFileInfo(src.fileName).fileName();
