@@ -3,6 +3,7 @@
 #include "ChannelTableEditor.h"
 #include "DialogKit.h"
 #include "FileHeader.h"
+#include "MessageBoxes.h"
 #include "Messages.h"
 #include "ProgramData.h"
 
@@ -77,9 +78,10 @@ void FrmModel::commit() {
     const int code = BandCodeOf(Combo1[1]->currentIndex());
     const int language = m_data.language.index();
     if (code != m_data.bandCode &&
-        DialogKit::AskOkCancel(this, m_data.language, QMessageBox::Warning,
-                               Msg::WarningTitle.text(language),
-                               Msg::BandChangeConfirm.text(language))) {
+        ShowMessageBox(this, m_data.language, QMessageBox::Warning,
+                       Msg::BandChangeConfirm.text(language), QMessageBox::Ok | QMessageBox::Cancel,
+                       QMessageBox::Ok, QString(),
+                       Msg::WarningTitle.text(language)) == QMessageBox::Ok) {
         m_data.editor().ChangeBand(code);
         m_bandChanged = true;
     }
