@@ -3,15 +3,14 @@
 #include "ChannelTableEditor.h"
 #include "DialogKit.h"
 #include "FileHeader.h"
+#include "FormBody.h"
 #include "MessageBoxes.h"
 #include "Messages.h"
 #include "ProgramData.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -36,21 +35,13 @@ FrmModel::FrmModel(ProgramData &data, QWidget *parent) : QDialog(parent), m_data
     const Language &lang = m_data.language;
     DialogKit::ApplyLanguageFont(this, lang);
 
-    auto *fields = new QWidget(this);
-    QGridLayout *grid = DialogKit::LabelGrid(fields, LabelGapTwips);
-    grid->setContentsMargins(0, 0, 0, 0);
+    DialogKit::FormBody body(this, LabelGapTwips);
     for (int i = 0; i < 2; ++i) {
-        const DialogKit::LabelledList row = DialogKit::MakeLabelledList(fields, i);
+        const DialogKit::LabelledList row = body.addList(i);
         Combo1[i] = row.list;
         Label1[i] = row.label;
-        Combo1[i]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        grid->addWidget(Label1[i], i, 0);
-        grid->addWidget(Combo1[i], i, 1);
     }
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(fields);
-    main->addSpacing(6);
-    const DialogKit::OkCancel ends = DialogKit::AddOkCancelRow(this, main);
+    const DialogKit::OkCancel ends = body.addOkCancel();
     CommandOK = ends.ok;
     CommandCancel = ends.cancel;
     connect(CommandOK, &QPushButton::clicked, this, &FrmModel::commit);
