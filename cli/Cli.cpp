@@ -4,11 +4,15 @@
 #include "CliListing.h"
 #include "ConsoleUser.h"
 #include "DataFile.h"
+#include "FileMessages.h"
 #include "MemoryImage.h"
 #include "Messages.h"
 #include "ProgramData.h"
+#include "ProgramFolders.h"
+#include "SerialPorts.h"
 #include "SettingsCodec.h"
 #include "SetupFile.h"
+#include "StartChecks.h"
 #include "TransferEngine.h"
 #include "TransferPlan.h"
 
@@ -38,20 +42,16 @@ struct Cli::Options {
 };
 
 namespace {
-QString fileErrorText(DataFile::Error e, int lang) {
-    switch (e) {
-    case DataFile::Error::ModelError:
-        return QString::fromLatin1(Msg::FileModelError);
-    case DataFile::Error::VersionError:
-        return QString::fromLatin1(Msg::FileVersionError);
-    default:
-        return Msg::FileError.text(lang);
-    }
-}
+// Text keys of the port listing (section OTHER).
+constexpr int TextNoPortsFound = 6660;
+constexpr int TextSerialNumber = 6661;
 
-bool saveBytes(const QString &path, const QByteArray &bytes) {
+bool saveBytes(const QString &path, const QByteArray &bytes, QString *reason) {
     QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())
+        return true;
+    *reason = f.errorString();
+    return false;
 }
 
 bool folderExists(const QString &path) {
@@ -68,7 +68,7 @@ QString Cli::ProgramFolder(const QString &homeOption) {
     const QString env = qEnvironmentVariable("TALVORA_HOME");
     if (!env.isEmpty())
         return env;
-    return QCoreApplication::applicationDirPath();
+    return ProgramFolders::DataFolderFor(QCoreApplication::applicationDirPath());
 }
 
 void Cli::error(const QString &text) {
@@ -86,10 +86,13 @@ const char *const UsageText =
     "       talvora-cli encode F.dat --out F.img\n"
     "       talvora-cli decode F.img --out F.dat [--band N]\n"
     "       talvora-cli show F.dat\n"
+    "       talvora-cli ports\n"
     "Options: --password TEXT, --yes, --retries N, --lang en|zh, --quiet, "
-    "--home DIR\n"
+    "--home DIR, --help, --version\n"
     "--port takes COM3, ttyUSB0 or a device path; without it the setup file's "
-    "port is used.\n";
+    "port is used.\n"
+    "--home names the folder of language/ and Init/ (default: TALVORA_HOME, else the\n"
+    "program's own folder, else ../share/talvora beside it).\n";
 } // namespace
 
 int Cli::usage(const QString &message) {
@@ -112,12 +115,19 @@ int Cli::run(const QStringList &arguments) {
     const QCommandLineOption home(QStringLiteral("home"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption band(QStringLiteral("band"), QString(), QStringLiteral("N"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({port, out, in, password, yes, retries, lang, quiet, home, band, help});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOptions(
+        {port, out, in, password, yes, retries, lang, quiet, home, band, help, version});
     if (!parser.parse(arguments))
         return usage(parser.errorText());
     const QStringList args = parser.positionalArguments();
     if (parser.isSet(help)) {
         *m_console.out << UsageText;
+        m_console.out->flush();
+        return Success;
+    }
+    if (parser.isSet(version)) {
+        *m_console.out << "talvora-cli " << StartChecks::Version() << '\n';
         m_console.out->flush();
         return Success;
     }
@@ -166,7 +176,8 @@ int Cli::run(const QStringList &arguments) {
     const bool isTransfer = o.command == QLatin1String("read") ||
                             o.command == QLatin1String("write") ||
                             o.command == QLatin1String("info");
-    if (!needsFile && !isTransfer)
+    const bool listsPorts = o.command == QLatin1String("ports");
+    if (!needsFile && !isTransfer && !listsPorts)
         return usage(QStringLiteral("unknown command \"%1\"").arg(o.command));
     if (needsFile) {
         if (args.size() != 2)
@@ -182,6 +193,8 @@ int Cli::run(const QStringList &arguments) {
     if (o.command == QLatin1String("write") && o.in.isEmpty())
         return usage(QStringLiteral("write needs --in"));
 
+    if (listsPorts)
+        return ports(o);
     if (isTransfer)
         return transfer(o);
     if (o.command == QLatin1String("encode"))
@@ -219,14 +232,20 @@ int Cli::transfer(const Options &o) {
     const bool read = o.command == QLatin1String("read");
     const bool write = o.command == QLatin1String("write");
     if (read && !folderExists(o.out)) {
-        error(Msg::FileError.text(lang));
+        // Found out before the radio is read, so that nothing read is lost for want of a
+        // folder; the system says why the file cannot be made.
+        QSaveFile probe(o.out);
+        probe.open(QIODevice::WriteOnly);
+        const QString reason = probe.errorString();
+        probe.cancelWriting();
+        error(FileMessages::WriteFailure(reason, data.language));
         return Failure;
     }
     if (write) {
         // The file's band is the band the write compares with the radio's.
-        const DataFile::Error e = data.OpenFile(o.in);
-        if (e != DataFile::Error::None) {
-            error(fileErrorText(e, lang));
+        QString problem;
+        if (data.OpenFile(o.in, &problem) != DataFile::Error::None) {
+            error(problem);
             return Failure;
         }
     }
@@ -295,8 +314,9 @@ int Cli::transfer(const Options &o) {
     if (!user.succeeded())
         return Failure;
 
-    if (read && !data.SaveFile(o.out)) {
-        error(Msg::FileError.text(lang));
+    QString saveProblem;
+    if (read && !data.SaveFile(o.out, &saveProblem)) {
+        error(saveProblem);
         return Failure;
     }
     if (o.command == QLatin1String("info")) {
@@ -308,10 +328,10 @@ int Cli::transfer(const Options &o) {
 }
 
 int Cli::encode(const Options &o) {
-    const int lang = o.language;
+    Language language(o.home, o.language);
     const auto r = DataFile::ReadFile(o.file);
     if (r.error != DataFile::Error::None) {
-        error(fileErrorText(r.error, lang));
+        error(FileMessages::OpenFailure(r, o.file, language));
         return Failure;
     }
     ChannelTable channels = r.contents.channels;
@@ -326,8 +346,9 @@ int Cli::encode(const Options &o) {
         error(QStringLiteral("SetCommDataByOptionError"));
         return Failure;
     }
-    if (!saveBytes(o.out, image.toByteArray())) {
-        error(Msg::FileError.text(lang));
+    QString reason;
+    if (!saveBytes(o.out, image.toByteArray(), &reason)) {
+        error(FileMessages::WriteFailure(reason, language));
         return Failure;
     }
     return Success;
@@ -335,14 +356,25 @@ int Cli::encode(const Options &o) {
 
 int Cli::decode(const Options &o) {
     const int lang = o.language;
+    ProgramData data(o.home);
+    data.language.setIndex(lang);
     QFile f(o.file);
     MemoryImage image;
-    if (!f.open(QIODevice::ReadOnly) || !image.fromByteArray(f.read(MemoryImage::Size + 1))) {
+    DataFile::ParseResult refused;
+    if (QFileInfo(o.file).exists() && !QFileInfo(o.file).isFile()) {
+        refused.error = DataFile::Error::NotRegularFile;
+    } else if (!f.open(QIODevice::ReadOnly)) {
+        refused.error = DataFile::Error::Unreadable;
+        refused.reason = f.errorString();
+    }
+    if (refused.error != DataFile::Error::None) {
+        error(FileMessages::OpenFailure(refused, o.file, data.language));
+        return Failure;
+    }
+    if (!image.fromByteArray(f.read(MemoryImage::Size + 1))) {
         error(Msg::FileError.text(lang));
         return Failure;
     }
-    ProgramData data(o.home);
-    data.language.setIndex(lang);
     data.ResetToNew();
     data.image = image;
     // A read adopts the band the radio reports, which lives in its dealer block; an image
@@ -354,8 +386,9 @@ int Cli::decode(const Options &o) {
             first != 0x00 && first != 0xFF ? image.at(ImageMap::DealerBlock + 0x0D) : data.bandCode;
     }
     data.AdoptRadioImage(band);
-    if (!data.SaveFile(o.out)) {
-        error(Msg::FileError.text(lang));
+    QString problem;
+    if (!data.SaveFile(o.out, &problem)) {
+        error(problem);
         return Failure;
     }
     return Success;
@@ -364,9 +397,9 @@ int Cli::decode(const Options &o) {
 int Cli::show(const Options &o) {
     ProgramData data(o.home);
     data.language.setIndex(o.language);
-    const DataFile::Error e = data.OpenFile(o.file);
-    if (e != DataFile::Error::None) {
-        error(fileErrorText(e, o.language));
+    QString problem;
+    if (data.OpenFile(o.file, &problem) != DataFile::Error::None) {
+        error(problem);
         return Failure;
     }
     QTextStream &out = *m_console.out;
@@ -375,6 +408,32 @@ int Cli::show(const Options &o) {
     out << '\n';
     for (const QString &line : CliListing::ChannelLines(data.channels, data.language))
         out << line << '\n';
+    out.flush();
+    return Success;
+}
+
+int Cli::ports(const Options &o) {
+    const Language language(o.home, o.language);
+    const QList<SerialPortDetails> found = DescribeSerialPorts();
+    QTextStream &out = *m_console.out;
+    if (found.isEmpty())
+        out << language.LoadText(TextNoPortsFound) << '\n';
+    for (const SerialPortDetails &p : found) {
+        QStringList parts{p.name};
+        if (!p.location.isEmpty() && p.location != p.name)
+            parts << p.location;
+        if (p.hasUsbIds)
+            parts << QStringLiteral("USB %1:%2")
+                         .arg(p.vendorId, 4, 16, QLatin1Char('0'))
+                         .arg(p.productId, 4, 16, QLatin1Char('0'));
+        if (!p.serialNumber.isEmpty())
+            parts << language.LoadText(TextSerialNumber).arg(p.serialNumber);
+        if (!p.description.isEmpty())
+            parts << QLatin1Char('"') + p.description + QLatin1Char('"');
+        if (!p.manufacturer.isEmpty())
+            parts << p.manufacturer;
+        out << parts.join(QStringLiteral("  ")) << '\n';
+    }
     out.flush();
     return Success;
 }

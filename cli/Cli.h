@@ -32,7 +32,7 @@ public:
     int run(const QStringList &arguments);
 
     // The folder of the program's data: --home, else $TALVORA_HOME, else the folder of the
-    // executable.
+    // executable when it holds the data, else the installed data folder beside it.
     static QString ProgramFolder(const QString &homeOption);
 
 private:
@@ -42,6 +42,7 @@ private:
     int encode(const Options &o);
     int decode(const Options &o);
     int show(const Options &o);
+    int ports(const Options &o);
     bool confirm(const QString &question, const Options &o);
     void error(const QString &text);
 

@@ -1,6 +1,7 @@
 #include "StartRoutine.h"
 
 #include "ProgramData.h"
+#include "ProgramFolders.h"
 #include "SerialPorts.h"
 #include "SettingsCodec.h"
 #include "SetupFile.h"
@@ -46,8 +47,8 @@ bool ParseStartOptions(const QStringList &arguments, const QString &executableDi
             return fail(QStringLiteral("only one data file can be opened"));
         }
     }
-    options.programDir =
-        QDir::cleanPath(QDir(home.isEmpty() ? executableDir : home).absolutePath());
+    options.programDir = QDir::cleanPath(
+        QDir(home.isEmpty() ? ProgramFolders::DataFolderFor(executableDir) : home).absolutePath());
     return true;
 }
 

@@ -107,7 +107,6 @@ private:
     // The 9001 question; QMessageBox::Yes, No or Cancel.
     int AskSaveModified();
     bool WriteDataFile(const QString &path);
-    void showFileError();
     int message(const QString &text, int icon, int buttons, int defaultButton = 0);
     void RunProgress(int mode);
     void transferEnded(int mode, bool success);

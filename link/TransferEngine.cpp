@@ -12,6 +12,7 @@
 #include "TransferPlan.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr unsigned modeBit(TransferEngine::Mode m) {
@@ -38,6 +39,24 @@ constexpr int TextWriteDone = 2005;
 constexpr int TextReadFailed = 2006;
 constexpr int TextWriteFailed = 2007;
 constexpr int TextDealerReadFailed = 2008;
+// Which request went unanswered, and what to check.
+constexpr int TextNoHandshake = 6620;
+constexpr int TextNoIdent = 6621;
+constexpr int TextNoPasswordBlock = 6622;
+constexpr int TextNoUnitAnswer = 6623;
+constexpr int TextNoUnitAck = 6624;
+constexpr int TextCheckCable = 6625;
+constexpr int TextPasswordDiffers = 6630;
+constexpr int TextEnterPassword = 6631;
+
+// Lines under a message; texts missing from the language file leave no empty line.
+QString underneath(const QString &message, const QStringList &details) {
+    QString out = message;
+    for (const QString &d : details)
+        if (!d.isEmpty())
+            out += QLatin1Char('\n') + d;
+    return out;
+}
 
 QString cutAtNul(const QString &text) {
     const qsizetype nul = text.indexOf(QChar(u'\0'));
@@ -210,6 +229,8 @@ void TransferEngine::onPasswordBlock(const QByteArray &rx) {
     // A port that failed or a cancel while the prompt was open ends the transfer: there is
     // nothing sound to continue on.
     if (!answer || m_portFailed || m_cancelPending || radioPassword != m_data.enteredPassword) {
+        if (!m_portFailed && !m_cancelPending)
+            m_failureDetail = {text(TextPasswordDiffers), text(TextEnterPassword)};
         m_portFailed = m_cancelPending = false;
         EndTransfer(false);
         return;
@@ -271,7 +292,7 @@ void TransferEngine::requestFailed() {
         m_port.close();
     if (m_state == State::BlockTransfer)
         m_resumeAtCurrent = true;
-    const bool retry = m_user.askRetry(text(TextNoAnswer));
+    const bool retry = m_user.askRetry(underneath(text(TextNoAnswer), noAnswerDetail()));
     if (!retry || m_cancelPending) {
         m_cancelPending = false;
         EndTransfer(false);
@@ -423,14 +444,20 @@ bool TransferEngine::PreparePort() {
     m_encoded = false;
     m_resumeAtCurrent = false;
     m_portFailed = m_cancelPending = false;
+    m_failureDetail.clear();
     if (m_port.isOpen())
         m_port.close();
     m_port.setPortName(m_data.portName);
     m_port.setThreshold(1);
     ResetRetries();
     if (m_data.portName.trimmed().isEmpty() || !m_port.open()) {
+        PortProblem problem = m_port.openProblem();
+        if (m_data.portName.trimmed().isEmpty()) {
+            problem = PortProblem();
+            problem.kind = PortProblem::Kind::NoPortChosen;
+        }
         m_port.close();
-        m_user.showMessage(text(TextPortError), TransferUser::Icon::None);
+        m_user.showMessage(portErrorText(problem), TransferUser::Icon::None);
         return false;
     }
     m_lastPercent = 0;
@@ -459,7 +486,7 @@ void TransferEngine::SendHandshake() {
 void TransferEngine::RestartHandshake() {
     if (!m_port.isOpen() && !m_port.open()) {
         m_state = State::HandshakeSent;
-        m_user.showMessage(text(TextPortError), TransferUser::Icon::None);
+        m_user.showMessage(portErrorText(m_port.openProblem()), TransferUser::Icon::None);
         m_portFailed = true;
         return;
     }
@@ -541,8 +568,10 @@ void TransferEngine::EndTransfer(bool success) {
     case Mode::None:
         break;
     }
+    const QStringList detail = std::exchange(m_failureDetail, QStringList());
     if (key != 0)
-        m_user.showMessage(text(key), TransferUser::Icon::None);
+        m_user.showMessage(success ? text(key) : underneath(text(key), detail),
+                           TransferUser::Icon::None);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -660,4 +689,42 @@ void TransferEngine::settle() {
 
 QString TransferEngine::text(int key) const {
     return m_data.language.LoadText(key);
+}
+
+QString TransferEngine::portErrorText(const PortProblem &problem) const {
+    const QString detail = DescribePortProblem(problem, m_data.language);
+    return detail.isEmpty() ? text(TextPortError)
+                            : text(TextPortError) + QLatin1Char('\n') + detail;
+}
+
+// The request that went unanswered, and what to check.
+QStringList TransferEngine::noAnswerDetail() const {
+    QString what;
+    switch (m_state) {
+    case State::HandshakeSent:
+        what = text(TextNoHandshake);
+        break;
+    case State::IdentRequested:
+        what = text(TextNoIdent);
+        break;
+    case State::PasswordRequested:
+        what = text(TextNoPasswordBlock);
+        break;
+    case State::BlockTransfer: {
+        const int unit = m_address / MemoryImage::UnitSize;
+        int place = 0;
+        for (int u = 0; u <= unit && u < TransferPlan::UnitCount; ++u)
+            place += m_data.plan.mark(u) == m_pass;
+        what = text(m_mode == Mode::Write ? TextNoUnitAck : TextNoUnitAnswer);
+        if (!what.isEmpty())
+            what = what.arg(QString::number(m_address, 16).toUpper().rightJustified(4, u'0'))
+                       .arg(place)
+                       .arg(m_data.plan.count(m_pass));
+        break;
+    }
+    case State::Idle:
+    case State::EndSent:
+        break;
+    }
+    return {what, text(TextCheckCable)};
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -139,6 +140,8 @@ private:
     bool startPrepared(Mode mode, bool needsEncoding);
     bool prepare(Mode mode);
     QString text(int key) const;
+    QString portErrorText(const PortProblem &problem) const;
+    QStringList noAnswerDetail() const;
 
     // Reply actions (rows of the reply table).
     void onHandshakeAck(const QByteArray &rx);
@@ -185,4 +188,7 @@ private:
     int m_depth = 0;
     bool m_portFailed = false;
     bool m_cancelPending = false;
+    // Why the transfer is about to fail, shown under the failure message (a password that
+    // does not match); cleared when a transfer is prepared and when it ends.
+    QStringList m_failureDetail;
 };

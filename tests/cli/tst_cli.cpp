@@ -22,6 +22,12 @@
 namespace {
 const QString Home = QStringLiteral(TALVORA_BIN_DIR);
 
+// A failure's message is the program's own text on the first line, the reason and the next
+// step under it (their texts are checked in cli/tst_guidance.cpp).
+QString firstLine(const QString &text) {
+    return text.trimmed().section(QLatin1Char('\n'), 0, 0);
+}
+
 QString text(int key, int lang = Language::English) {
     return Language(Home, lang).LoadText(key);
 }
@@ -332,7 +338,8 @@ void TestCli::showRefusesForeignFiles() {
     f.close();
     const Run r = runCli({"show", path("foreign.dat")});
     QCOMPARE(r.status, 1);
-    QCOMPARE(r.err.trimmed(), message);
+    QCOMPARE(firstLine(r.err), message);
+    QVERIFY(r.err.trimmed().count(QLatin1Char('\n')) >= 1);
     QVERIFY(r.out.isEmpty());
 }
 
@@ -431,13 +438,13 @@ void TestCli::portThatCannotOpen() {
         const Run r =
             runCli({cmd, "--port", "ttyNOPE", "--out", path("x.dat"), "--yes"}, &radio, {}, true);
         QCOMPARE(r.status, 1);
-        QCOMPARE(r.err.trimmed(), text(2002));
+        QCOMPARE(firstLine(r.err), text(2002));
     }
     writeDat(path("p.dat"), RadioPresets::Preset::Few, 2);
     const Run w =
         runCli({"write", "--port", "ttyNOPE", "--in", path("p.dat"), "--yes"}, &radio, {}, true);
     QCOMPARE(w.status, 1);
-    QCOMPARE(w.err.trimmed(), text(2002));
+    QCOMPARE(firstLine(w.err), text(2002));
     QCOMPARE(radio.exchangeCount(), 0);
 }
 
@@ -471,7 +478,7 @@ void TestCli::passwordMismatchFailsWithoutATerminal() {
     RadioPresets::SetPassword(radio.memory(), "4321");
     const Run r = runCli({"read", "--port", "sim", "--out", path("pw.dat"), "--yes"}, &radio);
     QCOMPARE(r.status, 1);
-    QCOMPARE(r.err.trimmed(), text(2006));
+    QCOMPARE(r.err.trimmed(), text(2006) + '\n' + text(6630) + '\n' + text(6631));
     QVERIFY(!QFile::exists(path("pw.dat")));
 }
 
@@ -541,7 +548,7 @@ void TestCli::passwordPromptOnATerminal() {
     QVERIFY(r.err.contains(QStringLiteral("Password: ")));
     QCOMPARE(r.err.count(QStringLiteral("Password: ")), 1); // never asked twice
     if (status != 0)
-        QVERIFY(r.err.trimmed().endsWith(text(2006)));
+        QVERIFY(r.err.trimmed().endsWith(text(2006) + '\n' + text(6630) + '\n' + text(6631)));
 }
 
 void TestCli::portDefaultsToTheSetupFile() {
@@ -567,7 +574,7 @@ void TestCli::portDefaultsToTheSetupFile() {
     setup.close();
     const Run none = runCli({"info", "--home", path("home")}, &radio);
     QCOMPARE(none.status, 1);
-    QCOMPARE(none.err.trimmed(), text(2002));
+    QCOMPARE(none.err.trimmed(), text(2002) + '\n' + text(6600) + '\n' + text(6601));
 }
 
 QTEST_GUILESS_MAIN(TestCli)
