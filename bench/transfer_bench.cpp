@@ -36,8 +36,10 @@ namespace {
 class BenchUser : public TransferUser {
 public:
     void showMessage(const QString &, Icon) override {}
-    bool askRetry(const QString &) override { return false; }
-    std::optional<QString> askPassword(const QString &) override { return std::nullopt; }
+    TransferEngine *engine = nullptr;
+
+    void askRetry(const QString &) override { engine->answerRetry(false); }
+    void askPassword(const QString &) override { engine->answerPassword(std::nullopt); }
     bool progressVisible() const override { return true; }
     void setProgress(int) override {}
     void transferEnded(int, bool success) override {
@@ -170,6 +172,7 @@ Run transfer(ProgramData &data, PortInterface &realPort, Forwarder &forwarder, b
     forwarder.clock = &clock;
     forwarder.received.clear();
     TransferEngine engine(data, port, user);
+    user.engine = &engine;
     forwarder.target = &engine;
     const qint64 offset = logPath.isEmpty() ? 0 : sizeOf(logPath);
     Run r;

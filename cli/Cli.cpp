@@ -5,6 +5,9 @@
 #include "ConsoleUser.h"
 #include "DataFile.h"
 #include "FileMessages.h"
+#include "FleetLog.h"
+#include "FleetRunner.h"
+#include "InterruptWatch.h"
 #include "MemoryImage.h"
 #include "Messages.h"
 #include "ProgramData.h"
@@ -24,11 +27,15 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
+#include <vector>
 
 struct Cli::Options {
     QString command;
     QString file; // the positional file of encode, decode and show
     QString port;
+    QStringList ports; // every --port, in order
+    QString log;
+    bool repeat = false;
     QString out;
     QString in;
     QString password;
@@ -82,6 +89,8 @@ namespace {
 const char *const UsageText =
     "Usage: talvora-cli read --port P --out F.dat\n"
     "       talvora-cli write --port P --in F.dat\n"
+    "       talvora-cli write --port P1 --port P2 ... --in F.dat [--repeat] "
+    "[--log F.csv]\n"
     "       talvora-cli info --port P\n"
     "       talvora-cli encode F.dat --out F.img\n"
     "       talvora-cli decode F.img --out F.dat [--band N]\n"
@@ -114,10 +123,12 @@ int Cli::run(const QStringList &arguments) {
     const QCommandLineOption quiet(QStringLiteral("quiet"));
     const QCommandLineOption home(QStringLiteral("home"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption band(QStringLiteral("band"), QString(), QStringLiteral("N"));
+    const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("F"));
+    const QCommandLineOption repeat(QStringLiteral("repeat"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions(
-        {port, out, in, password, yes, retries, lang, quiet, home, band, help, version});
+    parser.addOptions({port, out, in, password, yes, retries, lang, quiet, home, band, log, repeat,
+                       help, version});
     if (!parser.parse(arguments))
         return usage(parser.errorText());
     const QStringList args = parser.positionalArguments();
@@ -137,6 +148,9 @@ int Cli::run(const QStringList &arguments) {
     Options o;
     o.command = args.first();
     o.port = parser.value(port);
+    o.ports = parser.values(port);
+    o.log = parser.value(log);
+    o.repeat = parser.isSet(repeat);
     o.out = parser.value(out);
     o.in = parser.value(in);
     o.password = parser.value(password);
@@ -192,9 +206,22 @@ int Cli::run(const QStringList &arguments) {
         return usage(QStringLiteral("%1 needs --out").arg(o.command));
     if (o.command == QLatin1String("write") && o.in.isEmpty())
         return usage(QStringLiteral("write needs --in"));
+    const bool fleet = o.ports.size() > 1 || o.repeat || parser.isSet(log);
+    if (fleet && o.command != QLatin1String("write"))
+        return usage(QStringLiteral("only write takes several ports, --repeat or --log"));
+    if (parser.isSet(log) && o.log.isEmpty())
+        return usage(QStringLiteral("--log takes a file"));
+    for (qsizetype i = 0; i < o.ports.size(); ++i) {
+        for (qsizetype j = 0; j < i; ++j) {
+            if (FleetRunner::SamePort(o.ports.at(i), o.ports.at(j)))
+                return usage(QStringLiteral("the port %1 is named twice").arg(o.ports.at(i)));
+        }
+    }
 
     if (listsPorts)
         return ports(o);
+    if (fleet)
+        return fleetWrite(o);
     if (isTransfer)
         return transfer(o);
     if (o.command == QLatin1String("encode"))
@@ -278,6 +305,7 @@ int Cli::transfer(const Options &o) {
     const std::unique_ptr<PortInterface> portPtr = m_portFactory(forwarder);
     TransferEngine engine(data, *portPtr, user);
     forwarder.target = &engine;
+    user.setEngine(&engine);
 
     bool started = false;
     if (o.command == QLatin1String("info")) {
@@ -436,4 +464,104 @@ int Cli::ports(const Options &o) {
     }
     out.flush();
     return Success;
+}
+
+namespace {
+QString orDash(const QString &text) {
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+} // namespace
+
+int Cli::fleetWrite(const Options &o) {
+    ProgramData data(o.home);
+    data.language.setIndex(o.language);
+    const int lang = o.language;
+    data.ResetToNew();
+    if (o.passwordGiven)
+        data.enteredPassword = o.password;
+    QStringList ports = o.ports;
+    if (ports.isEmpty())
+        ports << SetupFile(SetupFile::PathIn(o.home)).ComPort();
+    QString problem;
+    if (data.OpenFile(o.in, &problem) != DataFile::Error::None) {
+        error(problem);
+        return Failure;
+    }
+    // A log that cannot be written is found before the first radio, not after it.
+    if (!o.log.isEmpty() && !FleetLog::Append(o.log, {}, data.language)) {
+        error(data.language.LoadText(FleetText::LogNotWritten) + QStringLiteral(" ") + o.log);
+        return Failure;
+    }
+    if (!confirm(Msg::WriteConfirm.text(lang), o))
+        return Failure;
+
+    FleetRunner runner(m_portFactory);
+    // Asked once for the whole batch, and only where someone can answer.
+    runner.setPasswordAsker([this, &o](const QString &, auto answer) {
+        if (o.passwordGiven || !m_console.inIsTerminal) {
+            answer(std::nullopt);
+            return;
+        }
+        *m_console.err << QStringLiteral("Password: ");
+        m_console.err->flush();
+        const QString line = m_console.in->readLine();
+        answer(line.isNull() ? std::nullopt : std::optional<QString>(line.left(4)));
+    });
+
+    bool logFailed = false;
+    QTextStream &out = *m_console.out;
+    QObject::connect(&runner, &FleetRunner::radioFinished, &runner, [&](const FleetResult &r) {
+        const QString result = data.language.LoadText(FleetResult::TextKey(r.outcome));
+        out << r.port << '\t' << orDash(r.model) << '\t' << orDash(r.bandText) << '\t'
+            << orDash(r.version) << '\t' << result << '\t' << QString::number(r.seconds, 'f', 1)
+            << '\n';
+        out.flush();
+        if (!o.log.isEmpty() && !logFailed && !FleetLog::Append(o.log, {r}, data.language)) {
+            logFailed = true;
+            error(data.language.LoadText(FleetText::LogNotWritten) + QStringLiteral(" ") + o.log);
+        }
+    });
+
+    // With --repeat, the moment a written radio is seen gone is the moment the next one
+    // may be plugged in: say so.
+    std::vector<FleetStation::State> lastState(size_t(ports.size()), FleetStation::State::Idle);
+    QObject::connect(&runner, &FleetRunner::stationChanged, &runner, [&](int index) {
+        const FleetStation &station = runner.station(index);
+        if (o.repeat && !o.quiet && station.state() == FleetStation::State::Waiting &&
+            lastState[size_t(index)] == FleetStation::State::Connected)
+            error(station.portName() + QStringLiteral(": ") +
+                  data.language.LoadText(FleetText::StatusWaiting));
+        lastState[size_t(index)] = station.state();
+    });
+
+    InterruptWatch interrupts;
+    QObject::connect(&interrupts, &InterruptWatch::interrupted, &runner, [&](int count) {
+        if (count == 1) {
+            runner.stop();
+            if (runner.isRunning() && !o.quiet)
+                error(data.language.LoadText(FleetText::FinishingRunning));
+        } else {
+            runner.cancel();
+        }
+    });
+
+    FleetRunner::Settings settings;
+    settings.repeat = o.repeat;
+    settings.retries = o.retries;
+    if (!runner.start(data, ports, settings)) {
+        error(runner.errorText());
+        return Failure;
+    }
+    if (o.repeat && !o.quiet && runner.isRunning())
+        error(data.language.LoadText(FleetText::WaitingForRadios));
+    QEventLoop loop;
+    while (runner.isRunning())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+
+    const int total = int(runner.results().size());
+    const int written = runner.succeededCount();
+    out << data.language.LoadText(FleetText::Summary).arg(total).arg(written).arg(total - written)
+        << '\n';
+    out.flush();
+    return written == total && !logFailed ? Success : Failure;
 }

@@ -39,6 +39,8 @@ private:
     struct Options;
     int usage(const QString &message);
     int transfer(const Options &o);
+    // A write to several ports side by side, or one after another with --repeat.
+    int fleetWrite(const Options &o);
     int encode(const Options &o);
     int decode(const Options &o);
     int show(const Options &o);

@@ -1,5 +1,7 @@
 #include "ConsoleUser.h"
 
+#include "TransferEngine.h"
+
 #include <QTextStream>
 
 ConsoleUser::ConsoleUser(QTextStream &out, QTextStream &err, QTextStream &in,
@@ -33,7 +35,19 @@ void ConsoleUser::showMessage(const QString &text, Icon) {
     m_err.flush();
 }
 
-bool ConsoleUser::askRetry(const QString &text) {
+void ConsoleUser::askRetry(const QString &text) {
+    const bool retry = retryAnswer(text);
+    if (m_engine)
+        m_engine->answerRetry(retry);
+}
+
+void ConsoleUser::askPassword(const QString &) {
+    const std::optional<QString> password = passwordAnswer();
+    if (m_engine)
+        m_engine->answerPassword(password);
+}
+
+bool ConsoleUser::retryAnswer(const QString &text) {
     finishProgressLine();
     m_err << consoleText(text) << '\n';
     if (m_retriesUsed < m_settings.retries) {
@@ -47,7 +61,7 @@ bool ConsoleUser::askRetry(const QString &text) {
     return false;
 }
 
-std::optional<QString> ConsoleUser::askPassword(const QString &) {
+std::optional<QString> ConsoleUser::passwordAnswer() {
     finishProgressLine();
     if (!m_settings.promptPassword)
         return std::nullopt;

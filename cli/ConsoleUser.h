@@ -3,13 +3,16 @@
 #include "TransferUser.h"
 
 #include <QString>
+#include <optional>
 
 class QTextStream;
+class TransferEngine;
 
 // The user side of a transfer on a console. Messages go to the error stream, except the
 // message that reports a successful transfer, which goes to the output stream (and is
 // dropped with --quiet). Retry is answered from a budget given on the command line; the
-// password prompt reads a line from the input only when that is a terminal.
+// password prompt reads a line from the input only when that is a terminal. Both are
+// answered at once, to the engine set with setEngine.
 class ConsoleUser : public TransferUser {
 public:
     struct Settings {
@@ -24,12 +27,13 @@ public:
     ConsoleUser(QTextStream &out, QTextStream &err, QTextStream &in, const Settings &settings);
 
     void showMessage(const QString &text, Icon icon) override;
-    bool askRetry(const QString &text) override;
-    std::optional<QString> askPassword(const QString &current) override;
+    void askRetry(const QString &text) override;
+    void askPassword(const QString &current) override;
     bool progressVisible() const override { return m_progressShown; }
     void setProgress(int percent) override;
     void transferEnded(int mode, bool success) override;
 
+    void setEngine(TransferEngine *engine) { m_engine = engine; }
     // Read and write show progress; a dealer-information read does not.
     void setProgressShown(bool shown) { m_progressShown = shown; }
 
@@ -41,7 +45,11 @@ public:
 
 private:
     void finishProgressLine();
+    bool retryAnswer(const QString &text);
+    std::optional<QString> passwordAnswer();
     static QString consoleText(const QString &text);
+
+    TransferEngine *m_engine = nullptr;
 
     QTextStream &m_out;
     QTextStream &m_err;

@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -30,6 +31,23 @@ namespace {
 constexpr int BoxLimits[14] = {4, 16, 16, 16, 64, 16, 8, 4, 16, 16, 16, 16, 4, 16};
 // Text1 indexes of the boxes whose text goes into the radio: one byte per character.
 constexpr int WrittenBoxes[] = {8, 9, 10, 11, 12};
+// Text1 indexes of the boxes a write never sends: they show what the radio holds, and
+// stay selectable so that their text can be copied.
+constexpr int ShownOnlyBoxes[] = {0, 1, 2, 3, 5, 6, 7, 13};
+
+// A message box at least as wide as its title needs beside the window manager's icon and
+// buttons (about five title-line heights), so that the title bar does not cut it short.
+void LeaveRoomForTitle(QMessageBox &box) {
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    QFont font = box.font();
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    const int width = fm.horizontalAdvance(box.windowTitle()) + 5 * (fm.height() + 8);
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+}
 
 QString trimTrailingBlanks(QString s) {
     while (s.endsWith(QLatin1Char(' ')))
@@ -73,14 +91,17 @@ FrmMain::FrmMain(SetOEnvironment environment, QWidget *parent)
     m_comm->info() = DealerDefaults(m_env.today(), QLocale::system());
     buildControls();
 
-    m_configuredPort = SetOSetup::ReadComPort(setupPath());
+    m_runPort = m_env.port.trimmed();
+    m_configuredPort = m_runPort.isEmpty() ? SetOSetup::ReadComPort(setupPath()) : m_runPort;
     if (m_env.fixedPortList) {
         QStringList fixed;
         for (int n = 1; n <= 256; ++n)
             fixed << QStringLiteral("COM%1").arg(n);
+        if (!m_runPort.isEmpty() && !fixed.contains(m_runPort))
+            fixed << m_runPort;
         fillPortList(fixed);
     } else {
-        const QStringList ports = m_env.listPorts(m_configuredPort);
+        const QStringList ports = portsNow();
         fillPortList(ports);
         if (ports.isEmpty())
             m_configuredPort.clear();
@@ -89,9 +110,11 @@ FrmMain::FrmMain(SetOEnvironment environment, QWidget *parent)
     }
     if (!m_configuredPort.isEmpty()) {
         Combo2->setCurrentIndex(Combo2->findText(m_configuredPort));
-        SetOSetup::WriteComPort(setupPath(), m_configuredPort);
+        if (m_runPort.isEmpty())
+            SetOSetup::WriteComPort(setupPath(), m_configuredPort);
     } else {
         Combo2->setCurrentIndex(-1);
+        Combo2->setEditText(QString());
     }
 
     setCaptions();
@@ -165,12 +188,10 @@ void FrmMain::buildControls() {
     Text1_4->setObjectName(QStringLiteral("Text1_4"));
     Text1_4->setFixedHeight(fm.lineSpacing() * 3 + 12);
     Text1_4->installEventFilter(this);
-
-    // The serial number takes letters and digits only, never through the clipboard.
-    QLineEdit *serial = box(1);
-    serial->setContextMenuPolicy(Qt::NoContextMenu);
-    serial->setAcceptDrops(false);
-    serial->setAttribute(Qt::WA_InputMethodEnabled, false);
+    Text1_4->setReadOnly(true);
+    Text1_4->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    for (int i : ShownOnlyBoxes)
+        box(i)->setReadOnly(true);
 
     // What goes into the radio is one byte per character; wider characters cannot be kept.
     for (int i : WrittenBoxes) {
@@ -191,14 +212,21 @@ void FrmMain::buildControls() {
 
     Check7 = new QCheckBox(this);
     Check7->setObjectName(QStringLiteral("Check7"));
+    // The factory bit is shown as the radio has it; a write sends it back unchanged.
+    Check7->setEnabled(false);
     Check8 = new QCheckBox(this);
     Check8->setObjectName(QStringLiteral("Check8"));
 
+    // A port the system's listing does not show (a pseudo-terminal, a device link) can be
+    // typed as its path.
     Combo2 = new QComboBox(this);
     Combo2->setObjectName(QStringLiteral("Combo2"));
-    Combo2->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    Combo2->setMinimumContentsLength(10);
+    Combo2->setEditable(true);
+    Combo2->setInsertPolicy(QComboBox::NoInsert);
+    Combo2->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    Combo2->setMinimumContentsLength(14);
     connect(Combo2, &QComboBox::activated, this, &FrmMain::Combo2_Activated);
+    connect(Combo2->lineEdit(), &QLineEdit::editingFinished, this, &FrmMain::Combo2_Typed);
 
     Command1 = new QPushButton(this);
     Command1->setObjectName(QStringLiteral("Command1"));
@@ -337,6 +365,7 @@ void FrmMain::GetDataByShow(DealerInfo &d) {
         box.setDefaultButton(QMessageBox::Ok);
         box.button(QMessageBox::Ok)->setText(text(SetOText::OkButton));
         box.button(QMessageBox::Cancel)->setText(text(SetOText::CancelButton));
+        LeaveRoomForTitle(box);
         if (box.exec() == QMessageBox::Ok)
             d.BandCode = std::int16_t(selected);
         else
@@ -362,10 +391,12 @@ bool FrmMain::InComPorts(const QString &portName) const {
 }
 
 void FrmMain::Command1_Click() {
+    Combo2_Typed();
     m_comm->StartRead(m_configuredPort);
 }
 
 void FrmMain::Command2_Click() {
+    Combo2_Typed();
     m_comm->StartWrite(m_configuredPort);
 }
 
@@ -373,8 +404,38 @@ void FrmMain::Combo2_Activated(int index) {
     const QString entry = Combo2->itemText(index);
     if (entry.size() <= 3) // "COM" without a number names no port
         return;
-    m_configuredPort = entry;
+    choosePort(entry);
+}
+
+void FrmMain::choosePort(const QString &port) {
+    m_configuredPort = port;
     SetOSetup::WriteComPort(setupPath(), m_configuredPort);
+    if (QLineEdit *edit = Combo2->lineEdit())
+        edit->setModified(false);
+}
+
+// A typed name is taken when it is a listed port or a device that exists now; anything
+// else shows the configured port again.
+void FrmMain::Combo2_Typed() {
+    QLineEdit *edit = Combo2->lineEdit();
+    if (!edit || !edit->isModified())
+        return;
+    const QString typed = Combo2->currentText().trimmed();
+    if (!typed.isEmpty() && typed != m_configuredPort &&
+        (Combo2->findText(typed, Qt::MatchExactly) >= 0 ||
+         m_env.listPorts(typed).contains(typed))) {
+        choosePort(typed);
+        fillPortList(portsNow());
+    }
+    edit->setModified(false);
+    selectPort(m_configuredPort);
+}
+
+QStringList FrmMain::portsNow() const {
+    QStringList ports = m_env.listPorts(m_configuredPort);
+    if (!m_runPort.isEmpty() && !ports.contains(m_runPort))
+        ports << m_runPort;
+    return ports;
 }
 
 void FrmMain::fillPortList(const QStringList &ports) {
@@ -390,18 +451,30 @@ void FrmMain::fillPortList(const QStringList &ports) {
 void FrmMain::selectPort(const QString &wanted) {
     if (Combo2->count() == 0) {
         Combo2->setCurrentIndex(-1);
+        Combo2->setEditText(QString());
         return;
     }
-    const int at = Combo2->findText(wanted);
+    const int at = Combo2->findText(wanted, Qt::MatchExactly);
     Combo2->setCurrentIndex(at >= 0 ? at : 0);
+    Combo2->setEditText(Combo2->itemText(Combo2->currentIndex()));
 }
 
 void FrmMain::ReShowComPortTimer_Timer() {
-    const QStringList ports = m_env.listPorts(m_configuredPort);
+    // Text being typed is left alone; the list beneath it is still brought up to date.
+    QLineEdit *edit = Combo2->lineEdit();
+    if (edit && edit->hasFocus() && edit->isModified()) {
+        const QString typed = Combo2->currentText();
+        fillPortList(portsNow());
+        Combo2->setEditText(typed);
+        edit->setModified(true);
+        return;
+    }
+    const QStringList ports = portsNow();
     fillPortList(ports);
     if (ports.isEmpty()) {
         m_configuredPort.clear();
         Combo2->setCurrentIndex(-1);
+        Combo2->setEditText(QString());
         return;
     }
     selectPort(m_configuredPort);
@@ -450,6 +523,7 @@ void FrmMain::showMessage(DealerMessage message) {
                     this);
     box.setObjectName(QStringLiteral("Message"));
     box.button(QMessageBox::Ok)->setText(text(SetOText::OkButton));
+    LeaveRoomForTitle(box);
     box.exec();
 }
 
@@ -467,32 +541,19 @@ void FrmMain::closeEvent(QCloseEvent *event) {
     event->accept();
 }
 
+// Enter in the serial number moves on to the next box, as the tool has always done.
 bool FrmMain::serialNumberKey(QKeyEvent *k) {
-    if (k->matches(QKeySequence::Cut) || k->matches(QKeySequence::Copy) ||
-        k->matches(QKeySequence::Paste))
-        return true;
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
         focusNextChild();
         return true;
     }
-    const QString t = k->text();
-    if (t.size() != 1 || (k->modifiers() & Qt::ControlModifier))
-        return false;
-    const char16_t c = t.at(0).unicode();
-    if (c > 127)
-        return true;
-    const bool printable = c >= 0x20 && c != 0x7F;
-    const bool alnum =
-        (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-    return printable && !alnum;
+    return false;
 }
 
 bool FrmMain::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyPress && watched == box(1))
         return serialNumberKey(static_cast<QKeyEvent *>(event));
     if (event->type() == QEvent::FocusIn) {
-        if (watched == box(3) && box(3)->text().isEmpty())
-            box(3)->setText(QLocale::system().toString(m_env.today(), QLocale::ShortFormat));
         // Selected after the click that gave the focus has placed its cursor.
         if (auto *line = qobject_cast<QLineEdit *>(watched))
             QTimer::singleShot(0, line, [line] { line->selectAll(); });

@@ -34,6 +34,8 @@ struct SetOEnvironment {
     std::function<QStringList(const QString &configured)> listPorts;
     // Creates the serial port whose bytes, ticks and failures go to the listener.
     std::function<std::unique_ptr<PortInterface>(PortListener &)> makePort;
+    // A port for this run only (--port): offered and used as given, never stored.
+    QString port;
     std::function<QDate()> today = [] { return QDate::currentDate(); };
 };
 
@@ -82,6 +84,7 @@ private slots:
     void Command1_Click();
     void Command2_Click();
     void Combo2_Activated(int index);
+    void Combo2_Typed();
     void ReShowComPortTimer_Timer();
 
 private:
@@ -93,7 +96,9 @@ private:
 
     void buildControls();
     void setCaptions();
+    QStringList portsNow() const;
     void fillPortList(const QStringList &ports);
+    void choosePort(const QString &port);
     void selectPort(const QString &wanted);
     QString text(const TextPair &pair) const;
     bool serialNumberKey(QKeyEvent *event);
@@ -104,6 +109,7 @@ private:
     std::unique_ptr<PortInterface> m_port;
     std::unique_ptr<ModComm> m_comm;
     QString m_configuredPort;
+    QString m_runPort; // the --port of this run, offered even where no listing shows it
     QList<QPair<QLabel *, QWidget *>> m_captioned; // labels that end 50 twips left of a control
 };
 

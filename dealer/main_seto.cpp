@@ -10,13 +10,14 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QMessageBox>
+#include <QProcess>
 
 #include <cstdio>
 #include <optional>
 
 namespace {
 const char *const UsageText =
-    "Usage: Talvora_SetO [--home DIR] [--lang en|zh]\n"
+    "Usage: Talvora_SetO [--home DIR] [--lang en|zh] [--port NAME] [--demo]\n"
     "Reads and writes the dealer block of an MZ-402T radio over its programming cable.\n"
     "\n"
     "Options:\n"
@@ -24,8 +25,22 @@ const char *const UsageText =
     "                 program's own folder; an installed program keeps mysetup.ini in\n"
     "                 ~/.config/Talvora_SetO)\n"
     "  --lang en|zh   language (default: from the system locale)\n"
+    "  --port NAME    serial port for this run (a name such as ttyUSB0 or a device path);\n"
+    "                 not stored in mysetup.ini\n"
+    "  --demo         without --port: start a simulated radio and use it for this run\n"
     "  -h, --help     show this text\n"
     "  -v, --version  show the version\n";
+
+// --demo without a port: a simulated radio on a pseudo-terminal for this run.
+QString StartSimulator(QProcess &sim) {
+    sim.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/talvora-radiosim"));
+    sim.setArguments({QStringLiteral("--preset"), QStringLiteral("full")});
+    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sim.start();
+    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000))
+        return QString();
+    return QString::fromLocal8Bit(sim.readLine()).trimmed();
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -49,6 +64,8 @@ int main(int argc, char *argv[]) {
     parser.addOptions({
         {QStringLiteral("home"), QString(), QStringLiteral("dir")},
         {QStringLiteral("lang"), QString(), QStringLiteral("en|zh")},
+        {QStringLiteral("port"), QString(), QStringLiteral("name")},
+        {QStringLiteral("demo"), QString()},
     });
     if (!parser.parse(QApplication::arguments())) {
         std::fprintf(stderr, "Talvora_SetO: %s\n%s", qPrintable(parser.errorText()), UsageText);
@@ -73,7 +90,26 @@ int main(int argc, char *argv[]) {
         QMessageBox::information(nullptr, QString::fromLatin1(SetOText::WindowCaption),
                                  QString::fromUtf8(SetOText::UnknownSystem));
 
-    SetO::FrmMain window(SetO::SystemEnvironment(home, SetO::LanguageFor(lang)));
-    window.show();
-    return app.exec();
+    SetO::SetOEnvironment environment = SetO::SystemEnvironment(home, SetO::LanguageFor(lang));
+    environment.port = parser.value(QStringLiteral("port"));
+    QProcess simulator;
+    if (parser.isSet(QStringLiteral("demo")) && environment.port.isEmpty()) {
+        environment.port = StartSimulator(simulator);
+        if (environment.port.isEmpty())
+            std::fputs("Talvora_SetO: the simulated radio did not start; going on without it\n",
+                       stderr);
+    }
+
+    int rc = 0;
+    {
+        SetO::FrmMain window(std::move(environment));
+        window.show();
+        rc = app.exec();
+    }
+    if (simulator.state() != QProcess::NotRunning) {
+        simulator.terminate();
+        if (!simulator.waitForFinished(2000))
+            simulator.kill();
+    }
+    return rc;
 }

@@ -6,9 +6,12 @@
 
 #include <QBoxLayout>
 #include <QDialog>
+#include <QEvent>
 #include <QGridLayout>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QWidget>
 
 namespace DialogKit {
@@ -39,6 +42,7 @@ OkCancel AddOkCancelRow(QDialog *dialog, QBoxLayout *layout) {
     row->addWidget(b.cancel);
     layout->addLayout(row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    LeaveRoomForTitle(dialog);
     return b;
 }
 
@@ -63,6 +67,7 @@ int runBox(QWidget *parent, const Language &language, QMessageBox::Icon icon, co
            const QString &text, bool withCancel) {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     ApplyLanguageFont(&box, language);
+    LeaveRoomForTitle(&box);
     if (const QString ok = language.LoadText(101); !ok.isEmpty())
         box.button(QMessageBox::Ok)->setText(ok);
     if (withCancel) {
@@ -91,6 +96,70 @@ void KeepReadableWhenDisabled(QWidget *field) {
     for (auto role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
         p.setColor(QPalette::Disabled, role, p.color(QPalette::Active, role));
     field->setPalette(p);
+}
+
+namespace {
+// A spacer in the dialog's own layout sets the width: dialogs of a fixed size and message
+// boxes both take their width from their layout, so a minimum width alone would be lost.
+class TitleRoom : public QObject {
+public:
+    static inline const QString Name = QStringLiteral("TitleRoom");
+    explicit TitleRoom(QDialog *dialog) : QObject(dialog), m_dialog(dialog) {
+        setObjectName(Name);
+        dialog->installEventFilter(this);
+        update();
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == m_dialog &&
+            (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::Polish ||
+             event->type() == QEvent::FontChange))
+            update();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void update() {
+        QLayout *layout = m_dialog->layout();
+        if (!layout)
+            return;
+        const int width = TitleRoomWidth(m_dialog, m_dialog->windowTitle());
+        // A message box builds a new layout for some changes; the spacer went with the old.
+        if (m_layout != layout) {
+            m_layout = layout;
+            m_spacer = nullptr;
+        }
+        if (!m_spacer) {
+            m_spacer = new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+            if (auto *grid = qobject_cast<QGridLayout *>(layout))
+                grid->addItem(m_spacer, grid->rowCount(), 0, 1, qMax(1, grid->columnCount()));
+            else if (auto *box = qobject_cast<QBoxLayout *>(layout))
+                box->addItem(m_spacer);
+            else
+                layout->addItem(m_spacer);
+        } else {
+            m_spacer->changeSize(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        }
+        layout->invalidate();
+    }
+
+    QDialog *m_dialog;
+    QPointer<QLayout> m_layout;
+    QSpacerItem *m_spacer = nullptr; // owned by m_layout
+};
+} // namespace
+
+int TitleRoomWidth(const QWidget *dialog, const QString &title) {
+    QFont font = dialog->font();
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    // Title bars differ by window manager; the icon and three buttons take about five
+    // times the height of a title line.
+    return fm.horizontalAdvance(title) + 5 * (fm.height() + 8);
+}
+
+void LeaveRoomForTitle(QDialog *dialog) {
+    if (dialog && !dialog->findChild<QObject *>(TitleRoom::Name, Qt::FindDirectChildrenOnly))
+        new TitleRoom(dialog);
 }
 
 QString CutAtNul(const QString &text) {

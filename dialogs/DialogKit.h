@@ -50,6 +50,13 @@ void ShowOk(QWidget *parent, const Language &language, QMessageBox::Icon icon, c
 // windows disable their fields, and their content is what the user came to read.
 void KeepReadableWhenDisabled(QWidget *field);
 
+// Keeps a dialog at least as wide as its title needs beside the window manager's icon and
+// buttons, so that the title bar does not cut the title short. Follows later changes of the
+// title until the dialog first shows.
+void LeaveRoomForTitle(QDialog *dialog);
+// The width LeaveRoomForTitle keeps for a title in the dialog's font.
+int TitleRoomWidth(const QWidget *dialog, const QString &title);
+
 // The text before the first NUL character (the whole text when it has none).
 QString CutAtNul(const QString &text);
 

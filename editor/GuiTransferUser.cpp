@@ -3,12 +3,14 @@
 #include "FrmProgress.h"
 #include "MessageBoxes.h"
 #include "ProgramData.h"
+#include "TransferEngine.h"
 #include "frmMain.h"
 
 #include "FrmEMG.h"
 #include "FrmPassWord.h"
 
 #include <QMessageBox>
+#include <QTimer>
 
 namespace {
 QMessageBox::Icon BoxIcon(TransferUser::Icon icon) {
@@ -40,15 +42,29 @@ void GuiTransferUser::showMessage(const QString &text, Icon icon) {
                    QMessageBox::Ok, QStringLiteral("TransferMessage"));
 }
 
-bool GuiTransferUser::askRetry(const QString &text) {
-    return ShowMessageBox(Owner(m_window), m_window.data().language, QMessageBox::Warning, text,
-                          QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry,
-                          QStringLiteral("RetryDialog")) == QMessageBox::Retry;
+// The questions are put to the user from the event loop, once the engine has returned to
+// it and waits for the answer.
+void GuiTransferUser::askRetry(const QString &text) {
+    QTimer::singleShot(0, &m_window, [this, text] {
+        TransferEngine &engine = m_window.engine();
+        if (engine.question() != TransferEngine::Question::Retry)
+            return;
+        const bool retry =
+            ShowMessageBox(Owner(m_window), m_window.data().language, QMessageBox::Warning, text,
+                           QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry,
+                           QStringLiteral("RetryDialog")) == QMessageBox::Retry;
+        engine.answerRetry(retry);
+    });
 }
 
-std::optional<QString> GuiTransferUser::askPassword(const QString &) {
-    // The dialog shows, and on OK replaces, the password entered so far in this run.
-    return FrmPassWord::ask(m_window.data(), Owner(m_window));
+void GuiTransferUser::askPassword(const QString &) {
+    QTimer::singleShot(0, &m_window, [this] {
+        TransferEngine &engine = m_window.engine();
+        if (engine.question() != TransferEngine::Question::Password)
+            return;
+        // The dialog shows, and on OK replaces, the password entered so far in this run.
+        engine.answerPassword(FrmPassWord::ask(m_window.data(), Owner(m_window)));
+    });
 }
 
 bool GuiTransferUser::progressVisible() const {

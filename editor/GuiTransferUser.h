@@ -11,8 +11,8 @@ public:
     explicit GuiTransferUser(frmMain &window) : m_window(window) {}
 
     void showMessage(const QString &text, Icon icon) override;
-    bool askRetry(const QString &text) override;
-    std::optional<QString> askPassword(const QString &current) override;
+    void askRetry(const QString &text) override;
+    void askPassword(const QString &current) override;
     bool progressVisible() const override;
     void setProgress(int percent) override;
     void transferEnded(int mode, bool success) override;

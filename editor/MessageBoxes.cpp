@@ -1,5 +1,6 @@
 #include "MessageBoxes.h"
 
+#include "DialogKit.h"
 #include "FormTexts.h"
 #include "Language.h"
 #include "Messages.h"
@@ -44,5 +45,6 @@ int ShowMessageBox(QWidget *parent, const Language &language, QMessageBox::Icon 
         box.setDefaultButton(defaultButton);
     ApplyFormTexts(&box, language);
     SetButtonTexts(box, language);
+    DialogKit::LeaveRoomForTitle(&box);
     return box.exec();
 }

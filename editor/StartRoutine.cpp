@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 
 bool ParseStartOptions(const QStringList &arguments, const QString &executableDir,
                        StartOptions &options, QString *error) {
@@ -47,8 +48,10 @@ bool ParseStartOptions(const QStringList &arguments, const QString &executableDi
             return fail(QStringLiteral("only one data file can be opened"));
         }
     }
-    options.programDir = QDir::cleanPath(
-        QDir(home.isEmpty() ? ProgramFolders::DataFolderFor(executableDir) : home).absolutePath());
+    // The program's own data folder: beside the executable, or the installed one.
+    const QString dataDir = ProgramFolders::DataFolderFor(executableDir);
+    options.programDir = QDir::cleanPath(QDir(home.isEmpty() ? dataDir : home).absolutePath());
+    options.executableDir = QDir::cleanPath(QDir(dataDir).absolutePath());
     return true;
 }
 
@@ -73,13 +76,27 @@ void PrepareProgramState(ProgramData &data, const StartOptions &options, int lan
     data.language.setProgramDir(options.programDir);
     data.testMode = IsFactoryTestMode(options.programDir);
 
-    data.language.setIndex(languageIndex > 0
-                               ? languageIndex
-                               : Language::IndexFromLocaleId(Language::SystemLocaleId()));
+    int index = languageIndex > 0 ? languageIndex : Language::StoredChoice();
+    if (index == 0)
+        index = Language::IndexFromLocaleId(Language::SystemLocaleId());
+    data.language.setIndex(index);
+    data.missingLanguageFile = SettleLanguageFolder(data.language, options.executableDir);
     data.SetBand(Bands::DefaultCode);
 
     data.ResetToNew();
     data.dealer = DealerDefaults(QDate::currentDate());
+}
+
+QString SettleLanguageFolder(Language &language, const QString &executableDir) {
+    const QString own = language.filePath();
+    if (QFileInfo(own).isFile())
+        return QString();
+    if (!executableDir.isEmpty()) {
+        const QString beside = executableDir + QStringLiteral("/language");
+        if (QFileInfo(beside + QLatin1Char('/') + Language::FileName(language.index())).isFile())
+            language.setLanguageDir(beside);
+    }
+    return own;
 }
 
 void CheckPortAndSetupFile(ProgramData &data, const StartOptions &options,

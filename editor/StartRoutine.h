@@ -5,11 +5,14 @@
 #include <QStringList>
 #include <functional>
 
+class Language;
 class ProgramData;
 
 // How the program was started (command line and environment).
 struct StartOptions {
     QString programDir;
+    // Where the program itself lies: its language files serve when programDir has none.
+    QString executableDir;
     // A port for this run only: used as given, neither checked against the system's listing
     // nor stored in the setup file (a simulator's pseudo-terminal, a scripted run).
     QString port;
@@ -44,9 +47,14 @@ private:
 };
 
 // The start routine up to the splash, in two halves. The first prepares what the windows
-// show: the test-mode marker, the language from the system locale, band 2, New's defaults
-// with the initial data, the dealer-information defaults.
+// show: the test-mode marker, the language (the user's stored choice, else the system
+// locale), the language files, band 2, New's defaults with the initial data, the
+// dealer-information defaults.
 void PrepareProgramState(ProgramData &data, const StartOptions &options, int languageIndex = 0);
+// When the program folder lacks the language file of the current language, the language
+// files beside the program serve instead (where that file exists). Returns the path of the
+// missing file, or empty when the program folder has it.
+QString SettleLanguageFolder(Language &language, const QString &executableDir);
 // The second reads the setup file's first-run flag and port, replaces a stored port that is
 // gone by the first present one, and writes both back. Nothing shown depends on it, so the
 // program runs it once its first window is up (listing the ports takes a while).

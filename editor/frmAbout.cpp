@@ -53,6 +53,8 @@ frmAbout::frmAbout(const Language &language, QWidget *parent)
     FormTexts::SetTag(cmdOK, FormTexts::OkKey);
     cmdSysInfo = new QPushButton(SysInfoCaption.text(language.index()), this);
     cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
+    // Offered only where the system has the tool: elsewhere it could only say it has none.
+    cmdSysInfo->setVisible(!SystemInfoPath().isEmpty());
 
     auto *line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);

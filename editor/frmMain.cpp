@@ -3,6 +3,7 @@
 #include "ChannelGrid.h"
 #include "FormTexts.h"
 #include "FrmComSet.h"
+#include "FrmFleet.h"
 #include "FrmLanguage.h"
 #include "FrmModel.h"
 #include "FrmOption.h"
@@ -16,6 +17,7 @@
 #include "Messages.h"
 #include "ProgramData.h"
 #include "QtSerialBinding.h"
+#include "ShellTextKeys.h"
 #include "TextHelpers.h"
 #include "TransferEngine.h"
 #include "Twips.h"
@@ -35,6 +37,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QUrl>
 
@@ -169,6 +172,7 @@ void frmMain::buildMenus() {
     QMenu *pro = topMenu("mnuPro", 1040);
     addEntry(pro, "mnuProRead", 1041, &frmMain::mnuProRead_Click);
     addEntry(pro, "MnuProWrite", 1042, &frmMain::MnuProWrite_Click);
+    addEntry(pro, "MnuProWriteFleet", FleetText::MenuEntry, &frmMain::MnuProWriteFleet_Click);
     addEntry(pro, "MnuProPassWord", 1043, &frmMain::MnuProPassWord_Click);
 
     QMenu *view = topMenu("MnuView", 1020);
@@ -254,7 +258,8 @@ void frmMain::buildToolBar() {
 void frmMain::buildStatusBar() {
     QStatusBar *sb = statusBar();
     sb->setObjectName(QStringLiteral("sbStatusBar"));
-    m_statusText = new QLabel(QStringLiteral("Status"), sb);
+    m_statusText = new QLabel(sb);
+    m_statusText->setObjectName(QStringLiteral("StatusText"));
     m_statusDate = new QLabel(sb);
     m_statusTime = new QLabel(sb);
     sb->addWidget(m_statusText, 1);
@@ -266,7 +271,19 @@ void frmMain::buildStatusBar() {
     m_clock.start();
 }
 
+// The port transfers use and the band the data are for; nothing while no port is set.
+void frmMain::updateStatusText() {
+    const QString text = m_data.portName.isEmpty()
+                             ? QString()
+                             : m_data.language.LoadText(ShellTextKeys::StatusPort) +
+                                   QLatin1Char(' ') + m_data.portName + QStringLiteral("    ") +
+                                   m_data.bandText;
+    if (m_statusText->text() != text)
+        m_statusText->setText(text);
+}
+
 void frmMain::updateClock() {
+    updateStatusText();
     // The user's own formats: the run's number locale does not apply to dates and times.
     const QLocale user = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
@@ -300,15 +317,24 @@ bool frmMain::event(QEvent *event) {
         // window manager drawn at four sizes up to 128 pixels, which the first paint need
         // not wait for.
         m_iconGiven = true;
-        QTimer::singleShot(0, this, [this] { setWindowIcon(Icons::Application()); });
+        QTimer::singleShot(0, this, [this] {
+            setWindowIcon(Icons::Application());
+            if (m_fitFrame)
+                FitFrameOnScreen();
+            showMissingLanguageFile();
+        });
     }
     return QMainWindow::event(event);
 }
 
 void frmMain::changeEvent(QEvent *event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        MSFlexGrid1->EnableChannelEdit(false);
+    if (event->type() == QEvent::ActivationChange) {
+        if (!isActiveWindow())
+            MSFlexGrid1->EnableChannelEdit(false);
+        else if (MSFlexGrid1->hasFocus())
+            MSFlexGrid1->EnableChannelEdit(true);
+    }
 }
 
 void frmMain::EnableChannelEdit(bool enabled) {
@@ -341,9 +367,18 @@ void frmMain::RestorePlacement() {
         const int v = settings.value(QString::fromLatin1(key)).toString().trimmed().toInt(&ok);
         return ok ? Twips::ToPixels(v, this) : defaultPixels;
     };
-    QRect placed(twips("MainLeft", area.left()), twips("MainTop", area.top()),
-                 qMax(twips("MainWidth", area.width()), minimumWidth()),
-                 qMax(twips("MainHeight", area.height()), 200));
+    // Without a stored placement the window fills the available area frame and all; the
+    // window manager's frame is known once the window shows (FitFrameOnScreen), until then
+    // a title bar and borders as the style draws them are allowed for.
+    m_fitFrame = !settings.contains(QStringLiteral("MainWidth")) ||
+                 !settings.contains(QStringLiteral("MainHeight"));
+    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const QRect client =
+        m_fitFrame ? area.adjusted(border, titleBar + border, -border, -border) : area;
+    QRect placed(twips("MainLeft", client.left()), twips("MainTop", client.top()),
+                 qMax(twips("MainWidth", client.width()), minimumWidth()),
+                 qMax(twips("MainHeight", client.height()), 200));
     // A placement on a screen that is no longer there would leave the window out of reach:
     // the top strip of the window (where its title bar is) must be on some screen.
     const QRect topStrip(placed.topLeft(), QSize(placed.width(), 40));
@@ -354,6 +389,30 @@ void frmMain::RestorePlacement() {
         placed.moveTopLeft(area.topLeft());
     move(placed.topLeft());
     resize(placed.size());
+}
+
+void frmMain::FitFrameOnScreen() {
+    m_fitFrame = false;
+    if (isMinimized() || isMaximized() || isFullScreen())
+        return;
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (area.contains(frame))
+        return;
+    const QMargins margins(geometry().left() - frame.left(), geometry().top() - frame.top(),
+                           frame.right() - geometry().right(),
+                           frame.bottom() - geometry().bottom());
+    const QRect client = area.marginsRemoved(margins);
+    const QSize size(qMax(qMin(width(), client.width()), minimumWidth()),
+                     qMax(qMin(height(), client.height()), 200));
+    const QSize framed = size.grownBy(margins);
+    resize(size);
+    // move() places the frame of a window.
+    move(qBound(area.left(), frame.left(), qMax(area.left(), area.right() + 1 - framed.width())),
+         qBound(area.top(), frame.top(), qMax(area.top(), area.bottom() + 1 - framed.height())));
 }
 
 void frmMain::StorePlacement() const {
@@ -375,15 +434,39 @@ void frmMain::StorePlacement() const {
 // --- Texts -------------------------------------------------------------------------------
 
 void frmMain::Form_ReLoad() {
+    // The reload closes an open cell editor; the keyboard goes back to the grid it was in,
+    // and with it the channel commands.
+    QWidget *focus = focusWidget();
+    const bool inGrid = focus && (focus == MSFlexGrid1 || MSFlexGrid1->isAncestorOf(focus));
     ApplyFormTexts(this, m_data.language);
     setWindowTitle(ChannelGrid::MainWindowTitle(m_data));
     MSFlexGrid1->ReloadTexts();
+    updateStatusText();
+    if (inGrid && !MSFlexGrid1->hasFocus())
+        MSFlexGrid1->setFocus(Qt::OtherFocusReason);
+    EnableChannelEdit(MSFlexGrid1->channelEditEnabled());
     emit reloaded();
 }
 
 void frmMain::ShowListByData() {
     setWindowTitle(ChannelGrid::MainWindowTitle(m_data));
     MSFlexGrid1->ShowListByData();
+    updateStatusText();
+}
+
+void frmMain::showMissingLanguageFile() {
+    const QString missing = std::exchange(m_data.missingLanguageFile, QString());
+    if (missing.isEmpty())
+        return;
+    QString text = m_data.language.LoadText(ShellTextKeys::LanguageFileMissing);
+    if (text.isEmpty())
+        text = Msg::LanguageFileMissing.text(m_data.language.index());
+    text += QLatin1Char('\n') + QDir::toNativeSeparators(missing);
+    if (QFileInfo(m_data.language.filePath()).isFile())
+        text += QStringLiteral("\n\n") +
+                m_data.language.LoadText(ShellTextKeys::LanguageFilesBeside) + QLatin1Char('\n') +
+                QDir::toNativeSeparators(m_data.language.languageDir());
+    message(text, QMessageBox::Warning, QMessageBox::Ok);
 }
 
 int frmMain::message(const QString &text, int icon, int buttons, int defaultButton) {
@@ -579,6 +662,7 @@ void frmMain::MnuModelInfo_Click() {
     dlg.exec();
     if (dlg.bandChanged())
         ShowListByData();
+    updateStatusText();
 }
 
 void frmMain::MnuViewSetMode_Click() {
@@ -596,11 +680,17 @@ void frmMain::MnuViewScan_Click() {
 void frmMain::MnuSetCom_Click() {
     FrmComSet dlg(m_data, this);
     dlg.exec();
+    updateStatusText();
 }
 
 void frmMain::MnuSetLanguage_Click() {
     FrmLanguage dlg(m_data.language, this);
-    connect(&dlg, &FrmLanguage::languageChanged, this, &frmMain::Form_ReLoad);
+    connect(&dlg, &FrmLanguage::languageChanged, this, [this] {
+        // The choice holds for the next start too; the system locale decides only until
+        // the user has chosen.
+        Language::StoreChoice(m_data.language.index());
+        Form_ReLoad();
+    });
     dlg.exec();
 }
 
@@ -674,6 +764,13 @@ void frmMain::MnuProWrite_Click() {
     if (!m_engine->EncodeForWrite())
         return;
     RunProgress(2);
+}
+
+void frmMain::MnuProWriteFleet_Click() {
+    if (m_engine->isActive() || !MSFlexGrid1->SaveOldGridData())
+        return;
+    FrmFleet dlg(m_data, this);
+    dlg.exec();
 }
 
 void frmMain::MnuEMg_Click() {

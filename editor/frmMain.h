@@ -56,6 +56,8 @@ public:
     void MnuSetInit_Click();
     void mnuProRead_Click();
     void MnuProWrite_Click();
+    // The current data to the radios on several ports (Program > "Write to several radios...").
+    void MnuProWriteFleet_Click();
     void MnuProPassWord_Click();
     void MnuViewToolBar_Click();
     void MnuViewStatusBar_Click();
@@ -74,6 +76,8 @@ public:
     // The window placement in the per-user settings store ("Talvora", group "Settings").
     void RestorePlacement();
     void StorePlacement() const;
+    // Without a stored placement: brings the framed window inside the available screen area.
+    void FitFrameOnScreen();
 
     // The file dialog. Tests and scripted runs may replace it; an empty result is a cancel.
     enum class FileDialogMode { Open, Save };
@@ -103,6 +107,9 @@ private:
     QAction *addEntry(QMenu *menu, const char *name, int key, void (frmMain::*slot)(),
                       const QKeySequence &shortcut = {});
     void updateClock();
+    void updateStatusText();
+    // Once, when the window first shows: the language file the program folder lacked.
+    void showMissingLanguageFile();
     void New(bool initialiseEntry);
     // The 9001 question; QMessageBox::Yes, No or Cancel.
     int AskSaveModified();
@@ -129,4 +136,5 @@ private:
     QPointer<FrmProgress> m_progress;
     bool m_closing = false;
     bool m_iconGiven = false;
+    bool m_fitFrame = false;
 };

@@ -1,12 +1,12 @@
 #include "DataFile.h"
 
+#include "ChannelCodec.h"
 #include "TextHelpers.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -178,7 +178,8 @@ DataFile::ParseResult DataFile::Parse(const QByteArray &bytes) {
         // Record k is channel k by its place in the file. A damaged number field must not
         // send its data to another channel's slot (or the VFO's) in the next write.
         record.ChNo = static_cast<std::int16_t>(k);
-        if (record.Used == 1 && !(std::isfinite(record.RxFreq) && std::isfinite(record.Offset)))
+        if ((record.Used != 0 && record.Used != 1) ||
+            (record.Used == 1 && !FitsChannelSlot(record)))
             result.error = Error::Damaged;
     }
     return result;

@@ -16,8 +16,9 @@ constexpr int HeaderSize = 162;
 constexpr int RecordSize = 96;
 constexpr int FileSize = HeaderSize + RecordSize * ChannelCount; // 19362
 
-// Damaged: a programmed channel whose frequency or offset is not a number (only a damaged
-// or crafted file holds one; it could be neither shown nor written to a radio).
+// Damaged: a record whose in-use mark is neither 0 nor 1, or a programmed channel holding a
+// value its radio slot cannot take (a frequency that is not a number, a choice beyond its
+// bits). Only a damaged or crafted file holds one; it could not be written to a radio.
 // NotRegularFile: a folder, device or named pipe (reading one could wait for ever).
 enum class Error { None, Unreadable, TooShort, ModelError, VersionError, Damaged, NotRegularFile };
 

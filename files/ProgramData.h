@@ -44,6 +44,8 @@ public:
     QString enteredPassword;
     QString portName; // "COM3", "ttyUSB0" or a device path; empty for none
     bool testMode = false;
+    // The language file the program folder lacked at start (its path); empty when present.
+    QString missingLanguageFile;
     // The production export's item check boxes, kept for the run: only channels at start.
     std::array<std::int16_t, 12> exportItems{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 

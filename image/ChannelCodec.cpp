@@ -47,6 +47,17 @@ bool fitsByte(int v) {
     return v >= 0 && v <= 255;
 }
 
+bool fitsBcd(double mhz) {
+    if (!std::isfinite(mhz))
+        return false;
+    const double scaled = std::round(mhz * 100000.0);
+    return scaled >= 0 && scaled <= 99999999.0;
+}
+
+bool within(int v, int highest) {
+    return v >= 0 && v <= highest;
+}
+
 } // namespace
 
 bool IsNameChar(std::uint8_t b) {
@@ -188,6 +199,21 @@ bool EncodeChannels(ChannelTable &table, MemoryImage &image, TransferPlan &plan,
         }
     }
     return true;
+}
+
+bool FitsChannelSlot(const FreData &r) {
+    if (!fitsBcd(r.RxFreq) || !fitsBcd(r.Offset))
+        return false;
+    for (int twoBits : {r.Bandwidth, r.ShiftDir, r.Power, r.TxToneType, r.RxToneType})
+        if (!within(twoBits, 3))
+            return false;
+    for (int flag : {r.TxBan, r.Reverse, r.TxDcsInv, r.RxDcsInv, r.SqlCon, r.Net})
+        if (!within(flag, 1))
+            return false;
+    for (int byte : {r.TxCtcss, r.RxCtcss, r.BusyLock})
+        if (!fitsByte(byte))
+            return false;
+    return within(r.TxDcs, 511) && within(r.RxDcs, 511);
 }
 
 int CountUsedChannels(const ChannelTable &table) {

@@ -37,6 +37,11 @@ void DecodeChannels(const MemoryImage &image, ChannelTable &table);
 bool EncodeChannels(ChannelTable &table, MemoryImage &image, TransferPlan &plan,
                     ExportHook *hook = nullptr);
 
+// Whether EncodeChannels writes every field of this programmed record into its slot as it
+// stands: frequencies of eight BCD digits, each flag and choice within its bits, tones and
+// lock within a byte, DCS codes within nine bits. Whatever a decode produces passes.
+bool FitsChannelSlot(const FreData &record);
+
 int CountUsedChannels(const ChannelTable &table);
 bool IsNameChar(std::uint8_t byte);
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSettings>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -13,9 +14,16 @@
 Language::Language(QString programDir, int index)
     : m_programDir(std::move(programDir)), m_index(index) {}
 
+QString Language::languageDir() const {
+    return m_languageDir.isEmpty() ? m_programDir + QStringLiteral("/language") : m_languageDir;
+}
+
+QString Language::FileName(int index) {
+    return index == Chinese ? QStringLiteral("chinese.ini") : QStringLiteral("english.ini");
+}
+
 QString Language::filePath() const {
-    return m_programDir + QStringLiteral("/language/") +
-           (m_index == Chinese ? QStringLiteral("chinese.ini") : QStringLiteral("english.ini"));
+    return languageDir() + QLatin1Char('/') + FileName(m_index);
 }
 
 namespace {
@@ -77,6 +85,25 @@ QString Language::LoadText(int key) const {
 
 QString Language::LoadMsgText(int key) const {
     return lookup(QStringLiteral("MSG"), key);
+}
+
+namespace {
+const QString SettingsApplication = QStringLiteral("Talvora");
+const QString SettingsKey = QStringLiteral("Settings/Language");
+} // namespace
+
+int Language::StoredChoice() {
+    const QSettings settings(SettingsApplication);
+    bool ok = false;
+    const int index = settings.value(SettingsKey).toString().trimmed().toInt(&ok);
+    return ok && (index == English || index == Chinese) ? index : 0;
+}
+
+void Language::StoreChoice(int index) {
+    if (index != English && index != Chinese)
+        return;
+    QSettings settings(SettingsApplication);
+    settings.setValue(SettingsKey, QString::number(index));
 }
 
 int Language::IndexFromLocaleId(unsigned lcid) {

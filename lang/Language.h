@@ -17,8 +17,13 @@ public:
     const QString &programDir() const { return m_programDir; }
     void setProgramDir(const QString &dir) { m_programDir = dir; }
 
-    // program folder + "/language/" + "chinese.ini" (index 2) or "english.ini" (any other).
+    // The folder of the language files: program folder + "/language" unless another one
+    // was set (the files beside the program, when the program folder has none).
+    QString languageDir() const;
+    void setLanguageDir(const QString &dir) { m_languageDir = dir; }
+    // languageDir() + "/" + "chinese.ini" (index 2) or "english.ini" (any other).
     QString filePath() const;
+    static QString FileName(int index);
 
     // Section OTHER, key in decimal; at most 254 characters, surrounding blanks removed;
     // empty for a missing file or key.
@@ -32,10 +37,17 @@ public:
     // PRC), derived from the system locale elsewhere.
     static unsigned SystemLocaleId();
 
+    // The language the user chose in the language dialog, kept in the per-user settings
+    // (application "Talvora", group "Settings", key "Language"); 0 until the user has
+    // chosen, so that until then the system locale decides.
+    static int StoredChoice();
+    static void StoreChoice(int index);
+
 private:
     QString lookup(const QString &section, int key) const;
 
     QString m_programDir;
+    QString m_languageDir;
     int m_index;
 
     // Every lookup must see the file as it is now; the parsed text is reused only while

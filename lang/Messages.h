@@ -34,6 +34,8 @@ inline constexpr TextPair BandChangeConfirm{"Frequency data will be cleared.",
 inline constexpr TextPair WarningTitle{"Warning", "警告"};
 inline constexpr TextPair Close{"&Close", "关闭(&C)"};
 inline constexpr TextPair Help{"&Help", "帮助(&H)"};
+// Shown where no language file can be read at all.
+inline constexpr TextPair LanguageFileMissing{"Language file not found:", "找不到语言文件："};
 
 // English only, as the data-file checks have always shown them.
 inline constexpr const char *FileModelError = "File Model Error";

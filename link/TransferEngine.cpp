@@ -64,22 +64,6 @@ QString cutAtNul(const QString &text) {
 }
 } // namespace
 
-// Counts the engine's own activity; when the outermost activity ends, a port failure or a
-// cancel that arrived meanwhile (from a nested event loop) is settled.
-class TransferEngine::Activity {
-public:
-    explicit Activity(TransferEngine &engine) : m_engine(engine) { ++m_engine.m_depth; }
-    ~Activity() {
-        if (--m_engine.m_depth == 0)
-            m_engine.settle();
-    }
-    Activity(const Activity &) = delete;
-    Activity &operator=(const Activity &) = delete;
-
-private:
-    TransferEngine &m_engine;
-};
-
 TransferEngine::TransferEngine(ProgramData &data, PortInterface &port, TransferUser &user)
     : m_data(data), m_port(port), m_user(user) {
     m_unitRetries.fill(RetryBudget);
@@ -135,9 +119,8 @@ void TransferEngine::AdvanceTransfer(Reply reply, const QByteArray &rx) {
 }
 
 void TransferEngine::timerTick() {
-    if (m_depth > 0)
+    if (m_question != Question::None)
         return;
-    Activity activity(*this);
     m_port.stopTimer();
     for (const TimeoutRow &row : s_timeoutTable) {
         if (row.state != m_state)
@@ -151,20 +134,23 @@ void TransferEngine::timerTick() {
 }
 
 void TransferEngine::bytesReceived(const QByteArray &bytes) {
-    if (m_depth > 0 || m_state == State::Idle)
+    if (m_question != Question::None || m_state == State::Idle)
         return;
-    Activity activity(*this);
     const Reply reply = recognise(bytes);
     if (reply != Reply::None)
         AdvanceTransfer(reply, bytes);
 }
 
+// A port lost while a question waits is closed; the answer finds it so. Before the start a
+// lost port only shows when the transfer starts.
 void TransferEngine::portFailed(const QString &) {
-    if (m_mode == Mode::None && m_state == State::Idle)
+    if (m_state == State::Idle)
         return;
-    m_portFailed = true;
-    if (m_depth == 0)
-        settle();
+    if (m_question != Question::None) {
+        m_port.close();
+        return;
+    }
+    EndTransfer(false);
 }
 
 // The recognisers in their fixed order; the first that matches names the reply.
@@ -208,8 +194,8 @@ void TransferEngine::onIdentReply(const QByteArray &rx) {
     m_radio.bandCode = id->band;
     m_radio.bandText = Bands::BandText(id->band);
     m_radio.version = id->version;
-    if (!CheckIdentity()) {
-        EndTransfer(false);
+    if (const QList<Notice> problems = IdentityProblems(); !problems.isEmpty()) {
+        EndTransfer(false, problems);
         return;
     }
     m_state = State::PasswordRequested;
@@ -223,20 +209,27 @@ void TransferEngine::onPasswordBlock(const QByteArray &rx) {
         return;
     }
     m_port.stopTimer();
-    const auto answer = m_user.askPassword(m_data.enteredPassword);
-    if (answer)
-        m_data.enteredPassword = cutAtNul(*answer);
-    // A port that failed or a cancel while the prompt was open ends the transfer: there is
-    // nothing sound to continue on.
-    if (!answer || m_portFailed || m_cancelPending || radioPassword != m_data.enteredPassword) {
-        if (!m_portFailed && !m_cancelPending)
+    m_radioPassword = radioPassword;
+    m_question = Question::Password;
+    m_user.askPassword(m_data.enteredPassword);
+}
+
+bool TransferEngine::answerPassword(const std::optional<QString> &password) {
+    if (m_question != Question::Password)
+        return false;
+    m_question = Question::None;
+    if (password)
+        m_data.enteredPassword = cutAtNul(*password);
+    // A port lost while the prompt was open leaves nothing sound to continue on.
+    if (!password || !m_port.isOpen() || m_radioPassword != m_data.enteredPassword) {
+        if (m_port.isOpen())
             m_failureDetail = {text(TextPasswordDiffers), text(TextEnterPassword)};
-        m_portFailed = m_cancelPending = false;
         EndTransfer(false);
-        return;
+        return true;
     }
     ResetRetries();
     beginBlockTransfer();
+    return true;
 }
 
 void TransferEngine::onDataFrame(const QByteArray &rx) {
@@ -292,16 +285,22 @@ void TransferEngine::requestFailed() {
         m_port.close();
     if (m_state == State::BlockTransfer)
         m_resumeAtCurrent = true;
-    const bool retry = m_user.askRetry(underneath(text(TextNoAnswer), noAnswerDetail()));
-    if (!retry || m_cancelPending) {
-        m_cancelPending = false;
+    m_question = Question::Retry;
+    m_user.askRetry(underneath(text(TextNoAnswer), noAnswerDetail()));
+}
+
+bool TransferEngine::answerRetry(bool retry) {
+    if (m_question != Question::Retry)
+        return false;
+    m_question = Question::None;
+    if (!retry) {
         EndTransfer(false);
-        return;
+        return true;
     }
     // Whatever happened to the port meanwhile, Retry opens it again.
-    m_portFailed = false;
     ResetRetries();
     RestartHandshake();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -312,24 +311,20 @@ QString TransferEngine::ModelDisplayName(const QString &modelText) {
     return t == QLatin1String(ModelIdentifier) ? QStringLiteral("Talvora UHF") : t;
 }
 
-bool TransferEngine::CheckIdentity() {
+QList<TransferEngine::Notice> TransferEngine::IdentityProblems() const {
     const int lang = m_data.language.index();
-    bool pass = true;
+    QList<Notice> problems;
     if (m_radio.model != QLatin1String(ModelIdentifier)) {
-        m_user.showMessage(Msg::ModelMismatch.text(lang) + QStringLiteral("\r\nPC is ") +
-                               ModelDisplayName(QLatin1String(ModelIdentifier)) +
-                               QStringLiteral("\r\nRadio is ") + ModelDisplayName(m_radio.model),
-                           TransferUser::Icon::None);
-        pass = false;
+        problems.append({Msg::ModelMismatch.text(lang) + QStringLiteral("\r\nPC is ") +
+                             ModelDisplayName(QLatin1String(ModelIdentifier)) +
+                             QStringLiteral("\r\nRadio is ") + ModelDisplayName(m_radio.model),
+                         TransferUser::Icon::None});
     } else if (m_radio.version != QLatin1String(ExpectedVersion)) {
-        m_user.showMessage(Msg::VersionMismatch.text(lang), TransferUser::Icon::None);
-        pass = false;
+        problems.append({Msg::VersionMismatch.text(lang), TransferUser::Icon::None});
     }
-    if (m_mode == Mode::Write && m_radio.bandCode != m_data.bandCode) {
-        m_user.showMessage(Msg::BandMismatch.text(lang), TransferUser::Icon::Exclamation);
-        pass = false;
-    }
-    return pass;
+    if (m_mode == Mode::Write && m_radio.bandCode != m_data.bandCode)
+        problems.append({Msg::BandMismatch.text(lang), TransferUser::Icon::Exclamation});
+    return problems;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -441,31 +436,32 @@ bool TransferEngine::PreparePort() {
     BuildPlanForMode();
     m_port.stopTimer();
     m_state = State::Idle;
+    m_question = Question::None;
     m_encoded = false;
     m_resumeAtCurrent = false;
-    m_portFailed = m_cancelPending = false;
     m_failureDetail.clear();
+    m_openProblem = PortProblem();
     if (m_port.isOpen())
         m_port.close();
     m_port.setPortName(m_data.portName);
     m_port.setThreshold(1);
     ResetRetries();
-    if (m_data.portName.trimmed().isEmpty() || !m_port.open()) {
-        PortProblem problem = m_port.openProblem();
-        if (m_data.portName.trimmed().isEmpty()) {
-            problem = PortProblem();
-            problem.kind = PortProblem::Kind::NoPortChosen;
-        }
+    if (m_data.portName.trimmed().isEmpty()) {
+        m_openProblem.kind = PortProblem::Kind::NoPortChosen;
         m_port.close();
-        m_user.showMessage(portErrorText(problem), TransferUser::Icon::None);
+        return false;
+    }
+    if (!m_port.open()) {
+        m_openProblem = m_port.openProblem();
+        m_port.close();
         return false;
     }
     m_lastPercent = 0;
     return true;
 }
 
-// Sends one request; a port that refuses any step counts as failed, which ends the
-// transfer once the current event has been handled.
+// Sends one request, always the last step of the event being handled. A port that refuses
+// any step ends the transfer as failed; a handshake that cannot go out says so first.
 bool TransferEngine::request(int echoLength, int threshold, const QByteArray &frame) {
     m_echoLength = echoLength;
     m_lastRequest = frame;
@@ -473,8 +469,10 @@ bool TransferEngine::request(int echoLength, int threshold, const QByteArray &fr
     m_port.setThreshold(threshold);
     if (m_port.isOpen() && m_port.clearBuffers() && m_port.write(frame))
         return true;
-    m_port.stopTimer();
-    m_portFailed = true;
+    QList<Notice> notices;
+    if (m_state == State::HandshakeSent)
+        notices.append({text(TextPortError), TransferUser::Icon::None});
+    EndTransfer(false, notices);
     return false;
 }
 
@@ -484,15 +482,12 @@ void TransferEngine::SendHandshake() {
 }
 
 void TransferEngine::RestartHandshake() {
+    m_state = State::HandshakeSent;
     if (!m_port.isOpen() && !m_port.open()) {
-        m_state = State::HandshakeSent;
-        m_user.showMessage(portErrorText(m_port.openProblem()), TransferUser::Icon::None);
-        m_portFailed = true;
+        EndTransfer(false, {{portErrorText(m_port.openProblem()), TransferUser::Icon::None}});
         return;
     }
-    m_state = State::HandshakeSent;
-    if (!request(HandshakeEcho, HandshakeEcho + 3, Frame::Handshake()))
-        m_user.showMessage(text(TextPortError), TransferUser::Icon::None);
+    request(HandshakeEcho, HandshakeEcho + 3, Frame::Handshake());
 }
 
 void TransferEngine::SendIdentRequest() {
@@ -536,22 +531,27 @@ void TransferEngine::StoreDataFrame(const QByteArray &rx) {
     m_data.image.setBytes(m_address, Frame::DataOf(rx, m_echoLength));
 }
 
-void TransferEngine::EndTransfer(bool success) {
+// Settles everything first, so that whatever the user side does while it is told (a GUI's
+// message boxes run their own event loops) finds the engine idle and the port closed.
+void TransferEngine::EndTransfer(bool success, const QList<Notice> &notices) {
     if (m_state == State::Idle && m_mode == Mode::None)
         return;
     const Mode ended = m_mode;
+    m_state = State::Idle;
+    m_mode = Mode::None;
+    m_question = Question::None;
+    m_encoded = false;
+    m_resumeAtCurrent = false;
     m_port.stopTimer();
     if (m_port.isOpen())
         m_port.close();
-    m_state = State::Idle;
-    m_mode = Mode::None;
-    m_encoded = false;
-    m_resumeAtCurrent = false;
     if (success && ended == Mode::Read)
         m_data.AdoptRadioImage(m_radio.bandCode);
     else if (success && ended == Mode::DealerRead)
         m_data.dealer = DecodeDealerBlock(m_data.image);
 
+    for (const Notice &notice : notices)
+        m_user.showMessage(notice.text, notice.icon);
     m_user.transferEnded(static_cast<int>(ended), success);
 
     int key = 0;
@@ -578,12 +578,12 @@ void TransferEngine::EndTransfer(bool success) {
 // Commands.
 
 bool TransferEngine::prepare(Mode mode) {
-    if (m_depth > 0 || m_state != State::Idle)
+    if (m_state != State::Idle)
         return false;
-    Activity activity(*this);
     m_mode = mode;
     if (!PreparePort()) {
         m_mode = Mode::None;
+        m_user.showMessage(portErrorText(m_openProblem), TransferUser::Icon::None);
         return false;
     }
     return true;
@@ -598,14 +598,11 @@ bool TransferEngine::PrepareWrite() {
 }
 
 bool TransferEngine::startPrepared(Mode mode, bool needsEncoding) {
-    if (m_depth > 0 || m_state != State::Idle || m_mode != mode || (needsEncoding && !m_encoded))
+    if (m_state != State::Idle || m_mode != mode || (needsEncoding && !m_encoded))
         return false;
-    {
-        Activity activity(*this);
-        if (mode != Mode::Write) // a write sends what EncodeForWrite built
-            m_data.image.clear();
-        SendHandshake();
-    }
+    if (mode != Mode::Write) // a write sends what EncodeForWrite built
+        m_data.image.clear();
+    SendHandshake();
     return isActive();
 }
 
@@ -618,9 +615,8 @@ bool TransferEngine::StartWrite() {
 }
 
 bool TransferEngine::EncodeForWrite() {
-    if (m_depth > 0 || m_state != State::Idle || m_mode != Mode::Write)
+    if (m_state != State::Idle || m_mode != Mode::Write)
         return false;
-    Activity activity(*this);
     BuildPlanForMode();
     m_data.image.clear();
     const char *failure = nullptr;
@@ -629,10 +625,10 @@ bool TransferEngine::EncodeForWrite() {
     else if (!EncodeSettings(m_data.option(), m_data.image, m_data.plan))
         failure = "SetCommDataByOptionError";
     if (failure) {
-        m_user.showMessage(QString::fromLatin1(failure), TransferUser::Icon::None);
         // Nothing will be sent: leaving the port open and the mode set would only block
         // the port and the next command.
         abandonPrepared();
+        m_user.showMessage(QString::fromLatin1(failure), TransferUser::Icon::None);
         return false;
     }
     m_mainCount = m_data.plan.count(TransferPlan::Main);
@@ -645,15 +641,8 @@ bool TransferEngine::StartDealerRead() {
 }
 
 bool TransferEngine::Cancel() {
-    if (m_depth > 0) {
-        if (m_mode == Mode::None)
-            return false;
-        m_cancelPending = true;
-        return true;
-    }
     if (m_mode == Mode::None && m_state == State::Idle)
         return false;
-    Activity activity(*this);
     if (m_state != State::Idle)
         EndTransfer(false);
     else
@@ -670,31 +659,12 @@ void TransferEngine::abandonPrepared() {
     m_encoded = false;
 }
 
-void TransferEngine::settle() {
-    ++m_depth;
-    if (m_cancelPending) {
-        m_cancelPending = false;
-        if (m_state != State::Idle)
-            EndTransfer(false);
-        else if (m_mode != Mode::None)
-            abandonPrepared();
-    }
-    if (m_portFailed) {
-        m_portFailed = false;
-        if (m_state != State::Idle)
-            EndTransfer(false);
-    }
-    --m_depth;
-}
-
 QString TransferEngine::text(int key) const {
     return m_data.language.LoadText(key);
 }
 
 QString TransferEngine::portErrorText(const PortProblem &problem) const {
-    const QString detail = DescribePortProblem(problem, m_data.language);
-    return detail.isEmpty() ? text(TextPortError)
-                            : text(TextPortError) + QLatin1Char('\n') + detail;
+    return underneath(text(TextPortError), {DescribePortProblem(problem, m_data.language)});
 }
 
 // The request that went unanswered, and what to check.

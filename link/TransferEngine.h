@@ -4,10 +4,12 @@
 #include "TransferUser.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class MemoryImage;
 class ProgramData;
@@ -23,8 +25,13 @@ class TransferPlan;
 //   write:       PrepareWrite(), confirm, EncodeForWrite(), StartWrite() (or Cancel())
 //   dealer read: StartDealerRead()
 // A started transfer always ends through TransferUser::transferEnded, exactly once.
-// Misuse (a command in the wrong state, or from inside a user-side call) returns false
-// and changes nothing.
+//
+// When a request has used up its budget, or the radio's programming password differs from
+// the one entered, the engine asks its user (askRetry, askPassword) and waits: no request
+// is open, bytes and ticks are ignored, until answerRetry or answerPassword comes, at once
+// from inside the question or later from the event loop. Misuse (a command in the wrong
+// state, an answer to a question not asked) returns false and changes nothing. Every other
+// call to the user is made with the engine idle or with its port closed and timer stopped.
 class TransferEngine : public PortListener {
 public:
     enum class Mode : int { None = 0, Read = 1, Write = 2, DealerRead = 3 };
@@ -37,6 +44,8 @@ public:
         EndSent = 69
     };
     enum class Reply { None, Ack, Resend, HandshakeAck, Ident, PasswordBlock, DataFrame };
+    // The question the engine waits to have answered.
+    enum class Question { None, Retry, Password };
 
     static constexpr int ReplyTimeoutMs = 300;
     static constexpr int RetryBudget = 3;
@@ -68,14 +77,24 @@ public:
     bool StartWrite();
     // Prepares and starts at once, with no confirmation and no progress display.
     bool StartDealerRead();
-    // Before the start: closes the port and returns to mode 0 silently. During a transfer:
-    // ends it as failed (deferred until a pending user-side call returns).
+    // Before the start: closes the port and returns to mode 0 silently. During a transfer,
+    // also while a question waits: ends it as failed (a later answer is refused).
     bool Cancel();
+
+    // --- Answers ------------------------------------------------------------------------
+    // Retry starts again at the handshake, keeping the plan and its position and opening
+    // the port again if it was lost; Cancel ends the transfer as failed.
+    bool answerRetry(bool retry);
+    // The password the user confirmed (cut at its first NUL and kept as the entered
+    // password), or nullopt for a cancelled prompt. Only the radio's password goes on; any
+    // other answer, or a port lost while the prompt was open, ends the transfer as failed.
+    bool answerPassword(const std::optional<QString> &password);
 
     // --- Observers ----------------------------------------------------------------------
     Mode mode() const { return m_mode; }
     State state() const { return m_state; }
     bool isActive() const { return m_state != State::Idle; }
+    Question question() const { return m_question; }
     int currentAddress() const { return m_address; }
     int pass() const { return m_pass; }
     int mainUnitCount() const { return m_mainCount; }
@@ -106,7 +125,11 @@ public:
 private:
     struct ReplyRow;
     struct TimeoutRow;
-    class Activity;
+    // A message shown before the end of a transfer is reported.
+    struct Notice {
+        QString text;
+        TransferUser::Icon icon;
+    };
     static const ReplyRow s_replyTable[];
     static const TimeoutRow s_timeoutTable[];
 
@@ -124,8 +147,8 @@ private:
     void SendEnd();
     void ResetRetries();
     void StoreDataFrame(const QByteArray &rx);
-    bool CheckIdentity();
-    void EndTransfer(bool success);
+    QList<Notice> IdentityProblems() const;
+    void EndTransfer(bool success, const QList<Notice> &notices = {});
     void AdvanceTransfer(Reply reply, const QByteArray &rx);
 
     Reply recognise(const QByteArray &rx) const;
@@ -136,7 +159,6 @@ private:
     void beginBlockTransfer();
     void resendUnit();
     void abandonPrepared();
-    void settle();
     bool startPrepared(Mode mode, bool needsEncoding);
     bool prepare(Mode mode);
     QString text(int key) const;
@@ -182,12 +204,10 @@ private:
     // Set when a unit's request failed and the user chose Retry: the block transfer then
     // resumes with that unit instead of skipping it.
     bool m_resumeAtCurrent = false;
-    // Depth of engine activity (handlers, commands, user-side calls). Bytes and ticks that
-    // arrive while it is above 0 come from a nested event loop and are ignored; a port
-    // failure or a cancel is remembered and settled when it drops back to 0.
-    int m_depth = 0;
-    bool m_portFailed = false;
-    bool m_cancelPending = false;
+    Question m_question = Question::None;
+    QString m_radioPassword; // what the radio holds, while the password question waits
+    // Why the last prepare could not open the port.
+    PortProblem m_openProblem;
     // Why the transfer is about to fail, shown under the failure message (a password that
     // does not match); cleared when a transfer is prepared and when it ends.
     QStringList m_failureDetail;

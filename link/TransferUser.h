@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QString>
-#include <optional>
 
 // The side of a transfer that faces the user. The GUI answers with message boxes and the
 // progress dialog, the command-line tool with console output and its flags, tests with a
-// script. Every call is synchronous: the engine waits for the answer, and while it waits
-// (a GUI runs a nested modal loop here) it ignores received bytes and timer ticks and
-// remembers a port failure until the call returns.
+// script. The two questions are answered through the engine (TransferEngine::answerRetry,
+// TransferEngine::answerPassword), at once from inside the call or later; the engine
+// waits in between. The other calls return before the engine goes on.
 class TransferUser {
 public:
     enum class Icon { None, Information, Question, Exclamation, Critical };
@@ -18,11 +17,11 @@ public:
 
     // A message with an OK button.
     virtual void showMessage(const QString &text, Icon icon) = 0;
-    // A failed request: Retry and Cancel buttons; true for Retry.
-    virtual bool askRetry(const QString &text) = 0;
-    // The programming password prompt, showing the password entered so far. The text the
-    // user confirmed, or nullopt when the prompt was cancelled.
-    virtual std::optional<QString> askPassword(const QString &current) = 0;
+    // A failed request: Retry and Cancel buttons.
+    virtual void askRetry(const QString &text) = 0;
+    // The programming password prompt, showing the password entered so far; answered with
+    // the text the user confirmed, or nullopt when the prompt was cancelled.
+    virtual void askPassword(const QString &current) = 0;
     // Whether the progress display is showing; progress is only passed on while it is.
     virtual bool progressVisible() const = 0;
     virtual void setProgress(int percent) = 0;

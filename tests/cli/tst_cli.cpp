@@ -164,6 +164,12 @@ void TestCli::usageErrors_data() {
     QTest::newRow("bad language") << QStringList{"info", "--lang", "fr"};
     QTest::newRow("long password") << QStringList{"info", "--password", "12345"};
     QTest::newRow("unknown option") << QStringList{"info", "--colour"};
+    QTest::newRow("a port named twice") << QStringList{
+        "write", "--in", "x.dat", "--port", "ttyUSB0", "--port", "ttyUSB1", "--port", "ttyUSB0"};
+    QTest::newRow("read of several ports")
+        << QStringList{"read", "--out", "x.dat", "--port", "ttyUSB0", "--port", "ttyUSB1"};
+    QTest::newRow("repeat without write") << QStringList{"info", "--repeat"};
+    QTest::newRow("log without write") << QStringList{"info", "--log", "x.csv"};
 }
 
 void TestCli::usageErrors() {
@@ -201,8 +207,11 @@ void TestCli::encodeRefusesWhatDoesNotFit() {
     t[2].TxCtcss = 300;
     QVERIFY(DataFile::WriteFile(path("bad.dat"), h, t));
     const Run r = runCli({"encode", path("bad.dat"), "--out", path("bad.img")});
+    // A tone beyond a byte fits no radio slot: the file counts as damaged and is refused as
+    // it is opened, before anything is encoded.
     QCOMPARE(r.status, 1);
-    QCOMPARE(r.err.trimmed(), QStringLiteral("SetCommDataByFrequencyError"));
+    QCOMPARE(r.err.trimmed(), Msg::FileError.text(1) + QLatin1Char('\n') + text(6652) +
+                                  QLatin1Char('\n') + text(6653));
     QVERIFY(!QFile::exists(path("bad.img")));
 
     t[2].TxCtcss = 1;
@@ -278,7 +287,7 @@ void TestCli::showRendersTheGrid() {
     c.Offset = 5;
     c.ShiftDir = 2;
     c.Bandwidth = 1;
-    c.Power = 7; // beyond the list: its first entry
+    c.Power = 3; // beyond the list (a radio's slot can hold it): its first entry
     c.RxToneType = 2;
     c.RxDcs = 19;
     c.TxToneType = 1;

@@ -58,11 +58,10 @@ private slots:
     void defaultsAtStart();
     void boxLimits();
     void descriptionLimit();
-    void serialNumberFilter_data();
-    void serialNumberFilter();
-    void serialNumberRefusesTheClipboard();
+    void fieldsAWriteNeverSendsAreReadOnly_data();
+    void fieldsAWriteNeverSendsAreReadOnly();
     void enterInSerialNumberMovesOn();
-    void maintenanceDateFilledOnFocus();
+    void maintenanceDateStaysAsShownOnFocus();
     void focusSelectsTheWholeText();
     void writtenBoxesKeepOneByteCharacters();
     void tabWalksEveryControl();
@@ -71,6 +70,9 @@ private slots:
     void startPort();
     void fixedPortList();
     void choosingAPortStoresIt();
+    void typedDevicePath_data();
+    void typedDevicePath();
+    void portForThisRun();
     void refreshFollowsThePorts();
     void showAndTakeBack();
     void unknownBandCode();
@@ -87,6 +89,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QStringList m_ports;
     QStringList m_listedFor;
+    QStringList m_devices; // device paths that exist without being listed
+    QString m_runPort;
     bool m_fixed = false;
 };
 
@@ -94,6 +98,8 @@ void TestFrmMain::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     m_ports = {QStringLiteral("COM4"), QStringLiteral("COM1")};
     m_listedFor.clear();
+    m_devices.clear();
+    m_runPort.clear();
     m_fixed = false;
 }
 
@@ -104,8 +110,12 @@ std::unique_ptr<FrmMain> TestFrmMain::make(int language) {
     env.fixedPortList = m_fixed;
     env.listPorts = [this](const QString &configured) {
         m_listedFor << configured;
-        return m_ports;
+        QStringList ports = m_ports;
+        if (m_devices.contains(configured) && !ports.contains(configured))
+            ports << configured;
+        return ports;
     };
+    env.port = m_runPort;
     env.makePort = [](PortListener &) { return std::make_unique<ClosedPort>(); };
     env.today = [] { return Today; };
     return std::make_unique<FrmMain>(env);
@@ -238,6 +248,8 @@ void TestFrmMain::boxLimits() {
         if (i == 4)
             continue;
         QCOMPARE(w->Text1[i]->maxLength(), limits[i]);
+        if (w->Text1[i]->isReadOnly())
+            continue;
         w->Text1[i]->clear();
         QTest::keyClicks(w->Text1[i], QString(40, QLatin1Char('7')));
         QCOMPARE(w->Text1[i]->text().size(), limits[i]);
@@ -248,11 +260,21 @@ void TestFrmMain::descriptionLimit() {
     auto w = make();
     LimitedTextEdit *d = w->Text1_4;
     QCOMPARE(d->maxLength(), 64);
-    QTest::keyClicks(d, QString(70, QLatin1Char('a')));
-    QCOMPARE(d->text().size(), 64);
-    // A radio's description may fill all 96 bytes of its field: shown whole, never lengthened.
+    // A radio's description may fill all 96 bytes of its field: shown whole.
     d->setText(QString(96, QLatin1Char('b')));
     QCOMPARE(d->text().size(), 96);
+    // The box only shows it: a write never sends the description.
+    QVERIFY(d->isReadOnly());
+    d->moveCursor(QTextCursor::End);
+    QTest::keyClicks(d, QStringLiteral("cc"));
+    QTest::keyClick(d, Qt::Key_Backspace);
+    QCOMPARE(d->text(), QString(96, QLatin1Char('b')));
+    // The box limits what the user types where it takes typing.
+    d->setReadOnly(false);
+    d->clear();
+    QTest::keyClicks(d, QString(70, QLatin1Char('a')));
+    QCOMPARE(d->text().size(), 64);
+    d->setText(QString(96, QLatin1Char('b')));
     d->moveCursor(QTextCursor::End);
     QTest::keyClicks(d, QStringLiteral("cc"));
     QCOMPARE(d->text(), QString(96, QLatin1Char('b')));
@@ -260,45 +282,59 @@ void TestFrmMain::descriptionLimit() {
     QCOMPARE(d->text().size(), 95);
 }
 
-void TestFrmMain::serialNumberFilter_data() {
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("kept");
-    QTest::newRow("letters and digits") << "Ab12zZ09"
-                                        << "Ab12zZ09";
-    QTest::newRow("punctuation and blanks") << "A-1 B_2.C/3"
-                                            << "A1B2C3";
-    QTest::newRow("characters above 127") << QString::fromUtf8("A\u00e9B\u5f20C") << "ABC";
+void TestFrmMain::fieldsAWriteNeverSendsAreReadOnly_data() {
+    QTest::addColumn<int>("index"); // Text1 index; 4 is the description box
+    QTest::newRow("area code") << 0;
+    QTest::newRow("serial number") << 1;
+    QTest::newRow("production date") << 2;
+    QTest::newRow("maintenance date") << 3;
+    QTest::newRow("description") << 4;
+    QTest::newRow("MCU version") << 5;
+    QTest::newRow("manufacture code") << 6;
+    QTest::newRow("user code") << 7;
+    QTest::newRow("firmware version") << 13;
 }
 
-void TestFrmMain::serialNumberFilter() {
-    QFETCH(QString, typed);
-    QFETCH(QString, kept);
+void TestFrmMain::fieldsAWriteNeverSendsAreReadOnly() {
+    QFETCH(int, index);
     auto w = make();
-    QLineEdit *s = w->Text1[1];
-    s->clear();
-    typeText(s, typed);
-    QCOMPARE(s->text(), kept);
-    QTest::keyClick(s, Qt::Key_Backspace);
-    QCOMPARE(s->text(), kept.left(kept.size() - 1));
-}
+    DealerInfo d = w->dealerInfo();
+    d.AreaCode = "0086";
+    d.SerialNumber = "SN0001";
+    d.ProductDate = "2023-01-02";
+    d.MaintainDate = "2024-02-03";
+    d.Description = "fan";
+    d.McuVersion = "01.05";
+    d.ManufactureCode = "03-1-E-1";
+    d.UserCode = "UC01";
+    d.FwVersion = "V1.05";
+    w->ShowByData(d);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QApplication::setActiveWindow(w.get());
+    QWidget *field = index == 4 ? static_cast<QWidget *>(w->Text1_4) : w->Text1[index];
+    auto textOf = [&] { return index == 4 ? w->Text1_4->text() : w->Text1[index]->text(); };
+    const QString shown = textOf();
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(field->isEnabled());
+    QVERIFY(index == 4 ? w->Text1_4->isReadOnly() : w->Text1[index]->isReadOnly());
 
-void TestFrmMain::serialNumberRefusesTheClipboard() {
-    auto w = make();
-    QLineEdit *s = w->Text1[1];
-    s->setText(QStringLiteral("ABC123"));
-    QGuiApplication::clipboard()->setText(QStringLiteral("XY-9"));
-    s->selectAll();
-    QTest::keyClick(s, Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(s->text(), QStringLiteral("ABC123"));
-    s->end(false);
-    QTest::keyClick(s, Qt::Key_V, Qt::ControlModifier);
-    QTest::keyClick(s, Qt::Key_Insert, Qt::ShiftModifier);
-    QCOMPARE(s->text(), QStringLiteral("ABC123"));
-    s->selectAll();
-    QTest::keyClick(s, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("XY-9"));
-    QCOMPARE(s->contextMenuPolicy(), Qt::NoContextMenu);
-    QVERIFY(!s->acceptDrops());
+    // Typing, cutting, pasting and deleting leave the radio's value as shown.
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QGuiApplication::clipboard()->setText(QStringLiteral("XY"));
+    typeText(field, QStringLiteral("Q7"));
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(textOf(), shown);
+
+    // The value stays selectable and can be copied.
+    QTRY_VERIFY(index == 4 ? w->Text1_4->textCursor().hasSelection()
+                           : w->Text1[index]->hasSelectedText());
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), shown);
 }
 
 void TestFrmMain::enterInSerialNumberMovesOn() {
@@ -314,7 +350,8 @@ void TestFrmMain::enterInSerialNumberMovesOn() {
     QCOMPARE(w->Text1[1]->text(), before);
 }
 
-void TestFrmMain::maintenanceDateFilledOnFocus() {
+void TestFrmMain::maintenanceDateStaysAsShownOnFocus() {
+    // The box shows what the radio holds; today's date would be a value it never had.
     auto w = make();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -323,8 +360,7 @@ void TestFrmMain::maintenanceDateFilledOnFocus() {
     QVERIFY(m->text().isEmpty());
     m->setFocus();
     QTRY_VERIFY(m->hasFocus());
-    QCOMPARE(m->text(), QLocale::system().toString(Today, QLocale::ShortFormat));
-    // A date already there stays.
+    QVERIFY(m->text().isEmpty());
     m->setText(QStringLiteral("2020-01-01"));
     w->Text1[0]->setFocus();
     m->setFocus();
@@ -361,10 +397,6 @@ void TestFrmMain::writtenBoxesKeepOneByteCharacters() {
     w->Text1[11]->clear();
     typeText(w->Text1[11], QString::fromUtf8("Jos\u00e9"));
     QCOMPARE(w->Text1[11]->text(), QString::fromUtf8("Jos\u00e9"));
-    // Read-only fields take what is typed; a write never sends them.
-    w->Text1[7]->clear();
-    typeText(w->Text1[7], QString::fromUtf8("\u5f20"));
-    QCOMPARE(w->Text1[7]->text(), QString::fromUtf8("\u5f20"));
 }
 
 void TestFrmMain::tabWalksEveryControl() {
@@ -372,11 +404,11 @@ void TestFrmMain::tabWalksEveryControl() {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QApplication::setActiveWindow(w.get());
-    const QList<QWidget *> order{w->Combo1[1], w->Text1[0],  w->Text1[1], w->Text1[2], w->Text1[3],
-                                 w->Text1[5],  w->Text1[13], w->Check7,   w->Check8,   w->Text1_4,
-                                 w->Text1[6],  w->Text1[7],  w->Text1[8], w->Text1[9], w->Text1[10],
-                                 w->Text1[11], w->Text1[12], w->Combo2,   w->Command1, w->Command2,
-                                 w->Command3};
+    const QList<QWidget *> order{w->Combo1[1], w->Text1[0],  w->Text1[1],  w->Text1[2],
+                                 w->Text1[3],  w->Text1[5],  w->Text1[13], w->Check8,
+                                 w->Text1_4,   w->Text1[6],  w->Text1[7],  w->Text1[8],
+                                 w->Text1[9],  w->Text1[10], w->Text1[11], w->Text1[12],
+                                 w->Combo2,    w->Command1,  w->Command2,  w->Command3};
     order.first()->setFocus();
     QTRY_VERIFY(order.first()->hasFocus());
     for (int i = 1; i < order.size(); ++i) {
@@ -473,6 +505,75 @@ void TestFrmMain::choosingAPortStoresIt() {
     w->Combo2->setCurrentIndex(2);
     emit w->Combo2->activated(2);
     QCOMPARE(IniFile::Read(ini, "language", "comPort"), QStringLiteral("/dev/pts/3"));
+}
+
+void TestFrmMain::typedDevicePath_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("pressEnter");
+    QTest::addColumn<QString>("configured");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("device that exists, Enter") << "/dev/pts/7" << true << "/dev/pts/7"
+                                               << "/dev/pts/7";
+    QTest::newRow("device that exists, focus moves on") << "/dev/pts/7" << false << "/dev/pts/7"
+                                                        << "/dev/pts/7";
+    QTest::newRow("listed name") << "COM1" << true << "COM1"
+                                 << "1";
+    QTest::newRow("no such device") << "/dev/nope" << true << "COM4"
+                                    << "4";
+    QTest::newRow("nothing") << "" << true << "COM4"
+                             << "4";
+}
+
+void TestFrmMain::typedDevicePath() {
+    QFETCH(QString, typed);
+    QFETCH(bool, pressEnter);
+    QFETCH(QString, configured);
+    QFETCH(QString, stored);
+    const QString ini = m_dir->filePath(QStringLiteral("mysetup.ini"));
+    m_devices = {QStringLiteral("/dev/pts/7")};
+    auto w = make();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(w->Combo2->isEditable());
+    QLineEdit *edit = w->Combo2->lineEdit();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, typed);
+    if (pressEnter)
+        QTest::keyClick(edit, Qt::Key_Return);
+    else
+        w->Command3->setFocus();
+    QTRY_COMPARE(w->configuredPort(), configured);
+    QCOMPARE(w->Combo2->currentText(), configured);
+    QVERIFY(w->InComPorts(configured));
+    QCOMPARE(IniFile::Read(ini, "language", "comPort"), stored);
+    // The refresh keeps what was chosen.
+    w->ReShowComPortTimer->stop();
+    QVERIFY(QMetaObject::invokeMethod(w.get(), "ReShowComPortTimer_Timer"));
+    QCOMPARE(w->configuredPort(), configured);
+    QCOMPARE(w->Combo2->currentText(), configured);
+}
+
+void TestFrmMain::portForThisRun() {
+    // --port: offered and used although no listing shows it, and never stored.
+    const QString ini = m_dir->filePath(QStringLiteral("mysetup.ini"));
+    QVERIFY(IniFile::Write(ini, "language", "comPort", "1"));
+    m_runPort = QStringLiteral("/dev/pts/5");
+    auto w = make();
+    QCOMPARE(w->configuredPort(), m_runPort);
+    QCOMPARE(w->Combo2->currentText(), m_runPort);
+    QCOMPARE(w->Combo2->count(), 3);
+    QCOMPARE(IniFile::Read(ini, "language", "comPort"), QStringLiteral("1"));
+    QVERIFY(QMetaObject::invokeMethod(w.get(), "ReShowComPortTimer_Timer"));
+    QCOMPARE(w->configuredPort(), m_runPort);
+    QCOMPARE(w->Combo2->currentText(), m_runPort);
+    // A port the user picks is stored as before.
+    w->Combo2->setCurrentIndex(0);
+    emit w->Combo2->activated(0);
+    QCOMPARE(IniFile::Read(ini, "language", "comPort"), QStringLiteral("4"));
 }
 
 void TestFrmMain::refreshFollowsThePorts() {
@@ -592,8 +693,8 @@ void TestFrmMain::bandQuestion() {
     QCOMPARE(answer.seen[0].icon, QMessageBox::Warning);
     QCOMPARE(answer.seen[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(answer.seen[0].title, QStringLiteral("Talvora_SetO"));
-    const QStringList buttons = language == 2 ? QStringList{"取消", "确定"}
-                                              : QStringList{"Cancel", "OK"};
+    const QStringList buttons =
+        language == 2 ? QStringList{"取消", "确定"} : QStringList{"Cancel", "OK"};
     QCOMPARE(answer.seen[0].buttonTexts, buttons);
     QCOMPARE(int(d.BandCode), bandAfter);
     QCOMPARE(w->Combo1[1]->currentIndex(), selectionAfter);

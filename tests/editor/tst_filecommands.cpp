@@ -314,6 +314,19 @@ private slots:
         damaged.channels[5].RxFreq = std::numeric_limits<double>::quiet_NaN();
         QTest::newRow("frequency not a number")
             << DataFile::Serialize(damaged.header, damaged.channels) << msg(Msg::FileError);
+        // The header is right, every record behind it is garbage.
+        QByteArray garbage = valid;
+        for (int i = DataFile::HeaderSize; i < garbage.size(); ++i)
+            garbage[i] = char(0x41 + i % 23);
+        QTest::newRow("garbage records") << garbage << msg(Msg::FileError);
+        damaged.ResetToNew();
+        damaged.channels[9].Used = 0x4141;
+        QTest::newRow("in-use mark neither 0 nor 1")
+            << DataFile::Serialize(damaged.header, damaged.channels) << msg(Msg::FileError);
+        damaged.ResetToNew();
+        damaged.channels[1].TxCtcss = 300;
+        QTest::newRow("tone beyond a byte")
+            << DataFile::Serialize(damaged.header, damaged.channels) << msg(Msg::FileError);
     }
     void badFilesAreRefusedAndNothingChanges() {
         QFETCH(QByteArray, bytes);

@@ -3,7 +3,10 @@
 
 #include "ChannelGrid.h"
 #include "ChannelModel.h"
+#include "DialogKit.h"
 #include "FrmLanguage.h"
+#include "FrmPassWord.h"
+#include "MessageBoxes.h"
 #include "Messages.h"
 #include "ShellTestKit.h"
 #include "Twips.h"
@@ -177,15 +180,28 @@ private slots:
         QVERIFY(script.finished());
     }
 
-    void statusBarShowsStatusDateAndTime() {
+    void statusBarShowsPortBandDateAndTime() {
         frmMain &w = open();
         const auto labels = w.statusBar()->findChildren<QLabel *>();
         QStringList texts;
         for (QLabel *l : labels)
             texts << l->text();
-        QVERIFY(texts.contains(QStringLiteral("Status")));
         const QLocale user = QLocale::system();
         QVERIFY(texts.contains(user.toString(QDate::currentDate(), QLocale::ShortFormat)));
+        // No port yet: the first panel says nothing rather than a word without content.
+        auto *first = w.statusBar()->findChild<QLabel *>(QStringLiteral("StatusText"));
+        QVERIFY(first);
+        QVERIFY(first->text().isEmpty());
+        QVERIFY(!texts.contains(QStringLiteral("Status")));
+
+        // The port transfers use and the band of the data, kept up to date.
+        m_data->portName = QStringLiteral("/dev/pts/77");
+        QTRY_VERIFY_WITH_TIMEOUT(first->text().contains(QStringLiteral("/dev/pts/77")), 5000);
+        QVERIFY(first->text().startsWith(text(6702, 1)));
+        QVERIFY(first->text().contains(m_data->bandText));
+        m_data->SetBand(4);
+        w.ShowListByData();
+        QVERIFY(first->text().contains(m_data->bandText));
     }
 
     void shownWindowHasItsIcon() {
@@ -244,9 +260,12 @@ private slots:
         {
             frmMain &w = open();
             const QRect area = w.screen()->availableGeometry();
-            QCOMPARE(w.pos(), area.topLeft());
-            QCOMPARE(w.size(), area.size());
+            // The first window fills the available area, its frame inside it.
             w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QTRY_VERIFY(area.contains(w.frameGeometry()));
+            QVERIFY(w.width() >= area.width() * 9 / 10);
+            QVERIFY(w.height() >= area.height() * 8 / 10);
             w.move(30, 45);
             w.resize(900, 600);
             QVERIFY(w.close());
@@ -361,6 +380,68 @@ private slots:
         QTRY_VERIFY(w.action("CHDelete")->isEnabled());
     }
 
+    void channelCommandsAfterALanguageSwitch_data() {
+        QTest::addColumn<bool>("cellEditorOpen");
+        QTest::newRow("grid focused") << false;
+        QTest::newRow("cell editor open") << true;
+    }
+    void channelCommandsAfterALanguageSwitch() {
+        QFETCH(bool, cellEditorOpen);
+        frmMain &w = open();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.grid()->setFocus();
+        QTRY_VERIFY(w.action("MnuCHCopy")->isEnabled());
+        if (cellEditorOpen) {
+            w.grid()->setCurrentCell(2, ChannelGrid::ColName);
+            w.grid()->OpenCellEditor();
+            QTRY_VERIFY(!w.action("MnuCHCopy")->isEnabled());
+        }
+        ModalScript script;
+        script.then([](QWidget *d) {
+            auto *dlg = qobject_cast<FrmLanguage *>(d);
+            QVERIFY(dlg);
+            dlg->Combo1->setCurrentIndex(1);
+            dlg->findChild<QAbstractButton *>("CommandOK")->click();
+        });
+        w.action("MnuSetLanguage")->trigger();
+        QVERIFY(script.finished());
+        QCOMPARE(m_data->language.index(), int(Language::Chinese));
+        // Back in the window, the commands are there without a click in the grid.
+        QApplication::setActiveWindow(&w);
+        QTRY_VERIFY(w.grid()->hasFocus());
+        for (const char *name : {"MnuCHCut", "MnuCHCopy", "MnuCHPaste", "MnuCHDelete", "CHCut",
+                                 "CHCopy", "CHPaste", "CHDelete"})
+            QTRY_VERIFY2(w.action(name)->isEnabled(), name);
+    }
+
+    void messageBoxesAreWideEnoughForTheirTitle() {
+        frmMain &w = open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        int boxWidth = 0;
+        int needed = 0;
+        ModalScript script;
+        script.then([&](QWidget *d) {
+            boxWidth = d->width();
+            needed = DialogKit::TitleRoomWidth(d, d->windowTitle());
+            qobject_cast<QMessageBox *>(d)->accept();
+        });
+        ShowMessageBox(&w, m_data->language, QMessageBox::Information, QStringLiteral("Ok."));
+        QVERIFY(script.finished());
+        QVERIFY2(boxWidth >= needed,
+                 qPrintable(QStringLiteral("%1 < %2").arg(boxWidth).arg(needed)));
+
+        // A dialog whose title is longer than its contents.
+        FrmPassWord password(*m_data, &w);
+        password.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&password));
+        QTRY_VERIFY(password.width() >=
+                    DialogKit::TitleRoomWidth(&password, password.windowTitle()));
+        password.reject();
+    }
+
     void copyAndPasteFromTheMenu() {
         frmMain &w = open();
         w.show();
@@ -464,6 +545,8 @@ private slots:
         QCOMPARE(about.lblDescription->text(), text(2101, 1));
         QCOMPARE(about.cmdOK->text(), text(101, 1));
         QVERIFY(!about.lblTitle->text().isEmpty());
+        // The button stands only where the system has its information tool.
+        QCOMPARE(about.cmdSysInfo->isHidden(), frmAbout::SystemInfoPath().isEmpty());
 #ifndef Q_OS_WIN
         ModalScript script;
         QString message;

@@ -1,6 +1,7 @@
 // The start routine and its options: setup file, port check, language, defaults, the
 // decimal separator for the run, the test-mode marker; the splash that hands over.
 
+#include "FrmLanguage.h"
 #include "IniFile.h"
 #include "SetupFile.h"
 #include "ShellTestKit.h"
@@ -8,6 +9,7 @@
 #include "frmMain.h"
 #include "frmSplash.h"
 
+#include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -194,6 +196,104 @@ private slots:
         o.programDir = folder.path();
         RunStartRoutine(data, o, [] { return QStringList{}; });
         QCOMPARE(data.language.index(), Language::IndexFromLocaleId(Language::SystemLocaleId()));
+    }
+
+    void chosenLanguageIsRememberedForTheNextStart() {
+        ProgramFolder folder;
+        StartOptions o;
+        o.programDir = folder.path();
+        const int fromLocale = Language::IndexFromLocaleId(Language::SystemLocaleId());
+        const int other = 3 - fromLocale;
+        QCOMPARE(Language::StoredChoice(), 0);
+        {
+            ProgramData data(folder.path());
+            RunStartRoutine(data, o, [] { return QStringList{}; });
+            QCOMPARE(data.language.index(), fromLocale);
+            frmMain w(data);
+            ModalScript script;
+            script.then([other](QWidget *d) {
+                auto *dlg = qobject_cast<FrmLanguage *>(d);
+                QVERIFY(dlg);
+                dlg->Combo1->setCurrentIndex(other - 1);
+                dlg->findChild<QAbstractButton *>("CommandOK")->click();
+            });
+            w.MnuSetLanguage_Click();
+            QVERIFY(script.finished());
+            QCOMPARE(data.language.index(), other);
+        }
+        // The next start takes the choice, not the locale.
+        {
+            ProgramData data(folder.path());
+            RunStartRoutine(data, o, [] { return QStringList{}; });
+            QCOMPARE(data.language.index(), other);
+            // Cancel in the dialog stores nothing new.
+            frmMain w(data);
+            ModalScript script;
+            script.then([fromLocale](QWidget *d) {
+                auto *dlg = qobject_cast<FrmLanguage *>(d);
+                dlg->Combo1->setCurrentIndex(fromLocale - 1);
+                dlg->findChild<QAbstractButton *>("CommandCancel")->click();
+            });
+            w.MnuSetLanguage_Click();
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(Language::StoredChoice(), other);
+        // A language given by the caller still decides for its run.
+        {
+            ProgramData data(folder.path());
+            RunStartRoutine(
+                data, o, [] { return QStringList{}; }, fromLocale);
+            QCOMPARE(data.language.index(), fromLocale);
+        }
+        // A stored value that is no language leaves the choice to the locale.
+        QSettings(QStringLiteral("Talvora")).setValue(QStringLiteral("Settings/Language"), "7");
+        QCOMPARE(Language::StoredChoice(), 0);
+        QSettings(QStringLiteral("Talvora")).remove(QStringLiteral("Settings/Language"));
+    }
+
+    void missingLanguageFiles_data() {
+        QTest::addColumn<bool>("besideTheProgram");
+        QTest::newRow("files beside the program") << true;
+        QTest::newRow("no files anywhere") << false;
+    }
+    void missingLanguageFiles() {
+        QFETCH(bool, besideTheProgram);
+        QTemporaryDir home; // a folder without language files
+        QTemporaryDir nowhere;
+        StartOptions o;
+        o.programDir = home.path();
+        const QString programBeside = QStringLiteral(TALVORA_BIN_DIR);
+        o.executableDir = besideTheProgram ? programBeside : nowhere.path();
+        ProgramData data(home.path());
+        RunStartRoutine(
+            data, o, [] { return QStringList{}; }, Language::English);
+        const QString missing = home.path() + QStringLiteral("/language/english.ini");
+        QCOMPARE(data.missingLanguageFile, missing);
+        if (besideTheProgram) {
+            QCOMPARE(data.language.languageDir(), programBeside + QStringLiteral("/language"));
+            QVERIFY(!data.language.LoadText(1000).isEmpty());
+        } else {
+            QVERIFY(data.language.LoadText(1000).isEmpty());
+        }
+
+        frmMain w(data);
+        ModalScript script;
+        QString shown;
+        script.then([&](QWidget *d) {
+            auto *box = qobject_cast<QMessageBox *>(d);
+            QVERIFY(box);
+            shown = box->text();
+            box->accept();
+        });
+        w.show();
+        QTRY_VERIFY_WITH_TIMEOUT(script.finished(), 10000);
+        QVERIFY2(shown.contains(QDir::toNativeSeparators(missing)), qPrintable(shown));
+        QCOMPARE(shown.contains(QDir::toNativeSeparators(programBeside + "/language")),
+                 besideTheProgram);
+        QVERIFY(data.missingLanguageFile.isEmpty()); // said once
+        if (besideTheProgram)
+            QCOMPARE(w.action("mnuFile")->text(), data.language.LoadText(1000));
+        w.close();
     }
 
     void testModeMarkerShowsTheExportEntry() {

@@ -42,11 +42,13 @@ public:
     int endings = 0;
 
     void showMessage(const QString &text, Icon) override { messages << text; }
-    bool askRetry(const QString &text) override {
+    TransferEngine *engine = nullptr;
+
+    void askRetry(const QString &text) override {
         messages << text;
-        return ++retryQuestions <= 2;
+        engine->answerRetry(++retryQuestions <= 2);
     }
-    std::optional<QString> askPassword(const QString &) override { return std::nullopt; }
+    void askPassword(const QString &) override { engine->answerPassword(std::nullopt); }
     bool progressVisible() const override { return true; }
     void setProgress(int) override {}
     void transferEnded(int, bool success) override {
@@ -158,10 +160,10 @@ void tst_FaultMatrix::run_data() {
         const char *where[] = {"first", "middle", "last"};
         for (int i = 0; i < at.size(); ++i) {
             const QString faultText = QStringLiteral("%1@%2").arg(QLatin1String(k.name)).arg(at[i]);
-            const QString tag =
-                at.size() == 1 ? faultText
-                               : faultText + QStringLiteral(" (%1)").arg(
-                                            QLatin1String(where[i == 1 && at.size() == 2 ? 2 : i]));
+            const QString tag = at.size() == 1
+                                    ? faultText
+                                    : faultText + QStringLiteral(" (%1)").arg(QLatin1String(
+                                                      where[i == 1 && at.size() == 2 ? 2 : i]));
             QTest::newRow(qPrintable(tag)) << faultText << !k.fatal;
         }
     }
@@ -182,10 +184,10 @@ void tst_FaultMatrix::run() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString dump = dir.filePath(QStringLiteral("radio.img"));
-    SimulatorProcess sim({QStringLiteral("--preset"), QStringLiteral("few"), QStringLiteral("--band"),
-                   QString::number(RadioBand), QStringLiteral("--fault"), fault,
-                   QStringLiteral("--dump"), dump, QStringLiteral("--log"),
-                   dir.filePath(QStringLiteral("radio.log"))});
+    SimulatorProcess sim({QStringLiteral("--preset"), QStringLiteral("few"),
+                          QStringLiteral("--band"), QString::number(RadioBand),
+                          QStringLiteral("--fault"), fault, QStringLiteral("--dump"), dump,
+                          QStringLiteral("--log"), dir.filePath(QStringLiteral("radio.log"))});
     QVERIFY2(!sim.path().isEmpty(), "the simulator did not start");
     const MemoryImage radioBefore = RadioPresets::Build(Preset, RadioBand);
 
@@ -218,6 +220,7 @@ void tst_FaultMatrix::run() {
     MatrixUser user;
     QtSerialBinding port;
     TransferEngine engine(data, port, user);
+    user.engine = &engine;
     port.setListener(&engine);
 
     bool started = false;

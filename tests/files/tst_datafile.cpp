@@ -1,7 +1,9 @@
 #include "ChannelCodec.h"
 #include "DataFile.h"
+#include "MemoryImage.h"
 #include "ProgramData.h"
 #include "TextHelpers.h"
+#include "TransferPlan.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +47,8 @@ private slots:
     void openUnreadableLeavesDataAlone();
     void frequenciesThatAreNotNumbers_data();
     void frequenciesThatAreNotNumbers();
+    void damagedRecords_data();
+    void damagedRecords();
     void failedSaveKeepsOldFileAndModified();
     void saveReplacesLongerFile();
     void bandLimits_data();
@@ -96,10 +100,13 @@ void TestDataFile::layoutByHand() {
     QCOMPARE(b.mid(r + 58, 6), QByteArray("AB    "));
     QCOMPARE(quint8(b[r + 95]), quint8(0xDD));
 
-    const auto parsed = DataFile::Parse(b);
-    QCOMPARE(parsed.error, DataFile::Error::None);
-    QCOMPARE(parsed.contents.header, h);
-    QCOMPARE(parsed.contents.channels, t);
+    ChannelTable parsed{};
+    for (int k = 0; k < ChannelCount; ++k)
+        parsed[k] = DataFile::ParseRecord(b.mid(162 + 96 * k, 96));
+    QCOMPARE(DataFile::ParseHeader(b), h);
+    QCOMPARE(parsed, t);
+    // A bandwidth of 0x1122 fits no radio slot: as a whole, the file counts as damaged.
+    QCOMPARE(DataFile::Parse(b).error, DataFile::Error::Damaged);
 }
 
 void TestDataFile::reservedBytesCarried() {
@@ -314,6 +321,82 @@ void TestDataFile::frequenciesThatAreNotNumbers() {
     QCOMPARE(int(r.error), error);
     if (r.error == DataFile::Error::None)
         QCOMPARE(DataFile::Serialize(r.contents.header, r.contents.channels), bytes);
+}
+
+void TestDataFile::damagedRecords_data() {
+    QTest::addColumn<int>("used");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("in use 2") << 2 << QString() << 0.0 << true;
+    QTest::newRow("in use -1") << -1 << QString() << 0.0 << true;
+    QTest::newRow("in use 0x4141") << 0x4141 << QString() << 0.0 << true;
+    // What the program itself writes opens again.
+    QTest::newRow("20 kHz bandwidth") << 1 << "Bandwidth" << 1.0 << false;
+    QTest::newRow("bandwidth 3") << 1 << "Bandwidth" << 3.0 << false;
+    QTest::newRow("shift 3") << 1 << "ShiftDir" << 3.0 << false;
+    QTest::newRow("tone 255") << 1 << "TxCtcss" << 255.0 << false;
+    QTest::newRow("DCS 511") << 1 << "RxDcs" << 511.0 << false;
+    QTest::newRow("receive 999.99999") << 1 << "RxFreq" << 999.99999 << false;
+    QTest::newRow("receive 0") << 1 << "RxFreq" << 0.0 << false;
+    // Beyond what the slot can take.
+    QTest::newRow("bandwidth 4") << 1 << "Bandwidth" << 4.0 << true;
+    QTest::newRow("shift 4") << 1 << "ShiftDir" << 4.0 << true;
+    QTest::newRow("power -1") << 1 << "Power" << -1.0 << true;
+    QTest::newRow("transmit ban 2") << 1 << "TxBan" << 2.0 << true;
+    QTest::newRow("narrow flag 2") << 1 << "Net" << 2.0 << true;
+    QTest::newRow("tone type 4") << 1 << "RxToneType" << 4.0 << true;
+    QTest::newRow("tone 256") << 1 << "TxCtcss" << 256.0 << true;
+    QTest::newRow("busy lock 300") << 1 << "BusyLock" << 300.0 << true;
+    QTest::newRow("DCS 512") << 1 << "TxDcs" << 512.0 << true;
+    QTest::newRow("DCS -1") << 1 << "RxDcs" << -1.0 << true;
+    QTest::newRow("receive 1000") << 1 << "RxFreq" << 1000.0 << true;
+    QTest::newRow("receive negative") << 1 << "RxFreq" << -0.5 << true;
+    QTest::newRow("offset 1e300") << 1 << "Offset" << 1e300 << true;
+    // An empty channel's bytes carry no data; they are kept as read.
+    QTest::newRow("empty, bandwidth garbage") << 0 << "Bandwidth" << 16705.0 << false;
+    QTest::newRow("empty, receive garbage") << 0 << "RxFreq" << -7e200 << false;
+}
+
+void TestDataFile::damagedRecords() {
+    QFETCH(int, used);
+    QFETCH(QString, field);
+    QFETCH(double, value);
+    QFETCH(bool, damaged);
+    ChannelTable t{};
+    ResetChannelNumbers(t);
+    SetDefaultChannel(t[0], 445.0);
+    SetDefaultChannel(t[42], 445.0);
+    FreData &r = t[42];
+    r.Used = static_cast<std::int16_t>(used);
+    const QHash<QString, std::int16_t FreData::*> ints{{"Bandwidth", &FreData::Bandwidth},
+                                                       {"ShiftDir", &FreData::ShiftDir},
+                                                       {"Power", &FreData::Power},
+                                                       {"TxBan", &FreData::TxBan},
+                                                       {"Net", &FreData::Net},
+                                                       {"RxToneType", &FreData::RxToneType},
+                                                       {"TxCtcss", &FreData::TxCtcss},
+                                                       {"BusyLock", &FreData::BusyLock},
+                                                       {"TxDcs", &FreData::TxDcs},
+                                                       {"RxDcs", &FreData::RxDcs}};
+    if (field == QLatin1String("RxFreq"))
+        r.RxFreq = value;
+    else if (field == QLatin1String("Offset"))
+        r.Offset = value;
+    else if (!field.isEmpty())
+        r.*ints.value(field) = static_cast<std::int16_t>(value);
+    const QByteArray bytes = DataFile::Serialize(FileHeader{}, t);
+    const DataFile::ParseResult parsed = DataFile::Parse(bytes);
+    QCOMPARE(parsed.error == DataFile::Error::Damaged, damaged);
+    if (damaged)
+        return;
+    QCOMPARE(parsed.error, DataFile::Error::None);
+    QCOMPARE(DataFile::Serialize(parsed.contents.header, parsed.contents.channels), bytes);
+    // Accepted means writable: the encoder takes every accepted record.
+    MemoryImage image;
+    TransferPlan plan;
+    ChannelTable table = parsed.contents.channels;
+    QVERIFY(EncodeChannels(table, image, plan));
 }
 
 void TestDataFile::openUnreadableLeavesDataAlone() {

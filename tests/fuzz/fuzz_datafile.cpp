@@ -79,6 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (int k = 0; k < ChannelCount; ++k)
             FUZZ_REQUIRE(parsed.contents.channels[k].ChNo == k);
         FUZZ_REQUIRE(DataFile::Serialize(parsed.contents.header, parsed.contents.channels) == kept);
+        // A file that opens can be written to a radio as it stands.
+        ChannelTable table = parsed.contents.channels;
+        MemoryImage image;
+        TransferPlan plan;
+        FUZZ_REQUIRE(EncodeChannels(table, image, plan));
     }
 
     FUZZ_REQUIRE(workDir().isValid());

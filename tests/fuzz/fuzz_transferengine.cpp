@@ -1,11 +1,13 @@
 // The programming application's transfer engine (read, write, dealer-information read) fed
 // arbitrary events: replies of every shape (right, wrong, short, long, without echo, with a
 // stray byte in front), raw bytes, timer ticks, port failures, cancels and commands at any
-// moment, and a user who answers at random and whose dialogs let events through as a
-// nested event loop would. Whatever happens:
+// moment, and a user who answers the questions at random, at once or some events later,
+// and whose dialogs let the line's events through as a modal dialog's event loop would.
+// Whatever happens:
 //  - every started transfer ends exactly once, and then the engine is idle, the port
 //    closed and the reply timer stopped;
-//  - a running transfer always has its reply timer armed (else it would wait forever);
+//  - a running transfer always has its reply timer armed or waits for an answer (else it
+//    would wait forever);
 //  - commands during a transfer are refused and change nothing;
 //  - progress stays within 0..100 and never goes backwards except to the 0 of a restart;
 //  - a failed transfer leaves the program's data as they were; a successful read leaves
@@ -121,8 +123,8 @@ public:
     bool progressShown = true;
 
     void showMessage(const QString &, Icon) override;
-    bool askRetry(const QString &) override;
-    std::optional<QString> askPassword(const QString &current) override;
+    void askRetry(const QString &) override;
+    void askPassword(const QString &current) override;
     bool progressVisible() const override { return progressShown; }
     void setProgress(int percent) override {
         FUZZ_REQUIRE(percent >= 0 && percent <= 100);
@@ -259,9 +261,13 @@ public:
         return port.lastWritten + r;
     }
 
-    // One event as it reaches the engine from the event loop (also from a nested loop
-    // while a dialog is open).
+    // One event as it reaches the engine from the event loop, or from a modal dialog's loop
+    // while a dialog is open (no command comes from the user then).
     void event() {
+        if (nesting == 0 && engine.question() != Engine::Question::None && in.byte() % 4 == 0) {
+            answer();
+            return;
+        }
         switch (in.byte() % 10) {
         case 0:
         case 1:
@@ -283,7 +289,8 @@ public:
             engine.Cancel();
             break;
         default:
-            command();
+            if (nesting == 0)
+                command();
         }
         if (nesting == 0)
             checkRunning();
@@ -312,9 +319,32 @@ public:
         }
     }
 
-    // While a transfer runs nothing may leave it waiting without its timer.
+    // The user's answer to the question the engine waits on.
+    void answer() {
+        if (engine.question() == Engine::Question::Retry) {
+            const bool retry = in.flag();
+            if (tracing())
+                std::fprintf(stderr, "  Retry dialog: %s\n", retry ? "Retry" : "Cancel");
+            FUZZ_REQUIRE(engine.answerRetry(retry));
+        } else if (engine.question() == Engine::Question::Password) {
+            std::optional<QString> password;
+            switch (in.byte() % 4) {
+            case 0:
+                break;
+            case 1:
+                password = data.enteredPassword;
+                break;
+            default:
+                password = QString::fromLatin1(in.bytes(in.byte() % 6));
+            }
+            FUZZ_REQUIRE(engine.answerPassword(password));
+        }
+    }
+
+    // While a transfer runs nothing may leave it waiting without its timer, unless it waits
+    // for an answer.
     void checkRunning() {
-        if (engine.isActive()) {
+        if (engine.isActive() && engine.question() == Engine::Question::None) {
             FUZZ_REQUIRE(port.armed);
             FUZZ_REQUIRE(port.opened);
         }
@@ -455,23 +485,17 @@ public:
 void FuzzUser::showMessage(const QString &, Icon) {
     m_h.dialog();
 }
-bool FuzzUser::askRetry(const QString &) {
+// A question is answered at once (after what happens while the dialog is up) or left
+// waiting for a later event.
+void FuzzUser::askRetry(const QString &) {
     m_h.dialog();
-    const bool retry = m_h.in.flag();
-    if (tracing())
-        std::fprintf(stderr, "  Retry dialog: %s\n", retry ? "Retry" : "Cancel");
-    return retry;
+    if (m_h.in.flag())
+        m_h.answer();
 }
-std::optional<QString> FuzzUser::askPassword(const QString &current) {
+void FuzzUser::askPassword(const QString &) {
     m_h.dialog();
-    switch (m_h.in.byte() % 4) {
-    case 0:
-        return std::nullopt;
-    case 1:
-        return current;
-    default:
-        return QString::fromLatin1(m_h.in.bytes(m_h.in.byte() % 6));
-    }
+    if (m_h.in.flag())
+        m_h.answer();
 }
 void FuzzUser::transferEnded(int mode, bool success) {
     ++endings;
@@ -508,6 +532,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The input is used up: from here the radio is silent and the user answers Cancel, so
     // every transfer must come to its end through its time-outs.
     for (int ticks = 0; h.engine.isActive() && ticks < 20000; ++ticks) {
+        if (h.engine.question() == Engine::Question::Retry) {
+            FUZZ_REQUIRE(h.engine.answerRetry(false));
+            continue;
+        }
+        if (h.engine.question() == Engine::Question::Password) {
+            FUZZ_REQUIRE(h.engine.answerPassword(std::nullopt));
+            continue;
+        }
         FUZZ_REQUIRE(h.port.armed);
         h.port.tick();
     }

@@ -5,6 +5,7 @@
 
 #include "Frame.h"
 #include "PortInterface.h"
+#include "TransferEngine.h"
 #include "TransferUser.h"
 
 #include <QByteArray>
@@ -214,9 +215,12 @@ private:
     }
 };
 
-// The user: records what is shown and answers from scripts.
+// The user: records what is shown and answers the questions from scripts, at once (from
+// inside the question) unless told to leave them waiting.
 class FakeUser : public TransferUser {
 public:
+    TransferEngine *engine = nullptr;
+    bool answerLater = false;
     struct Shown {
         QString text;
         Icon icon;
@@ -229,7 +233,7 @@ public:
     bool visible = true;
     QList<int> progress;
     QList<QPair<int, bool>> ended;
-    // Runs inside every question, as a nested event loop of a GUI would.
+    // Runs inside every question and message, as events do while a GUI's dialog is open.
     std::function<void()> whileAsking;
     std::function<void()> whileAskingRetry;
     std::function<void()> whileAskingPassword;
@@ -246,22 +250,25 @@ public:
         if (whileAsking)
             whileAsking();
     }
-    bool askRetry(const QString &text) override {
+    void askRetry(const QString &text) override {
         ++retryQuestions;
         messages << Shown{text, Icon::None};
         if (whileAskingRetry)
             whileAskingRetry();
         if (whileAsking)
             whileAsking();
-        return retryAnswers.isEmpty() ? false : retryAnswers.takeFirst();
+        if (!answerLater)
+            engine->answerRetry(retryAnswers.isEmpty() ? false : retryAnswers.takeFirst());
     }
-    std::optional<QString> askPassword(const QString &) override {
+    void askPassword(const QString &) override {
         ++passwordQuestions;
         if (whileAskingPassword)
             whileAskingPassword();
         if (whileAsking)
             whileAsking();
-        return passwordAnswers.isEmpty() ? std::nullopt : passwordAnswers.takeFirst();
+        if (!answerLater)
+            engine->answerPassword(passwordAnswers.isEmpty() ? std::nullopt
+                                                             : passwordAnswers.takeFirst());
     }
     bool progressVisible() const override { return visible; }
     void setProgress(int percent) override { progress << percent; }

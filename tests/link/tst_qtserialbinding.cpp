@@ -235,6 +235,7 @@ void TestQtSerialBinding::readThroughTheEngine() {
     FakeUser user;
     QtSerialBinding port;
     TransferEngine engine(data, port, user);
+    user.engine = &engine;
     port.setListener(&engine);
 
     QVERIFY(engine.PrepareRead());
@@ -260,6 +261,7 @@ void TestQtSerialBinding::unplugDuringATransfer() {
     FakeUser user;
     QtSerialBinding port;
     TransferEngine engine(data, port, user);
+    user.engine = &engine;
     port.setListener(&engine);
 
     QVERIFY(engine.PrepareRead());

@@ -88,6 +88,7 @@ struct Rig {
 
     Rig() {
         port.listener = &engine;
+        user.engine = &engine;
         port.onWrite = [this](const QByteArray &frame) { radio.receive(frame); };
         data.portName = QStringLiteral("ttyFAKE");
     }
@@ -166,6 +167,7 @@ private slots:
     void eventsWhileAskingAreIgnored();
     void misuseIsRefused();
     void cancel();
+    void questionsWaitForTheirAnswer();
 };
 
 void TestTransferEngine::progressPercent_data() {
@@ -943,6 +945,52 @@ void TestTransferEngine::cancel() {
     QCOMPARE(asking.user.ended, asking.endedOnce(1, false));
     QCOMPARE(asking.radio.requests.count("PROGRAM"), 1);
     QVERIFY(!asking.port.opened);
+}
+
+void TestTransferEngine::questionsWaitForTheirAnswer() {
+    using Question = TransferEngine::Question;
+    Rig rig;
+    rig.loadSampleRadio();
+    rig.radio.faults["R0020"] = {Fault::Silent, Fault::Silent, Fault::Silent};
+    rig.user.answerLater = true;
+    QVERIFY(rig.engine.PrepareRead());
+    QVERIFY(rig.engine.StartRead());
+    QVERIFY(rig.pump.run());
+    // Nothing is open on the line while the question waits.
+    QCOMPARE(rig.engine.question(), Question::Retry);
+    QVERIFY(rig.engine.isActive());
+    QVERIFY(!rig.port.timerRunning);
+    QVERIFY(rig.user.ended.isEmpty());
+    const qsizetype sent = rig.port.written.size();
+    QVERIFY(!rig.engine.answerPassword(QStringLiteral("1234")));
+    QCOMPARE(rig.engine.question(), Question::Retry);
+    QCOMPARE(rig.port.written.size(), sent);
+    QVERIFY(rig.engine.answerRetry(true));
+    QCOMPARE(rig.engine.question(), Question::None);
+    QVERIFY(!rig.engine.answerRetry(true));
+    QVERIFY(rig.pump.run());
+    QCOMPARE(rig.user.ended, rig.endedOnce(1, true));
+    QCOMPARE(rig.data.image.bytes(0x20, 16), rig.radio.unit(0x20));
+
+    Rig password;
+    password.loadSampleRadio();
+    setPassword(password.radio, "4321");
+    password.user.answerLater = true;
+    QVERIFY(password.engine.PrepareRead());
+    QVERIFY(password.engine.StartRead());
+    QVERIFY(password.pump.run());
+    QCOMPARE(password.engine.question(), Question::Password);
+    QVERIFY(password.port.opened);
+    QVERIFY(!password.engine.answerRetry(true));
+    QVERIFY(password.engine.answerPassword(QStringLiteral("4321")));
+    QVERIFY(password.pump.run());
+    QCOMPARE(password.user.ended, password.endedOnce(1, true));
+    QCOMPARE(password.data.enteredPassword, QStringLiteral("4321"));
+
+    Rig idle;
+    QVERIFY(!idle.engine.answerRetry(false));
+    QVERIFY(!idle.engine.answerPassword(std::nullopt));
+    QVERIFY(idle.user.ended.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestTransferEngine)

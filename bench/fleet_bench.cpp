@@ -1,0 +1,164 @@
+// Batch-write benchmark: the same data written to N simulated radios side by side by one
+// FleetRunner (one engine and one serial binding per port, one event loop), each radio a
+// talvora-radiosim on its own pseudo-terminal paced at 9600 baud.
+//
+//  * the batch's wall time as a ratio of one radio's alone. Target: at most 1.10.
+//  * the CPU time of this process (engines, bindings, event loop) per radio, beside the
+//    radio's wire time.
+//
+// Not a test: it reports figures and never fails on them.
+
+#include "FleetRunner.h"
+#include "ProgramData.h"
+#include "QtSerialBinding.h"
+#include "RadioPresets.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class SimProcess {
+public:
+    SimProcess(const QString &bin, const QStringList &args) {
+        m_p.start(bin + QStringLiteral("/talvora-radiosim"), args);
+        m_p.waitForStarted(10000);
+        while (!m_p.canReadLine() && m_p.state() == QProcess::Running)
+            m_p.waitForReadyRead(1000);
+        path = QString::fromLocal8Bit(m_p.readLine()).trimmed();
+    }
+    ~SimProcess() {
+        m_p.terminate();
+        if (!m_p.waitForFinished(5000))
+            m_p.kill();
+        m_p.waitForFinished(5000);
+    }
+    QString path;
+
+private:
+    QProcess m_p;
+};
+
+double cpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+struct Batch {
+    double wallSeconds = 0;
+    double cpuSeconds = 0;
+    int written = 0;
+    int radios = 0;
+};
+
+Batch runBatch(const QString &bin, const ProgramData &data, int radios, long baud) {
+    std::vector<std::unique_ptr<SimProcess>> sims;
+    QStringList ports;
+    for (int i = 0; i < radios; ++i) {
+        sims.push_back(std::make_unique<SimProcess>(
+            bin, QStringList{"--preset", "full", "--baud", QString::number(baud)}));
+        ports << sims.back()->path;
+    }
+    FleetRunner runner([](PortListener &listener) -> std::unique_ptr<PortInterface> {
+        return std::make_unique<QtSerialBinding>(&listener);
+    });
+    Batch b;
+    b.radios = radios;
+    QElapsedTimer clock;
+    const double cpu0 = cpuSeconds();
+    clock.start();
+    if (!runner.start(data, ports, {})) {
+        std::printf("the batch did not start: %s\n", qPrintable(runner.errorText()));
+        return b;
+    }
+    QEventLoop loop;
+    while (runner.isRunning())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    b.wallSeconds = double(clock.nsecsElapsed()) / 1e9;
+    b.cpuSeconds = cpuSeconds() - cpu0;
+    b.written = runner.succeededCount();
+    return b;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("radios"), QStringLiteral("Radios side by side (default 8)."),
+         QStringLiteral("n")},
+        {QStringLiteral("baud"), QStringLiteral("The simulators' pace (default 9600)."),
+         QStringLiteral("rate")},
+        {QStringLiteral("runs"), QStringLiteral("Runs of each batch (default 1)."),
+         QStringLiteral("n")},
+        {QStringLiteral("preset"),
+         QStringLiteral("The data written: full (199 channels, default) or few."),
+         QStringLiteral("name")},
+    });
+    parser.process(app);
+    const int radios = std::max(1, parser.value(QStringLiteral("radios")).toInt() > 0
+                                       ? parser.value(QStringLiteral("radios")).toInt()
+                                       : 8);
+    const long baud =
+        parser.isSet(QStringLiteral("baud")) ? parser.value(QStringLiteral("baud")).toLong() : 9600;
+    const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
+    const auto preset = RadioPresets::ParsePreset(parser.value(QStringLiteral("preset")).isEmpty()
+                                                      ? QStringLiteral("full")
+                                                      : parser.value(QStringLiteral("preset")));
+    if (!preset) {
+        std::fprintf(stderr, "--preset takes full or few\n");
+        return 2;
+    }
+    const QString bin = QCoreApplication::applicationDirPath();
+
+    ProgramData data(bin);
+    data.ResetToNew();
+    data.SetBand(2);
+    data.channels = RadioPresets::Channels(*preset, 2);
+    data.header.Option = RadioPresets::Settings(*preset);
+
+    double load[3] = {};
+    getloadavg(load, 3);
+    std::printf("%d radios at %ld baud, %d run(s), load average %.2f\n", radios, baud, runs,
+                load[0]);
+
+    std::vector<double> alone, batch, ratios, cpuPerRadio;
+    for (int r = 0; r < runs; ++r) {
+        const Batch one = runBatch(bin, data, 1, baud);
+        const Batch many = runBatch(bin, data, radios, baud);
+        if (one.written != 1 || many.written != radios)
+            std::printf("run %d: written %d of 1 alone, %d of %d side by side\n", r + 1,
+                        one.written, many.written, radios);
+        alone.push_back(one.wallSeconds);
+        batch.push_back(many.wallSeconds);
+        ratios.push_back(many.wallSeconds / one.wallSeconds);
+        cpuPerRadio.push_back(many.cpuSeconds / radios);
+        std::printf("run %d: one radio %.2f s (CPU %.0f ms), %d side by side %.2f s (CPU %.0f ms, "
+                    "%.0f ms a radio), ratio %.3f\n",
+                    r + 1, one.wallSeconds, one.cpuSeconds * 1000, radios, many.wallSeconds,
+                    many.cpuSeconds * 1000, many.cpuSeconds * 1000 / radios,
+                    many.wallSeconds / one.wallSeconds);
+    }
+    std::printf("median: one radio %.2f s, %d side by side %.2f s, ratio %.3f (target at most "
+                "1.10); CPU %.0f ms a radio (%.1f %% of one radio's time)\n",
+                median(alone), radios, median(batch), median(ratios), median(cpuPerRadio) * 1000,
+                100 * median(cpuPerRadio) / median(alone));
+    return 0;
+}
