@@ -3,8 +3,8 @@
 // talvora-radiosim on its own pseudo-terminal paced at 9600 baud.
 //
 //  * the batch's wall time as a ratio of one radio's alone. Target: at most 1.10.
-//  * the CPU time of this process (engines, bindings, event loop) per radio, beside the
-//    radio's wire time.
+//  * the CPU time per radio: of this whole process (engines, serial bindings, event loop),
+//    and of the engines' own turns (from bytes or a tick handed over to the next request).
 //
 // Not a test: it reports figures and never fails on them.
 
@@ -48,15 +48,54 @@ private:
     QProcess m_p;
 };
 
-double cpuSeconds() {
+double cpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
     timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
+
+// The serial binding with a stopwatch between it and the station: the CPU time of every
+// turn the station and its engine take (from the bytes or the tick handed over up to the
+// next request written), summed over all ports.
+class TimedPort : public PortInterface, public PortListener {
+public:
+    TimedPort(PortListener &target, double &turnCpu)
+        : m_target(target), m_turnCpu(turnCpu), m_binding(this) {}
+    void setPortName(const QString &name) override { m_binding.setPortName(name); }
+    bool open() override { return m_binding.open(); }
+    void close() override { m_binding.close(); }
+    bool isOpen() const override { return m_binding.isOpen(); }
+    bool clearBuffers() override { return m_binding.clearBuffers(); }
+    bool write(const QByteArray &bytes) override { return m_binding.write(bytes); }
+    void setThreshold(int count) override { m_binding.setThreshold(count); }
+    void startTimer(int ms) override { m_binding.startTimer(ms); }
+    void stopTimer() override { m_binding.stopTimer(); }
+
+    void bytesReceived(const QByteArray &bytes) override {
+        timed([&] { m_target.bytesReceived(bytes); });
+    }
+    void timerTick() override {
+        timed([&] { m_target.timerTick(); });
+    }
+    void portFailed(const QString &reason) override {
+        timed([&] { m_target.portFailed(reason); });
+    }
+
+private:
+    template <typename F> void timed(F f) {
+        const double t0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        f();
+        m_turnCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0;
+    }
+    PortListener &m_target;
+    double &m_turnCpu;
+    QtSerialBinding m_binding;
+};
 
 struct Batch {
     double wallSeconds = 0;
     double cpuSeconds = 0;
+    double turnCpuSeconds = 0; // the stations' and engines' own turns
     int written = 0;
     int radios = 0;
 };
@@ -69,10 +108,10 @@ Batch runBatch(const QString &bin, const ProgramData &data, int radios, long bau
             bin, QStringList{"--preset", "full", "--baud", QString::number(baud)}));
         ports << sims.back()->path;
     }
-    FleetRunner runner([](PortListener &listener) -> std::unique_ptr<PortInterface> {
-        return std::make_unique<QtSerialBinding>(&listener);
-    });
     Batch b;
+    FleetRunner runner([&b](PortListener &listener) -> std::unique_ptr<PortInterface> {
+        return std::make_unique<TimedPort>(listener, b.turnCpuSeconds);
+    });
     b.radios = radios;
     QElapsedTimer clock;
     const double cpu0 = cpuSeconds();
@@ -139,7 +178,7 @@ int main(int argc, char *argv[]) {
     std::printf("%d radios at %ld baud, %d run(s), load average %.2f\n", radios, baud, runs,
                 load[0]);
 
-    std::vector<double> alone, batch, ratios, cpuPerRadio;
+    std::vector<double> alone, batch, ratios, cpuPerRadio, turnPerRadio;
     for (int r = 0; r < runs; ++r) {
         const Batch one = runBatch(bin, data, 1, baud);
         const Batch many = runBatch(bin, data, radios, baud);
@@ -150,15 +189,17 @@ int main(int argc, char *argv[]) {
         batch.push_back(many.wallSeconds);
         ratios.push_back(many.wallSeconds / one.wallSeconds);
         cpuPerRadio.push_back(many.cpuSeconds / radios);
+        turnPerRadio.push_back(many.turnCpuSeconds / radios);
         std::printf("run %d: one radio %.2f s (CPU %.0f ms), %d side by side %.2f s (CPU %.0f ms, "
-                    "%.0f ms a radio), ratio %.3f\n",
+                    "%.0f ms a radio, of it %.1f ms in the engines' turns), ratio %.3f\n",
                     r + 1, one.wallSeconds, one.cpuSeconds * 1000, radios, many.wallSeconds,
                     many.cpuSeconds * 1000, many.cpuSeconds * 1000 / radios,
-                    many.wallSeconds / one.wallSeconds);
+                    many.turnCpuSeconds * 1000 / radios, many.wallSeconds / one.wallSeconds);
     }
     std::printf("median: one radio %.2f s, %d side by side %.2f s, ratio %.3f (target at most "
-                "1.10); CPU %.0f ms a radio (%.1f %% of one radio's time)\n",
+                "1.10); process CPU %.0f ms a radio (%.1f %% of one radio's time), engine turns "
+                "%.1f ms a radio\n",
                 median(alone), radios, median(batch), median(ratios), median(cpuPerRadio) * 1000,
-                100 * median(cpuPerRadio) / median(alone));
+                100 * median(cpuPerRadio) / median(alone), median(turnPerRadio) * 1000);
     return 0;
 }

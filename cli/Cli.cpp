@@ -334,11 +334,22 @@ int Cli::transfer(const Options &o) {
 
     if (started && !user.ended()) {
         // The engine ends every started transfer exactly once, from some event.
+        // Ctrl+C stops the transfer as the GUI's Cancel does: "END" to a radio in
+        // programming mode, the port closed, nothing taken over. A second one ends it at once.
+        InterruptWatch interrupts;
+        QObject::connect(&interrupts, &InterruptWatch::interrupted, [&engine](int count) {
+            if (count == 1)
+                engine.StopByUser();
+            else
+                engine.Cancel();
+        });
         QEventLoop loop;
         while (!user.ended())
             loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
     forwarder.target = nullptr;
+    if (engine.lastOutcome() == TransferEngine::Outcome::Cancelled)
+        return Interrupted;
     if (!user.succeeded())
         return Failure;
 

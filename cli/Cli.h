@@ -24,7 +24,8 @@ public:
     // Makes the serial port a transfer uses, reporting to the given listener.
     using PortFactory = std::function<std::unique_ptr<PortInterface>(PortListener &)>;
 
-    enum Status { Success = 0, Failure = 1, UsageError = 2 };
+    // Interrupted: the user stopped a transfer (Ctrl+C), the status a shell gives SIGINT.
+    enum Status { Success = 0, Failure = 1, UsageError = 2, Interrupted = 130 };
 
     Cli(const Console &console, PortFactory portFactory);
 

@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -538,6 +539,9 @@ void FrmMain::collectData(DealerInfo &info) {
 void FrmMain::closeEvent(QCloseEvent *event) {
     ReShowComPortTimer->stop();
     m_comm->Shutdown();
+    // Idle worker threads the toolkit started for images (a message box's icon) go with
+    // the window, not in the toolkit's teardown after it.
+    QThreadPool::globalInstance()->waitForDone(0);
     event->accept();
 }
 

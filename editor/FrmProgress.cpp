@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -13,7 +14,8 @@ FrmProgress::FrmProgress(int mode, int languageIndex, std::function<void()> star
                          QWidget *parent)
     : QDialog(parent), m_starter(std::move(starter)) {
     setObjectName(QStringLiteral("FrmProgress"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setModal(true);
 
     ProgressBar1 = new QProgressBar(this);
@@ -36,9 +38,18 @@ FrmProgress::FrmProgress(int mode, int languageIndex, std::function<void()> star
     labels->addWidget(Label1);
     labels->addSpacing(Twips::ToPixels(10, this));
     labels->addWidget(Label2);
+    CommandCancel = new QPushButton(tr("Cancel"), this);
+    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
+    CommandCancel->setAutoDefault(false);
+    connect(CommandCancel, &QPushButton::clicked, this, &FrmProgress::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(CommandCancel);
+
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(labels);
     layout->addWidget(ProgressBar1);
+    layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     setWindowTitle(mode == 2 ? Msg::WriteTitle.text(languageIndex)
@@ -62,11 +73,22 @@ void FrmProgress::Finish() {
     done(QDialog::Accepted);
 }
 
+void FrmProgress::setCancelCaption(const QString &caption) {
+    if (!caption.isEmpty())
+        CommandCancel->setText(caption);
+}
+
+void FrmProgress::setStopping() {
+    CommandCancel->setEnabled(false);
+}
+
 void FrmProgress::reject() {
-    // Escape and the window's close button would leave a transfer running without its
-    // dialog and with the main window open to a second transfer.
+    // The dialog goes only with the transfer: closed earlier, it would leave the transfer
+    // running unseen and the main window open to a second one.
     if (m_finished)
         QDialog::reject();
+    else if (CommandCancel->isEnabled())
+        emit cancelRequested();
 }
 
 void FrmProgress::showEvent(QShowEvent *event) {

@@ -6,10 +6,12 @@
 class Language;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 // The modal progress of a read or a write. Showing it starts the transfer (the starter runs
 // once the dialog is up, so a transfer that ends at once can close it); only the end of the
-// transfer closes it, the user cannot.
+// transfer closes it. Cancel, Escape and the window's close button ask to stop the transfer
+// (cancelRequested); the dialog stays until the transfer has ended.
 class FrmProgress : public QDialog {
     Q_OBJECT
 public:
@@ -21,10 +23,17 @@ public:
     int value() const;
     // Ends the modal display; the transfer's end calls it.
     void Finish();
+    void setCancelCaption(const QString &caption);
+    // The transfer is being stopped: Cancel has done its part.
+    void setStopping();
 
     QProgressBar *ProgressBar1 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
+    QPushButton *CommandCancel = nullptr;
+
+signals:
+    void cancelRequested();
 
 public slots:
     void reject() override;

@@ -5,7 +5,6 @@ namespace ShellTextKeys {
 inline constexpr int LanguageFileMissing = 6700;
 inline constexpr int LanguageFilesBeside = 6701;
 inline constexpr int StatusPort = 6702;
-inline constexpr int TransferCancelled = 6703;
+// 6703 and 6705 (a transfer cancelled) are the transfer engine's.
 inline constexpr int StopWriteQuestion = 6704;
-inline constexpr int WriteCancelled = 6705;
 } // namespace ShellTextKeys

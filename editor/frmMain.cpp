@@ -38,6 +38,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
+#include <QThreadPool>
 #include <QToolBar>
 #include <QUrl>
 
@@ -45,6 +46,15 @@ namespace {
 constexpr int MinimumWidthTwips = 3000;
 const char *const SettingsApplication = "Talvora";
 const char *const SettingsGroup = "Settings";
+const char *const StopQuestionName = "StopWriteQuestion";
+
+// The toolkit scales and converts larger images (a message box's icon is enough) on worker
+// threads of the global pool, which then idle for half a minute. Left alone they are joined
+// only in the toolkit's teardown after the window has gone; with the window closing they go
+// now, so that the program ends as soon as its window.
+void LetIdleWorkersGo() {
+    QThreadPool::globalInstance()->waitForDone(0);
+}
 } // namespace
 
 frmMain::frmMain(ProgramData &data, QWidget *parent)
@@ -650,6 +660,7 @@ void frmMain::closeEvent(QCloseEvent *event) {
             w->close();
     StorePlacement();
     m_clock.stop();
+    LetIdleWorkersGo();
     event->accept();
 }
 
@@ -730,10 +741,30 @@ void frmMain::RunProgress(int mode) {
                 m_engine->StartWrite();
         },
         this);
+    dlg->setCancelCaption(m_data.language.LoadText(FormTexts::CancelKey));
+    connect(dlg, &FrmProgress::cancelRequested, this, [this, mode] { StopTransfer(mode); });
     m_progress = dlg;
     emit progressShown(dlg);
     dlg->exec();
     delete dlg;
+}
+
+void frmMain::StopTransfer(int mode) {
+    if (!m_engine->isActive() || m_engine->stopping())
+        return;
+    if (mode == 2) {
+        // A write stopped part-way leaves the radio with part of the new data: asked first.
+        // The write goes on meanwhile; should it end first, the question goes with it.
+        const int answer = ShowMessageBox(
+            m_progress ? static_cast<QWidget *>(m_progress) : this, m_data.language,
+            QMessageBox::Warning, m_data.language.LoadText(ShellTextKeys::StopWriteQuestion),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+            QString::fromLatin1(StopQuestionName));
+        if (answer != QMessageBox::Yes || !m_engine->isActive())
+            return;
+    }
+    if (m_engine->StopByUser() && m_progress)
+        m_progress->setStopping();
 }
 
 void frmMain::mnuProRead_Click() {
@@ -780,6 +811,8 @@ void frmMain::MnuEMg_Click() {
 }
 
 void frmMain::transferEnded(int mode, bool success) {
+    if (auto *question = findChild<QMessageBox *>(QString::fromLatin1(StopQuestionName)))
+        question->done(QMessageBox::No);
     if (m_progress)
         m_progress->Finish();
     if (!success)

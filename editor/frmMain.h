@@ -116,6 +116,8 @@ private:
     bool WriteDataFile(const QString &path);
     int message(const QString &text, int icon, int buttons, int defaultButton = 0);
     void RunProgress(int mode);
+    // Cancel in the progress dialog: a write asks first.
+    void StopTransfer(int mode);
     void transferEnded(int mode, bool success);
 
     ProgramData &m_data;

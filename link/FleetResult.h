@@ -57,6 +57,7 @@ constexpr int StatusWriting = 6422;
 constexpr int StatusConnected = 6423;
 constexpr int StatusStopped = 6424;
 constexpr int StatusStopping = 6425;
+constexpr int StatusVerifying = 6426;
 
 constexpr int OutcomeWritten = 6430;
 constexpr int OutcomePortUnavailable = 6431;

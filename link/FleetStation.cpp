@@ -61,8 +61,11 @@ void FleetStation::stop() {
 void FleetStation::cancel() {
     stop();
     if (m_state == State::Writing && m_engine) {
+        // As the user's stop of a single write: a radio in programming mode is sent "END".
+        // A write already at its "END" ends as it would have.
         m_cancelled = true;
-        m_engine->Cancel();
+        if (!m_engine->StopByUser() && !m_engine->isActive())
+            m_engine->Cancel();
     }
 }
 

@@ -42,7 +42,7 @@ public:
     void start();
     // No further radio; a running write goes on to its end.
     void stop();
-    // A running write ends as failed (cancelled).
+    // A running write ends as cancelled (a radio in programming mode is sent "END" first).
     void cancel();
 
     int index() const { return m_index; }

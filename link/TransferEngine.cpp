@@ -39,6 +39,8 @@ constexpr int TextWriteDone = 2005;
 constexpr int TextReadFailed = 2006;
 constexpr int TextWriteFailed = 2007;
 constexpr int TextDealerReadFailed = 2008;
+constexpr int TextCancelled = 6703;
+constexpr int TextWriteCancelled = 6705;
 // Which request went unanswered, and what to check.
 constexpr int TextNoHandshake = 6620;
 constexpr int TextNoIdent = 6621;
@@ -511,6 +513,7 @@ void TransferEngine::SendNextRead() {
 }
 
 void TransferEngine::SendWriteFrame() {
+    m_sentData = true;
     const QByteArray data = m_data.image.bytes(m_address, Frame::BlockLength);
     request(DataFrameEcho, DataFrameEcho + 1, Frame::DataFrame(m_address, data));
 }
@@ -537,6 +540,11 @@ void TransferEngine::EndTransfer(bool success, const QList<Notice> &notices) {
     if (m_state == State::Idle && m_mode == Mode::None)
         return;
     const Mode ended = m_mode;
+    // A stop by the user ends as cancelled, however the "END" before it fared.
+    const bool cancelled = std::exchange(m_stopping, false);
+    if (cancelled)
+        success = false;
+    m_outcome = cancelled ? Outcome::Cancelled : success ? Outcome::Succeeded : Outcome::Failed;
     m_state = State::Idle;
     m_mode = Mode::None;
     m_question = Question::None;
@@ -550,10 +558,20 @@ void TransferEngine::EndTransfer(bool success, const QList<Notice> &notices) {
     else if (success && ended == Mode::DealerRead)
         m_data.dealer = DecodeDealerBlock(m_data.image);
 
-    for (const Notice &notice : notices)
-        m_user.showMessage(notice.text, notice.icon);
+    if (!cancelled) {
+        for (const Notice &notice : notices)
+            m_user.showMessage(notice.text, notice.icon);
+    }
     m_user.transferEnded(static_cast<int>(ended), success);
 
+    const QStringList detail = std::exchange(m_failureDetail, QStringList());
+    if (cancelled) {
+        const bool partWritten = ended == Mode::Write && m_sentData;
+        m_user.showMessage(text(partWritten ? TextWriteCancelled : TextCancelled),
+                           partWritten ? TransferUser::Icon::Exclamation
+                                       : TransferUser::Icon::None);
+        return;
+    }
     int key = 0;
     switch (ended) {
     case Mode::Read:
@@ -568,7 +586,6 @@ void TransferEngine::EndTransfer(bool success, const QList<Notice> &notices) {
     case Mode::None:
         break;
     }
-    const QStringList detail = std::exchange(m_failureDetail, QStringList());
     if (key != 0)
         m_user.showMessage(success ? text(key) : underneath(text(key), detail),
                            TransferUser::Icon::None);
@@ -581,6 +598,8 @@ bool TransferEngine::prepare(Mode mode) {
     if (m_state != State::Idle)
         return false;
     m_mode = mode;
+    m_stopping = false;
+    m_sentData = false;
     if (!PreparePort()) {
         m_mode = Mode::None;
         m_user.showMessage(portErrorText(m_openProblem), TransferUser::Icon::None);
@@ -647,6 +666,23 @@ bool TransferEngine::Cancel() {
         EndTransfer(false);
     else
         abandonPrepared();
+    return true;
+}
+
+bool TransferEngine::StopByUser() {
+    if (m_state == State::Idle)
+        return m_mode != Mode::None && Cancel();
+    if (m_stopping || m_state == State::EndSent)
+        return false;
+    m_stopping = true;
+    m_question = Question::None;
+    // The radio is in programming mode once it has answered the handshake; "END" takes it
+    // out. Without a session, or with the port gone, there is nobody to tell.
+    const bool session = m_state != State::HandshakeSent && m_port.isOpen();
+    if (session)
+        SendEnd();
+    else
+        EndTransfer(false);
     return true;
 }
 

@@ -46,6 +46,8 @@ public:
     enum class Reply { None, Ack, Resend, HandshakeAck, Ident, PasswordBlock, DataFrame };
     // The question the engine waits to have answered.
     enum class Question { None, Retry, Password };
+    // How the last started transfer ended.
+    enum class Outcome { None, Succeeded, Failed, Cancelled };
 
     static constexpr int ReplyTimeoutMs = 300;
     static constexpr int RetryBudget = 3;
@@ -80,6 +82,13 @@ public:
     // Before the start: closes the port and returns to mode 0 silently. During a transfer,
     // also while a question waits: ends it as failed (a later answer is refused).
     bool Cancel();
+    // The user stops the transfer (the progress dialog's Cancel, Ctrl+C in the console).
+    // Before the start: as Cancel. A radio in programming mode is sent "END" first, and its
+    // answer or the time-out ends the transfer; a radio that has not answered the handshake
+    // ends it at once. Nothing received is taken over, the port is closed, and the one
+    // message says the transfer was cancelled (for a write that has sent data: that the
+    // radio holds only part of it). False when nothing runs or the transfer is ending anyway.
+    bool StopByUser();
 
     // --- Answers ------------------------------------------------------------------------
     // Retry starts again at the handshake, keeping the plan and its position and opening
@@ -95,6 +104,9 @@ public:
     State state() const { return m_state; }
     bool isActive() const { return m_state != State::Idle; }
     Question question() const { return m_question; }
+    // Set from StopByUser until the transfer has ended.
+    bool stopping() const { return m_stopping; }
+    Outcome lastOutcome() const { return m_outcome; }
     int currentAddress() const { return m_address; }
     int pass() const { return m_pass; }
     int mainUnitCount() const { return m_mainCount; }
@@ -201,6 +213,9 @@ private:
     RadioIdentity m_radio;
 
     bool m_encoded = false;
+    bool m_stopping = false;
+    bool m_sentData = false; // a data frame of this write has gone to the radio
+    Outcome m_outcome = Outcome::None;
     // Set when a unit's request failed and the user chose Retry: the block transfer then
     // resumes with that unit instead of skipping it.
     bool m_resumeAtCurrent = false;

@@ -14,8 +14,13 @@
 #include "TransferEngine.h"
 #include "frmMain.h"
 
+#include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QSerialPort>
+#include <QThreadPool>
 #include <QtTest>
 
 using namespace ShellTestKit;
@@ -60,6 +65,52 @@ private:
     QProcess m_process;
     QString m_device;
 };
+
+// The requests the simulator logged, in order, as hexadecimal text.
+QStringList LoggedRequests(const QString &logPath) {
+    QStringList out;
+    QFile f(logPath);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return out;
+    while (!f.atEnd()) {
+        const QStringList parts = QString::fromLatin1(f.readLine()).trimmed().split(' ');
+        if (parts.size() >= 3 && parts[1] == QLatin1String("PC"))
+            out << parts.mid(2).join(QString()).toLower();
+    }
+    return out;
+}
+
+// Runs `action` once, from the event loop, as soon as `condition` holds.
+class WhenReady : public QObject {
+public:
+    WhenReady(std::function<bool()> condition, std::function<void()> action)
+        : m_condition(std::move(condition)), m_action(std::move(action)) {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_action && m_condition())
+                std::exchange(m_action, nullptr)();
+        });
+        m_timer.start(10);
+    }
+    bool done() const { return !m_action; }
+
+private:
+    QTimer m_timer;
+    std::function<bool()> m_condition;
+    std::function<void()> m_action;
+};
+
+// The threads of this process by name, as the system lists them.
+QStringList ThreadNames() {
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task) + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly))
+            names << QString::fromLatin1(comm.readAll()).trimmed();
+    }
+    names.sort();
+    return names;
+}
 
 ChannelTable Expected(RadioPresets::Preset preset, int band) {
     ChannelTable t{};
@@ -215,6 +266,171 @@ private slots:
         w.mnuProRead_Click();
         waitIdle();
         QCOMPARE(again.texts().last(), text(2004));
+    }
+
+    // Cancel while the channels come in: the radio is told "END", the port closes, the data
+    // stay as they were, and the only message says so; the port serves the next command.
+    void cancelARead_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel button") << "button";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("close button") << "close";
+    }
+    void cancelARead() {
+        QFETCH(QString, how);
+        const QString log = m_work.filePath(QStringLiteral("cancel-read.log"));
+        // Paced as a real radio, so that the read is still running when Cancel comes.
+        Radio radio({QStringLiteral("--preset"), QStringLiteral("full"), QStringLiteral("--baud"),
+                     QStringLiteral("9600"), QStringLiteral("--log"), log});
+        frmMain &w = open(radio.device());
+        m_data->TakeSnapshot();
+        const ChannelTable before = m_data->channels;
+        const OptionData optionBefore = m_data->option();
+        QPointer<FrmProgress> progress;
+        connect(&w, &frmMain::progressShown, this, [&](FrmProgress *dlg) { progress = dlg; });
+        WhenReady cancel(
+            [&] {
+                return progress && w.engine().state() == TransferEngine::State::BlockTransfer &&
+                       progress->value() >= 1;
+            },
+            [&] {
+                if (how == QLatin1String("button"))
+                    progress->CommandCancel->click();
+                else if (how == QLatin1String("escape"))
+                    QTest::keyClick(progress, Qt::Key_Escape);
+                else
+                    progress->close();
+            });
+        {
+            ModalScript script;
+            script.button(QMessageBox::Ok).button(QMessageBox::Ok);
+            w.action(QStringLiteral("mnuProRead"))->trigger();
+            waitIdle();
+            QTRY_VERIFY(script.finished());
+            QCOMPARE(script.unexpected(), 0);
+            QCOMPARE(script.texts(), (QStringList{msg(Msg::ReadConfirm), text(6703)}));
+        }
+        QVERIFY(cancel.done());
+        QCOMPARE(w.engine().lastOutcome(), TransferEngine::Outcome::Cancelled);
+        QVERIFY(m_maxProgress < 100);
+        QVERIFY(m_data->channels == before);
+        QVERIFY(m_data->option() == optionBefore);
+        QVERIFY(!m_data->IsModified());
+        QTRY_VERIFY(LoggedRequests(log).contains(QStringLiteral("454e44"))); // "END"
+        QCOMPARE(LoggedRequests(log).last(), QStringLiteral("454e44"));
+
+        // The port is free again: the next command reads the dealer information.
+        ModalScript again;
+        QString viewer;
+        again.then([&](QWidget *d) {
+            viewer = QString::fromLatin1(d->metaObject()->className());
+            static_cast<QDialog *>(d)->reject();
+        });
+        w.action(QStringLiteral("MnuEMg"))->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(viewer, QStringLiteral("FrmEMG"), 15000);
+        waitIdle();
+        QCOMPARE(again.unexpected(), 0);
+    }
+
+    // Cancel during a write asks first: No lets the write go on, Yes stops it, and the
+    // message says the radio holds only part of the new data.
+    void cancelAWrite() {
+        const QString log = m_work.filePath(QStringLiteral("cancel-write.log"));
+        Radio radio({QStringLiteral("--preset"), QStringLiteral("few"), QStringLiteral("--baud"),
+                     QStringLiteral("9600"), QStringLiteral("--log"), log});
+        frmMain &w = open(radio.device());
+        m_data->channels = Expected(RadioPresets::Preset::Full, 2);
+        m_data->TakeSnapshot();
+        const ChannelTable before = m_data->channels;
+        QPointer<FrmProgress> progress;
+        connect(&w, &frmMain::progressShown, this, [&](FrmProgress *dlg) { progress = dlg; });
+        bool answeredNo = false;
+        int progressAtNo = -1;
+        WhenReady first(
+            [&] {
+                return progress && w.engine().state() == TransferEngine::State::BlockTransfer &&
+                       progress->value() >= 1;
+            },
+            [&] { progress->CommandCancel->click(); });
+        WhenReady second([&] { return answeredNo && progress && progress->value() > progressAtNo; },
+                         [&] { progress->CommandCancel->click(); });
+        {
+            ModalScript script;
+            script.button(QMessageBox::Ok)
+                .then([&](QWidget *d) {
+                    auto *box = qobject_cast<QMessageBox *>(d);
+                    QVERIFY(box);
+                    progressAtNo = progress->value();
+                    box->button(QMessageBox::No)->click();
+                    answeredNo = true;
+                })
+                .button(QMessageBox::Yes)
+                .button(QMessageBox::Ok);
+            w.action(QStringLiteral("MnuProWrite"))->trigger();
+            waitIdle();
+            QTRY_VERIFY(script.finished());
+            QCOMPARE(script.unexpected(), 0);
+            QCOMPARE(script.texts(),
+                     (QStringList{msg(Msg::WriteConfirm), text(6704), text(6704), text(6705)}));
+        }
+        QCOMPARE(w.engine().lastOutcome(), TransferEngine::Outcome::Cancelled);
+        QVERIFY(m_maxProgress < 100);
+        QVERIFY(m_data->channels == before);
+        // Data went out, then "END", and nothing after it.
+        QTRY_COMPARE(LoggedRequests(log).last(), QStringLiteral("454e44"));
+        QVERIFY(LoggedRequests(log).filter(QRegularExpression(QStringLiteral("^57"))).size() >= 2);
+
+        ModalScript again;
+        QString viewer;
+        again.then([&](QWidget *d) {
+            viewer = QString::fromLatin1(d->metaObject()->className());
+            static_cast<QDialog *>(d)->reject();
+        });
+        w.action(QStringLiteral("MnuEMg"))->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(viewer, QStringLiteral("FrmEMG"), 15000);
+        waitIdle();
+        QCOMPARE(again.unexpected(), 0);
+    }
+
+    // After a read and a write the window closes as the last one with nothing of the
+    // transfers left behind: no thread, no open port, no running timer of the link.
+    void nothingOutlivesTheTransfers() {
+        Radio radio({QStringLiteral("--preset"), QStringLiteral("few")});
+        const QStringList threadsBefore = ThreadNames();
+        frmMain &w = open(radio.device());
+        m_data->TakeSnapshot();
+        {
+            ModalScript script;
+            script.button(QMessageBox::Ok).button(QMessageBox::Ok);
+            w.action(QStringLiteral("mnuProRead"))->trigger();
+            waitIdle();
+            QTRY_VERIFY(script.finished());
+            QCOMPARE(script.texts().last(), text(2004));
+        }
+        {
+            ModalScript script;
+            script.button(QMessageBox::Ok).button(QMessageBox::Ok);
+            w.action(QStringLiteral("MnuProWrite"))->trigger();
+            waitIdle();
+            QTRY_VERIFY(script.finished());
+            QCOMPARE(script.texts().last(), text(2005));
+        }
+        QVERIFY(!w.engine().isActive());
+        QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        // The port was let go: another program can open it at once.
+        {
+            QSerialPort other(radio.device());
+            QVERIFY2(other.open(QIODevice::ReadWrite), qPrintable(other.errorString()));
+        }
+        // Closing the window leaves no window of the program up: the event loop would end.
+        QVERIFY(w.close());
+        for (const QWidget *top : QApplication::topLevelWidgets())
+            QVERIFY2(!top->isVisible(), top->metaObject()->className());
+        const QList<QTimer *> timers = w.findChildren<QTimer *>();
+        for (const QTimer *t : timers)
+            QVERIFY2(!t->isActive(), qPrintable(t->objectName()));
+        m_window.reset();
+        QCOMPARE(ThreadNames(), threadsBefore);
     }
 
     void writeFromTheMenu() {

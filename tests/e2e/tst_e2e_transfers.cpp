@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 
 namespace {
 const QString Bin = QStringLiteral(TALVORA_BIN_DIR);
@@ -134,6 +135,8 @@ class TestE2eTransfers : public QObject {
     Q_OBJECT
 private slots:
     void init();
+    void interruptStopsTheTransfer_data();
+    void interruptStopsTheTransfer();
     void readOfAFullRadio_data();
     void readOfAFullRadio();
     void writeLeavesExactlyTheEncodedUnits_data();
@@ -356,6 +359,63 @@ void TestE2eTransfers::simulatorOnceAndLink() {
     QVERIFY(sim.waitForExit(10000));
     QCOMPARE(sim.exitCode(), 0);
     QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
+}
+
+// Ctrl+C during a transfer: the radio is sent "END", the port closes, a read writes no file,
+// the one message says the transfer was cancelled, and the status is that of an interrupt.
+void TestE2eTransfers::interruptStopsTheTransfer_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<char>("kind");
+    QTest::addColumn<int>("message");
+    QTest::newRow("read") << "read" << 'R' << 6703;
+    QTest::newRow("write") << "write" << 'W' << 6705;
+}
+
+void TestE2eTransfers::interruptStopsTheTransfer() {
+    QFETCH(QString, command);
+    QFETCH(char, kind);
+    QFETCH(int, message);
+    const QString log = path(QStringLiteral("interrupt.log"));
+    // Paced as a real radio, so that the transfer still runs when the interrupt comes.
+    SimulatorProcess sim({QStringLiteral("--preset"), QStringLiteral("full"),
+                          QStringLiteral("--baud"), QStringLiteral("9600"), QStringLiteral("--log"),
+                          log});
+    QVERIFY(sim.path().startsWith(QLatin1Char('/')));
+    const QString file = path(QStringLiteral("radio.dat"));
+    if (command == QLatin1String("write")) {
+        const DataFile::Contents c{FileHeader{},
+                                   RadioPresets::Channels(RadioPresets::Preset::Full, 2)};
+        QVERIFY(DataFile::WriteFile(file, c.header, c.channels));
+    }
+    QStringList args = transferArgs(command, sim.path());
+    args << (command == QLatin1String("read") ? QStringLiteral("--out") : QStringLiteral("--in"))
+         << file << QStringLiteral("--home") << Bin << QStringLiteral("--lang")
+         << QStringLiteral("en");
+    QProcess cli;
+    cli.start(Bin + QStringLiteral("/talvora-cli"), args);
+    QVERIFY(cli.waitForStarted(10000));
+    auto units = [&] {
+        int n = 0;
+        for (const QByteArray &r : loggedRequests(log))
+            n += r.size() > 3 && r.at(0) == kind ? 1 : 0;
+        return n;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(units() >= 6 || cli.state() == QProcess::NotRunning, 30000);
+    QCOMPARE(cli.state(), QProcess::Running);
+    ::kill(pid_t(cli.processId()), SIGINT);
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), 130);
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    QVERIFY2(err.contains(text(message)), qPrintable(err));
+    QVERIFY(!err.contains(text(2006)) && !err.contains(text(2007)));
+    if (command == QLatin1String("read"))
+        QVERIFY(!QFile::exists(file));
+    QTRY_VERIFY(!loggedRequests(log).isEmpty() && loggedRequests(log).last() == "END");
+
+    // The port serves the next run.
+    const Result again = runCli({QStringLiteral("info"), QStringLiteral("--port"), sim.path()});
+    QCOMPARE(again.status, 0);
 }
 
 QTEST_GUILESS_MAIN(TestE2eTransfers)

@@ -283,10 +283,14 @@ struct LinePump {
     FakeRadio &radio;
     Feed feed = Feed::Whole;
     int ticks = 0;
+    // Runs before every step, outside the engine, as the user's own events do.
+    std::function<void()> beforeStep;
 
     // Returns false when the step limit was hit (a hang).
     bool run(int limit = 200000) {
         for (int step = 0; step < limit; ++step) {
+            if (beforeStep)
+                beforeStep();
             if (!radio.onLine.isEmpty()) {
                 const qsizetype n = feed == Feed::Whole ? radio.onLine.size() : 1;
                 const QByteArray chunk = radio.onLine.left(n);

@@ -105,6 +105,7 @@ private slots:
     void oneRadiosFailureLeavesTheOthersAlone();
     void passwordAskedOncePerBatch();
     void repeatWritesEachNewRadioOnce();
+    void stopLetsTheRunningWriteFinish();
     void cancelEndsRunningWrites();
     void refusedBatches_data();
     void refusedBatches();
@@ -223,6 +224,27 @@ void TestFleet::repeatWritesEachNewRadioOnce() {
     QVERIFY(!runner.isRunning());
     QCOMPARE(runner.station(0).state(), FleetStation::State::Stopped);
     QCOMPARE(runner.results().size(), 2);
+}
+
+void TestFleet::stopLetsTheRunningWriteFinish() {
+    Bench bench;
+    SimulatedRadio &slow = bench.add(2, QStringLiteral("late@6,7,8")); // a few slow answers
+    const MemoryImage fresh = slow.memory();
+    const ProgramData data = batchData();
+    FleetRunner &runner = bench.make();
+    FleetRunner::Settings settings;
+    settings.repeat = true;
+    settings.probeIntervalMs = 20;
+    QVERIFY(runner.start(data, bench.portNames(), settings));
+    QTRY_COMPARE_WITH_TIMEOUT(runner.station(0).state(), FleetStation::State::Writing, 20000);
+    runner.stop();
+    QVERIFY(runner.isRunning());
+    QCOMPARE(runner.station(0).state(), FleetStation::State::Writing);
+    QTRY_VERIFY_WITH_TIMEOUT(!runner.isRunning(), 20000);
+    QCOMPARE(runner.results().size(), 1);
+    QCOMPARE(runner.results().at(0).outcome, Outcome::Written);
+    QCOMPARE(runner.station(0).state(), FleetStation::State::Stopped);
+    QVERIFY(slow.memory() == expectedAfterWrite(data, fresh));
 }
 
 void TestFleet::cancelEndsRunningWrites() {

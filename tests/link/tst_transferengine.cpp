@@ -84,7 +84,7 @@ struct Rig {
     FakeRadio radio;
     FakeUser user;
     TransferEngine engine{data, port, user};
-    LinePump pump{port, radio};
+    LinePump pump{port, radio, LinePump::Feed::Whole, 0, {}};
 
     Rig() {
         port.listener = &engine;
@@ -167,6 +167,8 @@ private slots:
     void eventsWhileAskingAreIgnored();
     void misuseIsRefused();
     void cancel();
+    void stopByUser_data();
+    void stopByUser();
     void questionsWaitForTheirAnswer();
 };
 
@@ -945,6 +947,77 @@ void TestTransferEngine::cancel() {
     QCOMPARE(asking.user.ended, asking.endedOnce(1, false));
     QCOMPARE(asking.radio.requests.count("PROGRAM"), 1);
     QVERIFY(!asking.port.opened);
+}
+
+void TestTransferEngine::stopByUser_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("stopAt");   // the user stops once this many requests of
+    QTest::addColumn<int>("count");        // the kind have gone out
+    QTest::addColumn<bool>("endAnswered"); // the radio answers "END"
+    QTest::addColumn<bool>("endSent");
+    QTest::addColumn<int>("message");
+    QTest::newRow("read, before the handshake is answered")
+        << 1 << "PROGRAM" << 1 << true << false << 6703;
+    QTest::newRow("read, channels coming in") << 1 << "R" << 6 << true << true << 6703;
+    QTest::newRow("read, END unanswered") << 1 << "R" << 6 << false << true << 6703;
+    QTest::newRow("write, before any data") << 2 << "IDENT" << 1 << true << true << 6703;
+    QTest::newRow("write, data going out") << 2 << "W" << 2 << true << true << 6705;
+    QTest::newRow("write, END unanswered") << 2 << "W" << 2 << false << true << 6705;
+}
+
+void TestTransferEngine::stopByUser() {
+    QFETCH(int, mode);
+    QFETCH(QString, stopAt);
+    QFETCH(int, count);
+    QFETCH(bool, endAnswered);
+    QFETCH(bool, endSent);
+    QFETCH(int, message);
+    Rig rig;
+    rig.loadSampleRadio();
+    rig.data.channels = sampleTable();
+    rig.data.TakeSnapshot();
+    const ChannelTable before = rig.data.channels;
+    const QByteArray radioBefore = rig.radio.memory;
+    if (!endAnswered)
+        rig.radio.faults["END"] = {Fault::Silent};
+    bool stopped = false;
+    rig.pump.beforeStep = [&] {
+        const auto sent = [&] {
+            int n = 0;
+            for (const QString &r : rig.radio.requests)
+                n += r.startsWith(stopAt) ? 1 : 0;
+            return n;
+        };
+        if (!stopped && sent() >= count) {
+            stopped = true;
+            QVERIFY(rig.engine.StopByUser());
+            QVERIFY(!rig.engine.StopByUser()); // once is enough
+        }
+    };
+    QVERIFY(mode == 1 ? rig.read() : rig.write());
+    QVERIFY(stopped);
+    QCOMPARE(rig.user.ended, rig.endedOnce(mode, false));
+    QCOMPARE(rig.engine.lastOutcome(), TransferEngine::Outcome::Cancelled);
+    QVERIFY(!rig.engine.isActive());
+    QVERIFY(!rig.engine.stopping());
+    QVERIFY(!rig.port.opened);
+    QVERIFY(!rig.port.timerRunning);
+    QCOMPARE(rig.user.texts(), QStringList{rig.text(message)});
+    QCOMPARE(rig.radio.requests.last() == QLatin1String("END"), endSent);
+    QCOMPARE(rig.radio.requests.count(QStringLiteral("END")), endSent ? 1 : 0);
+    // Nothing received is taken over; a write sent what it sent.
+    QVERIFY(rig.data.channels == before);
+    QVERIFY(!rig.data.IsModified());
+    if (mode == 2 && message == 6703)
+        QCOMPARE(rig.radio.memory, radioBefore);
+
+    // The next transfer runs as ever.
+    rig.pump.beforeStep = nullptr;
+    rig.user.messages.clear();
+    rig.user.ended.clear();
+    QVERIFY(rig.read());
+    QCOMPARE(rig.user.ended, rig.endedOnce(1, true));
+    QCOMPARE(rig.engine.lastOutcome(), TransferEngine::Outcome::Succeeded);
 }
 
 void TestTransferEngine::questionsWaitForTheirAnswer() {
