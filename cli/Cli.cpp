@@ -1,6 +1,8 @@
 #include "Cli.h"
 
 #include "ChannelCodec.h"
+#include "ChannelCsv.h"
+#include "ChannelCsvImport.h"
 #include "CliListing.h"
 #include "ConsoleUser.h"
 #include "DataFile.h"
@@ -46,12 +48,27 @@ struct Cli::Options {
     int language = Language::English;
     int band = -1; // decode: -1 for "as the image says"
     QString home;
+    QString into; // import-csv: the data file the rows go into
+    ChannelCsvImport::Mode mode = ChannelCsvImport::Mode::Merge;
+    bool strict = false;
 };
 
 namespace {
 // Text keys of the port listing (section OTHER).
 constexpr int TextNoPortsFound = 6660;
 constexpr int TextSerialNumber = 6661;
+constexpr int CsvNothingTakenKey = 6217;
+
+QString fileErrorText(DataFile::Error e, int lang) {
+    switch (e) {
+    case DataFile::Error::ModelError:
+        return QString::fromLatin1(Msg::FileModelError);
+    case DataFile::Error::VersionError:
+        return QString::fromLatin1(Msg::FileVersionError);
+    default:
+        return Msg::FileError.text(lang);
+    }
+}
 
 bool saveBytes(const QString &path, const QByteArray &bytes, QString *reason) {
     QSaveFile f(path);
@@ -96,6 +113,9 @@ const char *const UsageText =
     "       talvora-cli decode F.img --out F.dat [--band N]\n"
     "       talvora-cli show F.dat\n"
     "       talvora-cli ports\n"
+    "       talvora-cli export-csv F.dat --out F.csv\n"
+    "       talvora-cli import-csv F.csv --out NEW.dat [--into BASE.dat] "
+    "[--mode replace|merge|append] [--band N] [--strict]\n"
     "Options: --password TEXT, --yes, --retries N, --lang en|zh, --quiet, "
     "--home DIR, --help, --version\n"
     "--port takes COM3, ttyUSB0 or a device path; without it the setup file's "
@@ -125,10 +145,13 @@ int Cli::run(const QStringList &arguments) {
     const QCommandLineOption band(QStringLiteral("band"), QString(), QStringLiteral("N"));
     const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("F"));
     const QCommandLineOption repeat(QStringLiteral("repeat"));
+    const QCommandLineOption into(QStringLiteral("into"), QString(), QStringLiteral("F"));
+    const QCommandLineOption mode(QStringLiteral("mode"), QString(), QStringLiteral("M"));
+    const QCommandLineOption strict(QStringLiteral("strict"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     parser.addOptions({port, out, in, password, yes, retries, lang, quiet, home, band, log, repeat,
-                       help, version});
+                       into, mode, strict, help, version});
     if (!parser.parse(arguments))
         return usage(parser.errorText());
     const QStringList args = parser.positionalArguments();
@@ -183,10 +206,28 @@ int Cli::run(const QStringList &arguments) {
     }
     if (o.passwordGiven && o.password.size() > 4)
         return usage(QStringLiteral("--password takes up to 4 characters"));
+    o.into = parser.value(into);
+    o.strict = parser.isSet(strict);
+    if (parser.isSet(mode)) {
+        const QString m = parser.value(mode).toLower();
+        if (m == QLatin1String("replace"))
+            o.mode = ChannelCsvImport::Mode::Replace;
+        else if (m == QLatin1String("merge"))
+            o.mode = ChannelCsvImport::Mode::Merge;
+        else if (m == QLatin1String("append"))
+            o.mode = ChannelCsvImport::Mode::Append;
+        else
+            return usage(QStringLiteral("--mode takes replace, merge or append"));
+    }
+    const bool isImport = o.command == QLatin1String("import-csv");
+    if (isImport && parser.isSet(band) && (o.band >= Bands::Count || !o.into.isEmpty()))
+        return usage(o.into.isEmpty() ? QStringLiteral("--band takes 0 to 5")
+                                      : QStringLiteral("--band goes without --into (the "
+                                                       "file's band is used)"));
 
-    const bool needsFile = o.command == QLatin1String("encode") ||
-                           o.command == QLatin1String("decode") ||
-                           o.command == QLatin1String("show");
+    const bool needsFile =
+        o.command == QLatin1String("encode") || o.command == QLatin1String("decode") ||
+        o.command == QLatin1String("show") || o.command == QLatin1String("export-csv") || isImport;
     const bool isTransfer = o.command == QLatin1String("read") ||
                             o.command == QLatin1String("write") ||
                             o.command == QLatin1String("info");
@@ -201,7 +242,8 @@ int Cli::run(const QStringList &arguments) {
         return usage(QStringLiteral("unexpected argument \"%1\"").arg(args.at(1)));
     }
     if ((o.command == QLatin1String("read") || o.command == QLatin1String("encode") ||
-         o.command == QLatin1String("decode")) &&
+         o.command == QLatin1String("decode") || o.command == QLatin1String("export-csv") ||
+         isImport) &&
         o.out.isEmpty())
         return usage(QStringLiteral("%1 needs --out").arg(o.command));
     if (o.command == QLatin1String("write") && o.in.isEmpty())
@@ -228,6 +270,10 @@ int Cli::run(const QStringList &arguments) {
         return encode(o);
     if (o.command == QLatin1String("decode"))
         return decode(o);
+    if (o.command == QLatin1String("export-csv"))
+        return exportCsv(o);
+    if (isImport)
+        return importCsv(o);
     return show(o);
 }
 
@@ -575,4 +621,62 @@ int Cli::fleetWrite(const Options &o) {
         << '\n';
     out.flush();
     return written == total && !logFailed ? Success : Failure;
+}
+
+int Cli::exportCsv(const Options &o) {
+    const Language language(o.home, o.language);
+    const auto r = DataFile::ReadFile(o.file);
+    if (r.error != DataFile::Error::None) {
+        error(FileMessages::OpenFailure(r, o.file, language));
+        return Failure;
+    }
+    QString reason;
+    if (!saveBytes(o.out, ChannelCsv::Write(r.contents.channels), &reason)) {
+        error(FileMessages::WriteFailure(reason, language));
+        return Failure;
+    }
+    return Success;
+}
+
+int Cli::importCsv(const Options &o) {
+    const int lang = o.language;
+    ProgramData data(o.home);
+    data.language.setIndex(lang);
+    if (o.into.isEmpty()) {
+        data.SetBand(o.band >= 0 ? o.band : Bands::DefaultCode);
+        data.ResetToNew();
+    } else if (const DataFile::Error e = data.OpenFile(o.into); e != DataFile::Error::None) {
+        error(fileErrorText(e, lang));
+        return Failure;
+    }
+
+    // Only a regular file: a named pipe would keep the tool waiting. One byte more than the
+    // reader takes is enough for it to tell a file that is too large.
+    QFile f(o.file);
+    if (!QFileInfo(o.file).isFile() || !f.open(QIODevice::ReadOnly)) {
+        error(Msg::FileError.text(lang));
+        return Failure;
+    }
+    const QByteArray bytes = f.read(ChannelCsv::MaxBytes + 1);
+    f.close();
+
+    const ChannelCsv::ReadResult read = ChannelCsv::Read(bytes, data.limits);
+    const ChannelCsvImport::Plan plan = ChannelCsvImport::Build(data.channels, read, o.mode);
+    for (const ChannelCsv::Entry &e : plan.report)
+        *m_console.err << ChannelCsv::Describe(data.language, e) << '\n';
+    m_console.err->flush();
+    if (!plan.readable || plan.taken == 0) {
+        error(data.language.LoadText(CsvNothingTakenKey));
+        return Failure;
+    }
+    if (o.strict && plan.refused > 0)
+        return RowsRefused;
+
+    data.channels = ChannelCsvImport::Applied(data.channels, plan);
+    CheckChannelRefs(data.channels, data.option());
+    if (!data.SaveFile(o.out)) {
+        error(Msg::FileError.text(lang));
+        return Failure;
+    }
+    return plan.refused > 0 ? RowsRefused : Success;
 }

@@ -24,8 +24,10 @@ public:
     // Makes the serial port a transfer uses, reporting to the given listener.
     using PortFactory = std::function<std::unique_ptr<PortInterface>(PortListener &)>;
 
-    // Interrupted: the user stopped a transfer (Ctrl+C), the status a shell gives SIGINT.
-    enum Status { Success = 0, Failure = 1, UsageError = 2, Interrupted = 130 };
+    // RowsRefused: an import took some rows of a channel list but not all (with --strict it
+    // then wrote nothing). Interrupted: the user stopped a transfer (Ctrl+C), the status a
+    // shell gives SIGINT.
+    enum Status { Success = 0, Failure = 1, UsageError = 2, RowsRefused = 3, Interrupted = 130 };
 
     Cli(const Console &console, PortFactory portFactory);
 
@@ -46,6 +48,8 @@ private:
     int decode(const Options &o);
     int show(const Options &o);
     int ports(const Options &o);
+    int exportCsv(const Options &o);
+    int importCsv(const Options &o);
     bool confirm(const QString &question, const Options &o);
     void error(const QString &text);
 

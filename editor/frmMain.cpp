@@ -1,8 +1,12 @@
 #include "frmMain.h"
 
+#include "ChannelCsv.h"
+#include "ChannelCsvImport.h"
 #include "ChannelGrid.h"
+#include "ChannelTableEditor.h"
 #include "FormTexts.h"
 #include "FrmComSet.h"
+#include "FrmCsvImport.h"
 #include "FrmFleet.h"
 #include "FrmLanguage.h"
 #include "FrmModel.h"
@@ -34,6 +38,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -46,6 +51,10 @@ namespace {
 constexpr int MinimumWidthTwips = 3000;
 const char *const SettingsApplication = "Talvora";
 const char *const SettingsGroup = "Settings";
+constexpr int ImportCsvKey = 6200;
+constexpr int ExportCsvKey = 6201;
+constexpr int CsvFilterKey = 6215;
+constexpr int NothingTakenKey = 6217;
 const char *const StopQuestionName = "StopWriteQuestion";
 
 // The toolkit scales and converts larger images (a message box's icon is enough) on worker
@@ -145,6 +154,9 @@ void frmMain::buildMenus() {
     connect(save, &QAction::triggered, this, [this] { mnuFileSave_Click(); });
     auto *saveAs = addEntry(file, "mnuFileSaveAs", 1004, nullptr);
     connect(saveAs, &QAction::triggered, this, [this] { mnuFileSaveAs_Click(); });
+    file->addSeparator()->setObjectName(QStringLiteral("mnuFileBarCsv"));
+    addEntry(file, "mnuFileImportCsv", ImportCsvKey, &frmMain::mnuFileImportCsv_Click);
+    addEntry(file, "mnuFileExportCsv", ExportCsvKey, &frmMain::mnuFileExportCsv_Click);
     hidden(file->addSeparator())->setObjectName(QStringLiteral("mnuFileBar0"));
     hidden(addEntry(file, "mnuFilePrint", 1005, &frmMain::mnuFilePrint_Click));
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar1"));
@@ -485,6 +497,10 @@ int frmMain::message(const QString &text, int icon, int buttons, int defaultButt
                           static_cast<QMessageBox::StandardButton>(defaultButton));
 }
 
+void frmMain::showFileError() {
+    message(Msg::FileError.text(m_data.language.index()), QMessageBox::Critical, QMessageBox::Ok);
+}
+
 int frmMain::AskSaveModified() {
     return message(m_data.language.LoadMsgText(9001), QMessageBox::Warning,
                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
@@ -496,24 +512,29 @@ QString frmMain::FileDialogFilter() const {
     return Msg::FilterPrefix.text(m_data.language.index()) + QStringLiteral(" (*.dat)");
 }
 
+QString frmMain::CsvDialogFilter() const {
+    return m_data.language.LoadText(CsvFilterKey) + QStringLiteral(" (*.csv)");
+}
+
 QString frmMain::ChooseDataFile(FileDialogMode mode, const QString &preset) {
     if (m_chooseFile)
         return m_chooseFile(mode, preset);
+    const bool csv = mode == FileDialogMode::ImportCsv || mode == FileDialogMode::ExportCsv;
     QFileDialog dlg(this);
     dlg.setObjectName(QStringLiteral("dlgCommonDialog"));
     // Qt's own dialog on every platform: the same look everywhere, and scripts can drive it.
     dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setNameFilter(FileDialogFilter());
+    dlg.setNameFilter(csv ? CsvDialogFilter() : FileDialogFilter());
     QString dir = m_lastDir;
     if (dir.isEmpty() && !m_data.untitled)
         dir = QFileInfo(m_data.fileName).absolutePath();
     if (dir.isEmpty())
         dir = QDir::currentPath();
     dlg.setDirectory(dir);
-    if (mode == FileDialogMode::Save) {
+    if (mode == FileDialogMode::Save || mode == FileDialogMode::ExportCsv) {
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
-        dlg.setDefaultSuffix(QStringLiteral("dat"));
+        dlg.setDefaultSuffix(csv ? QStringLiteral("csv") : QStringLiteral("dat"));
         dlg.selectFile(preset);
     } else {
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
@@ -628,6 +649,64 @@ bool frmMain::mnuFileSaveAs_Click() {
     if (path.isEmpty())
         return false;
     return WriteDataFile(path);
+}
+
+void frmMain::mnuFileImportCsv_Click() {
+    if (!MSFlexGrid1->SaveOldGridData())
+        return;
+    const QString path = ChooseDataFile(FileDialogMode::ImportCsv, QString());
+    if (!path.isEmpty())
+        ImportCsvFile(path);
+}
+
+bool frmMain::ImportCsvFile(const QString &path) {
+    // Only a regular file: a named pipe chosen by mistake would freeze the window. The reader
+    // tells a file that is too large from one byte beyond its limit.
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
+        showFileError();
+        return false;
+    }
+    const QByteArray bytes = f.read(ChannelCsv::MaxBytes + 1);
+    f.close();
+    ChannelCsv::ReadResult read = ChannelCsv::Read(bytes, m_data.limits);
+    if (!read.readable) {
+        QStringList lines;
+        for (const ChannelCsv::Entry &e : read.report)
+            lines << ChannelCsv::Describe(m_data.language, e);
+        lines << m_data.language.LoadText(NothingTakenKey);
+        message(lines.join(QLatin1Char('\n')), QMessageBox::Warning, QMessageBox::Ok);
+        return false;
+    }
+    FrmCsvImport dlg(m_data.language, m_data.channels, std::move(read), this);
+    if (dlg.exec() != QDialog::Accepted || dlg.plan().taken == 0)
+        return false;
+    const ChannelCsvImport::Plan &plan = dlg.plan();
+    ChannelTableEditor &editor = MSFlexGrid1->tableEditor();
+    for (std::size_t i = 0; i < plan.changes.size(); ++i) {
+        const ChannelCsvImport::Change &c = plan.changes[i];
+        // The settings' channel references follow once every channel is in place.
+        editor.Apply(c.index, c.after, i + 1 == plan.changes.size());
+    }
+    return true;
+}
+
+void frmMain::mnuFileExportCsv_Click() {
+    if (!MSFlexGrid1->SaveOldGridData())
+        return;
+    const QString preset = QFileInfo(m_data.fileName).completeBaseName() + QStringLiteral(".csv");
+    const QString path = ChooseDataFile(FileDialogMode::ExportCsv, preset);
+    if (!path.isEmpty())
+        ExportCsvFile(path);
+}
+
+bool frmMain::ExportCsvFile(const QString &path) {
+    const QByteArray bytes = ChannelCsv::Write(m_data.channels);
+    QSaveFile f(path);
+    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())
+        return true;
+    showFileError();
+    return false;
 }
 
 void frmMain::mnuFilePrint_Click() {

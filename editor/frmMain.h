@@ -45,6 +45,13 @@ public:
     // Both return whether the data were written.
     bool mnuFileSave_Click();
     bool mnuFileSaveAs_Click();
+    // Channel lists as CSV. Import shows what it would take, refuse and change before it
+    // applies anything; Export writes the programmed memory channels.
+    void mnuFileImportCsv_Click();
+    void mnuFileExportCsv_Click();
+    // Import without the file dialog; returns whether channels were taken.
+    bool ImportCsvFile(const QString &path);
+    bool ExportCsvFile(const QString &path);
     void mnuFilePrint_Click();
     void mnuFileExit_Click();
     void MnuModelInfo_Click();
@@ -80,11 +87,12 @@ public:
     void FitFrameOnScreen();
 
     // The file dialog. Tests and scripted runs may replace it; an empty result is a cancel.
-    enum class FileDialogMode { Open, Save };
+    enum class FileDialogMode { Open, Save, ImportCsv, ExportCsv };
     using FileChooser = std::function<QString(FileDialogMode, const QString &preset)>;
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
     QString ChooseDataFile(FileDialogMode mode, const QString &preset);
     QString FileDialogFilter() const;
+    QString CsvDialogFilter() const;
 
 signals:
     // After every reload of the texts (a language switch).
@@ -113,6 +121,7 @@ private:
     void New(bool initialiseEntry);
     // The 9001 question; QMessageBox::Yes, No or Cancel.
     int AskSaveModified();
+    void showFileError();
     bool WriteDataFile(const QString &path);
     int message(const QString &text, int icon, int buttons, int defaultButton = 0);
     void RunProgress(int mode);

@@ -2,6 +2,9 @@
 
 #include <QLocale>
 #include <QStringList>
+#include <cfenv>
+#include <cmath>
+#include <cstdlib>
 
 QString Bands::BandText(int code) {
     static const char *const texts[Count] = {
@@ -42,4 +45,28 @@ std::optional<BandLimits> Bands::ParseBandLimits(const QString &bandText) {
     if (!rx || !tx)
         return std::nullopt;
     return BandLimits{rx->first, rx->second, tx->first, tx->second};
+}
+
+namespace {
+// Round half to even, as the raster arithmetic expects.
+long long toTenHertz(double mhz) {
+    const int saved = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(mhz * 100000.0);
+    std::fesetround(saved);
+    return static_cast<long long>(r);
+}
+} // namespace
+
+double Bands::SnapToRaster(double f, double lowerLimit) {
+    const long long F = toTenHertz(f);
+    const long long D = F - toTenHertz(lowerLimit);
+    const long long r1 = D % 250; // 2.5 kHz
+    const long long r2 = D % 625; // 6.25 kHz
+    if (r1 == 0 || r2 == 0)
+        return static_cast<double>(F) / 100000.0;
+    const long long c1 = r1 < 125 ? -r1 : 250 - r1;
+    const long long c2 = 2 * r2 < 625 ? -r2 : 625 - r2;
+    const long long c = std::llabs(c2) > std::llabs(c1) ? c1 : c2;
+    return static_cast<double>(F + c) / 100000.0;
 }

@@ -16,4 +16,7 @@ QString BandText(int code);
 // "Rx(lo - hi MHz) Tx(lo - hi MHz)": the lower limit is the number before the first blank of
 // each part, the upper the number between the second and the third blank.
 std::optional<BandLimits> ParseBandLimits(const QString &bandText);
+// Puts f (MHz) on the nearer of the 2.5 kHz and 6.25 kHz rasters counted from the lower
+// band limit; a tie goes to the 6.25 kHz raster. What a typed entry and an import both do.
+double SnapToRaster(double f, double lowerLimit);
 } // namespace Bands

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <cmath>
 
 namespace {
 const QString Home = QStringLiteral(TALVORA_BIN_DIR);
@@ -141,6 +142,10 @@ private slots:
     void passwordPromptOnATerminal_data();
     void passwordPromptOnATerminal();
     void portDefaultsToTheSetupFile();
+    void csvRoundTrip();
+    void csvImport_data();
+    void csvImport();
+    void csvExportOfABadFile();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -164,6 +169,15 @@ void TestCli::usageErrors_data() {
     QTest::newRow("bad language") << QStringList{"info", "--lang", "fr"};
     QTest::newRow("long password") << QStringList{"info", "--password", "12345"};
     QTest::newRow("unknown option") << QStringList{"info", "--colour"};
+    QTest::newRow("export-csv without --out") << QStringList{"export-csv", "a.dat"};
+    QTest::newRow("import-csv without --out") << QStringList{"import-csv", "a.csv"};
+    QTest::newRow("import-csv without file") << QStringList{"import-csv", "--out", "x"};
+    QTest::newRow("unknown import mode")
+        << QStringList{"import-csv", "a.csv", "--out", "x", "--mode", "sideways"};
+    QTest::newRow("import band out of range")
+        << QStringList{"import-csv", "a.csv", "--out", "x", "--band", "6"};
+    QTest::newRow("import band and base file")
+        << QStringList{"import-csv", "a.csv", "--out", "x", "--into", "b.dat", "--band", "2"};
     QTest::newRow("a port named twice") << QStringList{
         "write", "--in", "x.dat", "--port", "ttyUSB0", "--port", "ttyUSB1", "--port", "ttyUSB0"};
     QTest::newRow("read of several ports")
@@ -584,6 +598,133 @@ void TestCli::portDefaultsToTheSetupFile() {
     const Run none = runCli({"info", "--home", path("home")}, &radio);
     QCOMPARE(none.status, 1);
     QCOMPARE(none.err.trimmed(), text(2002) + '\n' + text(6600) + '\n' + text(6601));
+}
+
+// A full file exported and imported back: into itself it is the same file byte for byte;
+// without a base the channels come back on New's defaults of the band given.
+void TestCli::csvRoundTrip() {
+    writeDat(path("full.dat"), RadioPresets::Preset::Full, 3);
+    Run r = runCli({"export-csv", path("full.dat"), "--out", path("full.csv")});
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.err.isEmpty());
+    r = runCli({"import-csv", path("full.csv"), "--out", path("back.dat"), "--into",
+                path("full.dat"), "--mode", "replace"});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QFile a(path("full.dat")), b(path("back.dat"));
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QVERIFY(a.readAll() == b.readAll());
+
+    r = runCli({"import-csv", path("full.csv"), "--out", path("new.dat"), "--band", "3"});
+    QCOMPARE(r.status, 0);
+    const auto original = DataFile::ReadFile(path("full.dat")).contents;
+    const auto imported = DataFile::ReadFile(path("new.dat")).contents;
+    QCOMPARE(imported.header.Band, std::int16_t(3));
+    // The simulator's records hold frequencies as an older decoder computed them, a last bit
+    // away from the nearest number; from New's defaults they come back as the nearest one.
+    for (int i = 1; i < ChannelCount; ++i) {
+        FreData expected = original.channels[i];
+        expected.RxFreq = std::round(expected.RxFreq * 100000.0) / 100000.0;
+        expected.Offset = std::round(expected.Offset * 100000.0) / 100000.0;
+        expected.RxDcsHigh = expected.TxDcsHigh = 0;
+        QCOMPARE(imported.channels[i], expected);
+    }
+}
+
+void TestCli::csvImport_data() {
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("report");
+
+    const QByteArray good = "Location,Name,Frequency\r\n1,ONE,446.0\r\n2,TWO,446.5\r\n";
+    const QByteArray mixed = "Location,Name,Frequency\n1,ONE,446.0\n2,TWO,500\n3,rpt a,447\n";
+    QTest::newRow("every row taken") << good << QStringList{} << 0 << true << QString();
+    QTest::newRow("changed rows are taken")
+        << QByteArray("Location,Name,Frequency\n3,rpt a,447\n") << QStringList{} << 0 << true
+        << "line 2: Name: name \"rpt a\" stored as \"RPT-A\" (changed)\n";
+    QTest::newRow("some refused") << mixed << QStringList{} << 3 << true
+                                  << "line 3: Frequency: 500 MHz is outside the band (400 - "
+                                     "489.995 MHz) (row refused)\n"
+                                     "line 4: Name: name \"rpt a\" stored as \"RPT-A\" (changed)\n";
+    QTest::newRow("strict with a refused row")
+        << mixed << QStringList{"--strict"} << 3 << false << "line 3: Frequency:";
+    QTest::newRow("strict and good") << good << QStringList{"--strict"} << 0 << true << QString();
+    QTest::newRow("nothing taken")
+        << QByteArray("Location,Frequency\n1,x\n") << QStringList{} << 1 << false
+        << "line 2: Frequency: \"x\" is not a number (row refused)\n"
+           "Nothing in this file can be taken.\n";
+    QTest::newRow("empty file")
+        << QByteArray() << QStringList{} << 1 << false
+        << "line 1: the file is empty\nNothing in this file can be taken.\n";
+    QTest::newRow("no header") << QByteArray("1,ONE,446.0\n") << QStringList{} << 1 << false
+                               << "line 1: no header line";
+    QTest::newRow("band of the defaults") << good << QStringList{"--band", "5"} << 1 << false
+                                          << "line 2: Frequency: 446.0 MHz is outside the band "
+                                             "(430 - 439.995 MHz)";
+    QTest::newRow("output cannot be written")
+        << good << QStringList{"--out", "/nonexistent/x.dat"} << 1 << false << "file error.";
+    QTest::newRow("no such file") << good << QStringList{"--csv", "missing.csv"} << 1 << false
+                                  << "file error.";
+    QTest::newRow("append finds no room")
+        << good << QStringList{"--into", "full.dat", "--mode", "append"} << 1 << false
+        << "line 2: no empty channel left (row refused)\n"
+           "line 3: no empty channel left (row refused)\n"
+           "Nothing in this file can be taken.\n";
+    QTest::newRow("merge into a base file")
+        << good << QStringList{"--into", "full.dat"} << 0 << true << QString();
+}
+
+void TestCli::csvImport() {
+    QFETCH(QByteArray, csv);
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(bool, written);
+    QFETCH(QString, report);
+    writeDat(path("full.dat"), RadioPresets::Preset::Full, 2);
+    QFile f(path("in.csv"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(csv);
+    f.close();
+
+    QString in = path("in.csv"), out = path("out.dat");
+    QStringList args;
+    for (int i = 0; i < options.size(); ++i) {
+        const QString &o = options[i];
+        if (o == QLatin1String("--csv"))
+            in = path(options[++i]);
+        else if (o == QLatin1String("--out"))
+            out = options[++i];
+        else if (o == QLatin1String("--into"))
+            args << o << path(options[++i]);
+        else
+            args << o;
+    }
+    const Run r = runCli(QStringList{"import-csv", in, "--out", out} + args);
+    QCOMPARE(r.status, status);
+    QCOMPARE(QFile::exists(out), written);
+    // A report ending in a line end is the whole standard error, else its beginning.
+    if (report.endsWith(QLatin1Char('\n')))
+        QCOMPARE(r.err, report);
+    else
+        QVERIFY2(r.err.startsWith(report), qPrintable(r.err));
+    if (!written || !csv.contains("ONE"))
+        return;
+    const auto contents = DataFile::ReadFile(out).contents;
+    QCOMPARE(TrimText(contents.channels[1].ChName.raw()), QStringLiteral("ONE"));
+}
+
+void TestCli::csvExportOfABadFile() {
+    QFile f(path("short.dat"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("MZ-402T");
+    f.close();
+    const Run r = runCli({"export-csv", path("short.dat"), "--out", path("x.csv")});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err, QStringLiteral("file error.\n") + text(6640).arg(7).arg(19362) +
+                        QLatin1Char('\n') + text(6641) + QLatin1Char('\n'));
+    QVERIFY(!QFile::exists(path("x.csv")));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

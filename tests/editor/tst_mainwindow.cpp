@@ -81,8 +81,9 @@ private slots:
         for (QAction *a : fileMenu)
             if (a->isVisible())
                 visible << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-        QCOMPARE(visible, (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs",
-                                       "-", "mnuFileExit"}));
+        QCOMPARE(visible,
+                 (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "-",
+                              "mnuFileImportCsv", "mnuFileExportCsv", "-", "mnuFileExit"}));
         for (const char *hidden : {"mnuFilePrint", "mnuEditCH", "MnuViewRadio", "MnuViewDTMF",
                                    "MnuView2Tone", "MnuView5Tone", "MnuViewAlert", "MnuCommBook",
                                    "mnuTestData", "MnuHelpContent", "MnuHelpAutoTest"})

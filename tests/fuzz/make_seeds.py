@@ -214,6 +214,35 @@ def dealer_engine_seeds():
         bytes(range(120)) + b'\x00\x01' + bytes([5]) + b'\x01')
 
 
+def channel_csv_seeds():
+    # Three leading bytes choose band, import mode and how full the base table is.
+    header = (b'Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,'
+              b'DtcsPolarity,RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,'
+              b'RPT1CALL,RPT2CALL,DVCODE')
+    put('channelcsv', 'issue_examples', b'\x02\x01\x00' + header + b'\r\n'
+        b'1,SIMPLX,446.006250,,0.000000,TSQL,88.5,88.5,023,NN,023,Tone->Tone,NFM,6.25,,1.0W,,,,,\r\n'
+        b'5,RPT A,446.500000,split,441.500000,Cross,100.0,88.5,023,NN,131,Tone->DTCS,NFM,12.50,'
+        b'S,1.0W,,,,,\r\n')
+    put('channelcsv', 'semicolons_decimal_comma', b'\x02\x00\x01\xef\xbb\xbf# by hand\r\n'
+        b'"Name";Frequency;Location;Offset;Duplex;Power;;\r\n'
+        b'"A;B";446,5;3;5,0;-;mid;;\r\n"Q""Z";"440,0";4;;;2.5 W;;\r\n')
+    put('channelcsv', 'own_columns_and_faults', b'\x04\x02\x02'
+        b'Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,'
+        b'RxDtcsCode,CrossMode,Mode,Skip,Power,Comment,BusyLock,Reverse,Talkaround,SQLMode,'
+        b'TXFreq\n'
+        b'7,,440.012500,off,5.000000,DTCS,88.5,88.5,754,RN,754,Tone->Tone,FM,,5.0W,20 kHz,Busy,'
+        b'OFF,ON,Tone,445.012500\n'
+        b'8,X,438.503,-,5,Cross,69.4,88.5,089,NX,131,DTCS->,AM,P,4W,,Repeater,ON,ON,Tone,\n'
+        b'8,dup,439,+,1,Tone,100.0,,,,,,NFM,S,high,,,,,,\n'
+        b'0,vfo,435,,,,,,,,,,,,,,,,,,\n')
+    put('channelcsv', 'quoted_line_ends_unclosed', b'\x01\x01\x03'
+        b'Location,Name,Frequency,Comment\n1,A,446,"one\r\ntwo\rthree"\n2,B,999\n'
+        b'3,"unclosed,446\n4,C,447\n')
+    put('channelcsv', 'empty', b'\x00\x00\x00')
+    put('channelcsv', 'binary_junk', b'\x00\x00\x00Location,Frequency\n1,446\n\x00\xff\xfe junk')
+    put('channelcsv', 'no_frequency_column', b'\x02\x01\x00# only a comment\nName,Offset\nA,5\n')
+
+
 if __name__ == '__main__':
     datafile_seeds()
     image_seeds()
@@ -221,3 +250,4 @@ if __name__ == '__main__':
     ini_seeds()
     engine_seeds()
     dealer_engine_seeds()
+    channel_csv_seeds()

@@ -31,6 +31,7 @@ case "$target" in
 datafile) max_len=20000 ;;
 imagecodec) max_len=16384 ;;
 inifile) max_len=8192 ;;
+channelcsv) max_len=8192 ;;
 *) max_len=4096 ;;
 esac
 
