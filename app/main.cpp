@@ -1,6 +1,7 @@
 // Talvora: the programming application. The start routine prepares the program-wide state,
 // the splash hands over to the main window, and the program ends when that window closes.
 
+#include "Backups.h"
 #include "ProgramData.h"
 #include "ProgramStyle.h"
 #include "StartChecks.h"
@@ -39,6 +40,8 @@ const char *const UsageText =
     "  -h, --help     show this text\n"
     "  -v, --version  show the version\n";
 
+constexpr int TextSplashLine = 2101;
+
 // --demo without a port: a simulated radio on a pseudo-terminal for this run.
 QString StartSimulator(QProcess &sim) {
     sim.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/talvora-radiosim"));
@@ -62,7 +65,9 @@ public:
         m_thread = std::thread([] { FcInit(); });
 #endif
     }
-    ~FontConfigWarmUp() { join(); }
+    ~FontConfigWarmUp() {
+        join();
+    }
     FontConfigWarmUp(const FontConfigWarmUp &) = delete;
     FontConfigWarmUp &operator=(const FontConfigWarmUp &) = delete;
     void join() {
@@ -146,7 +151,10 @@ int main(int argc, char *argv[]) {
 
     // The rest of the start routine once the first window is painted: listing the ports
     // takes a while, nothing shown depends on it, and no command can run before it.
-    auto finishStart = [&] { CheckPortAndSetupFile(data, options); };
+    auto finishStart = [&] {
+        CheckPortAndSetupFile(data, options);
+        Backups().Prune();
+    };
 
     std::unique_ptr<frmMain> window;
     auto showMain = [&] {
@@ -155,8 +163,8 @@ int main(int argc, char *argv[]) {
             window->OpenDataFile(options.dataFile);
     };
     if (options.splash) {
-        auto *splash =
-            new frmSplash(options.programDir, data.language.index(), data.language.LoadText(2101));
+        auto *splash = new frmSplash(options.programDir, data.language.index(),
+                                     data.language.LoadText(TextSplashLine));
         QObject::connect(splash, &frmSplash::finished, &app, showMain);
         new AfterFirstPaint(splash, finishStart);
         splash->show();

@@ -59,8 +59,7 @@ double cpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
 // next request written), summed over all ports.
 class TimedPort : public PortInterface, public PortListener {
 public:
-    TimedPort(PortListener &target, double &turnCpu)
-        : m_target(target), m_turnCpu(turnCpu), m_binding(this) {}
+    explicit TimedPort(double &turnCpu) : m_turnCpu(turnCpu), m_binding(this) {}
     void setPortName(const QString &name) override { m_binding.setPortName(name); }
     bool open() override { return m_binding.open(); }
     void close() override { m_binding.close(); }
@@ -70,15 +69,16 @@ public:
     void setThreshold(int count) override { m_binding.setThreshold(count); }
     void startTimer(int ms) override { m_binding.startTimer(ms); }
     void stopTimer() override { m_binding.stopTimer(); }
+    void setListener(PortListener *listener) override { m_target = listener; }
 
     void bytesReceived(const QByteArray &bytes) override {
-        timed([&] { m_target.bytesReceived(bytes); });
+        timed([&] { m_target->bytesReceived(bytes); });
     }
     void timerTick() override {
-        timed([&] { m_target.timerTick(); });
+        timed([&] { m_target->timerTick(); });
     }
     void portFailed(const QString &reason) override {
-        timed([&] { m_target.portFailed(reason); });
+        timed([&] { m_target->portFailed(reason); });
     }
 
 private:
@@ -87,7 +87,7 @@ private:
         f();
         m_turnCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0;
     }
-    PortListener &m_target;
+    PortListener *m_target = nullptr;
     double &m_turnCpu;
     QtSerialBinding m_binding;
 };
@@ -109,8 +109,8 @@ Batch runBatch(const QString &bin, const ProgramData &data, int radios, long bau
         ports << sims.back()->path;
     }
     Batch b;
-    FleetRunner runner([&b](PortListener &listener) -> std::unique_ptr<PortInterface> {
-        return std::make_unique<TimedPort>(listener, b.turnCpuSeconds);
+    FleetRunner runner([&b]() -> std::unique_ptr<PortInterface> {
+        return std::make_unique<TimedPort>(b.turnCpuSeconds);
     });
     b.radios = radios;
     QElapsedTimer clock;

@@ -1,5 +1,6 @@
-// Transfer benchmark: a full 199-channel read and write through the transfer engine and the
-// real serial binding against talvora-radiosim on a pseudo-terminal.
+// Transfer benchmark: a full 199-channel read, write and verified write (the write and its
+// read-back) through the transfer engine and the real serial binding against
+// talvora-radiosim on a pseudo-terminal.
 //
 //  * paced at 9600 baud: measured time / wire time, where the wire time is every byte the
 //    protocol puts on the half-duplex line (requests and answers; the cable's echo travels
@@ -63,19 +64,6 @@ struct Stamp {
     qsizetype bytes;
 };
 
-struct Forwarder : PortListener {
-    PortListener *target = nullptr;
-    QElapsedTimer *clock = nullptr;
-    std::vector<Stamp> received;
-    void bytesReceived(const QByteArray &b) override {
-        if (clock)
-            received.push_back({clock->nsecsElapsed(), b.size()});
-        target->bytesReceived(b);
-    }
-    void timerTick() override { target->timerTick(); }
-    void portFailed(const QString &r) override { target->portFailed(r); }
-};
-
 // What the simulator's log says went over the line since a given log offset.
 struct Wire {
     qint64 bytes = 0;
@@ -129,10 +117,12 @@ private:
     QProcess m_p;
 };
 
-// The port as the engine sees it, with the time of every request noted.
-class TimingPort : public PortInterface {
+// The port as the engine sees it, with the time of every request and of every hand-over of
+// received bytes noted.
+class TimingPort : public PortInterface, public PortListener {
 public:
     TimingPort(PortInterface &port, QElapsedTimer &clock) : m_port(port), m_clock(clock) {}
+    ~TimingPort() override { m_port.setListener(nullptr); }
     void setPortName(const QString &n) override { m_port.setPortName(n); }
     bool open() override { return m_port.open(); }
     void close() override { m_port.close(); }
@@ -145,11 +135,25 @@ public:
     void setThreshold(int count) override { m_port.setThreshold(count); }
     void startTimer(int ms) override { m_port.startTimer(ms); }
     void stopTimer() override { m_port.stopTimer(); }
+    void setListener(PortListener *listener) override {
+        m_listener = listener;
+        m_port.setListener(listener ? this : nullptr);
+    }
+
+    void bytesReceived(const QByteArray &b) override {
+        received.push_back({m_clock.nsecsElapsed(), b.size()});
+        m_listener->bytesReceived(b);
+    }
+    void timerTick() override { m_listener->timerTick(); }
+    void portFailed(const QString &r) override { m_listener->portFailed(r); }
+
     std::vector<Stamp> sent;
+    std::vector<Stamp> received;
 
 private:
     PortInterface &m_port;
     QElapsedTimer &m_clock;
+    PortListener *m_listener = nullptr;
 };
 
 struct Run {
@@ -163,17 +167,15 @@ struct Run {
 };
 
 // One transfer with the engine on the given port; a write sends `data`'s records.
-Run transfer(ProgramData &data, PortInterface &realPort, Forwarder &forwarder, bool write,
-             const QString &logPath, int baud = 0) {
+Run transfer(ProgramData &data, PortInterface &realPort, bool write, const QString &logPath,
+             int baud = 0) {
     BenchUser user;
     QElapsedTimer clock;
     clock.start();
     TimingPort port(realPort, clock);
-    forwarder.clock = &clock;
-    forwarder.received.clear();
     TransferEngine engine(data, port, user);
     user.engine = &engine;
-    forwarder.target = &engine;
+    port.setListener(&engine);
     const qint64 offset = logPath.isEmpty() ? 0 : sizeOf(logPath);
     Run r;
     if (!(write ? engine.PrepareWrite() : engine.PrepareRead()))
@@ -187,14 +189,14 @@ Run transfer(ProgramData &data, PortInterface &realPort, Forwarder &forwarder, b
         loop.processEvents(QEventLoop::WaitForMoreEvents);
     r.ok = user.ok;
     r.seconds = user.elapsedNs / 1e9;
-    forwarder.clock = nullptr;
+    port.setListener(nullptr);
     if (baud > 0) {
         // Pair each hand-over with the request before it; every reply carries the echo of
         // its request, so its size is the exchange's wire bytes.
         const double byteMs = 10000.0 / baud;
         std::size_t w = 0;
-        for (std::size_t k = 0; k < forwarder.received.size(); ++k) {
-            const Stamp &in = forwarder.received[k];
+        for (std::size_t k = 0; k < port.received.size(); ++k) {
+            const Stamp &in = port.received[k];
             while (w + 1 < port.sent.size() && port.sent[w + 1].ns < in.ns)
                 ++w;
             if (w >= port.sent.size() || port.sent[w].ns > in.ns)
@@ -295,8 +297,7 @@ int main(int argc, char *argv[]) {
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("sim.log"));
 
-    Forwarder forwarder;
-    QtSerialBinding binding(&forwarder);
+    QtSerialBinding binding;
     ProgramData data(home);
     data.ResetToNew();
 
@@ -310,17 +311,19 @@ int main(int argc, char *argv[]) {
                              QStringLiteral("--log"), log});
         data.portName = sim.path;
         std::printf("Paced at %d baud (10 bits a byte), %d run(s) each:\n", baud, pacedRuns);
-        std::printf("  %-6s %10s %10s %10s %12s %8s %7s\n", "", "exchanges", "wire bytes", "wire s",
-                    "measured s", "ratio", "faults");
-        for (const bool write : {false, true}) {
-            const char *name = write ? "write" : "read";
+        std::printf("  %-12s %10s %10s %10s %12s %8s %7s\n", "", "exchanges", "wire bytes",
+                    "wire s", "measured s", "ratio", "faults");
+        for (const char *name : {"read", "write", "write+verify"}) {
+            const bool write = name[0] == 'w';
+            // The verified write's wire time is that of the write and of its read-back.
+            data.verifyWrites = QByteArray(name).contains("verify");
             double best = 0;
             Run bestRun;
             for (int i = 0; i < pacedRuns; ++i) {
-                const Run r = transfer(data, binding, forwarder, write, log, baud);
+                const Run r = transfer(data, binding, write, log, baud);
                 const double wireSeconds = r.wire.bytes * 10.0 / baud;
                 const double ratio = wireSeconds > 0 ? r.seconds / wireSeconds : 0.0;
-                std::printf("  %-6s %10d %10lld %10.3f %12.3f %8.4f %7d%s\n", name,
+                std::printf("  %-12s %10d %10lld %10.3f %12.3f %8.4f %7d%s\n", name,
                             r.wire.exchanges, static_cast<long long>(r.wire.bytes), wireSeconds,
                             r.seconds, ratio, r.wire.faulted, r.ok ? "" : "  FAILED");
                 if (i == 0 || ratio < best) {
@@ -330,11 +333,12 @@ int main(int argc, char *argv[]) {
             }
             // Where the time beyond the line goes, in the best run: waiting for the answer
             // (simulator, pty, scheduler) or the engine turning an answer into a request.
-            std::printf("  %-6s best ratio %.4f; answer lag beyond the line time: %s\n", name, best,
-                        qPrintable(spread(bestRun.receiveLagMs)));
-            std::printf("  %-6s answer to next request: %s\n", name,
+            std::printf("  %-12s best ratio %.4f; answer lag beyond the line time: %s\n", name,
+                        best, qPrintable(spread(bestRun.receiveLagMs)));
+            std::printf("  %-12s answer to next request: %s\n", name,
                         qPrintable(spread(bestRun.turnaroundMs)));
         }
+        data.verifyWrites = false;
         std::printf("  (target: ratio <= 1.05)\n");
         std::printf("\n");
     }
@@ -350,7 +354,7 @@ int main(int argc, char *argv[]) {
             int exchanges = 0;
             bool ok = true;
             for (int i = 0; i < runs; ++i) {
-                const Run r = transfer(data, binding, forwarder, write, log);
+                const Run r = transfer(data, binding, write, log);
                 ok = ok && r.ok;
                 exchanges = r.wire.exchanges;
                 if (r.wire.exchanges > 0)
@@ -364,12 +368,12 @@ int main(int argc, char *argv[]) {
     // The engine alone, against the radio in this process (no pty, no second process).
     {
         SimulatedRadio radio(RadioPresets::Build(RadioPresets::Preset::Full, 2));
-        SimulatedPort port(radio, forwarder);
+        SimulatedPort port(radio);
         for (const bool write : {false, true}) {
             std::vector<double> perExchange;
             for (int i = 0; i < runs; ++i) {
                 const int before = radio.exchangeCount();
-                const Run r = transfer(data, port, forwarder, write, QString());
+                const Run r = transfer(data, port, write, QString());
                 const int n = radio.exchangeCount() - before;
                 if (r.ok && n > 0)
                     perExchange.push_back(r.seconds * 1000.0 / n);

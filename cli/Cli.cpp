@@ -1,11 +1,14 @@
 #include "Cli.h"
 
+#include "Backups.h"
 #include "ChannelCodec.h"
 #include "ChannelCsv.h"
 #include "ChannelCsvImport.h"
 #include "CliListing.h"
+#include "Compare.h"
 #include "ConsoleUser.h"
 #include "DataFile.h"
+#include "DifferenceTexts.h"
 #include "FileMessages.h"
 #include "FleetLog.h"
 #include "FleetRunner.h"
@@ -14,6 +17,12 @@
 #include "Messages.h"
 #include "ProgramData.h"
 #include "ProgramFolders.h"
+#include "ReportBuilder.h"
+#include "ReportHtml.h"
+#include "ReportPrinter.h"
+#include "ReportText.h"
+#include "SafeTextKeys.h"
+#include "SafetySettings.h"
 #include "SerialPorts.h"
 #include "SettingsCodec.h"
 #include "SetupFile.h"
@@ -27,13 +36,15 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSaveFile>
 #include <QTextStream>
 #include <vector>
 
 struct Cli::Options {
     QString command;
-    QString file; // the positional file of encode, decode and show
+    QString file;  // the positional file of encode, decode and show
+    QString other; // the second file of diff
     QString port;
     QStringList ports; // every --port, in order
     QString log;
@@ -44,6 +55,7 @@ struct Cli::Options {
     bool passwordGiven = false;
     bool yes = false;
     bool quiet = false;
+    bool noVerify = false;
     int retries = 0;
     int language = Language::English;
     int band = -1; // decode: -1 for "as the image says"
@@ -51,6 +63,12 @@ struct Cli::Options {
     QString into; // import-csv: the data file the rows go into
     ChannelCsvImport::Mode mode = ChannelCsvImport::Mode::Merge;
     bool strict = false;
+    bool raw = false;
+    bool allChannels = false;
+    QString pdf;
+    QString html;
+    bool text = false;
+    QPageSize::PageSizeId paper = QPageSize::A4;
 };
 
 namespace {
@@ -58,17 +76,6 @@ namespace {
 constexpr int TextNoPortsFound = 6660;
 constexpr int TextSerialNumber = 6661;
 constexpr int CsvNothingTakenKey = 6217;
-
-QString fileErrorText(DataFile::Error e, int lang) {
-    switch (e) {
-    case DataFile::Error::ModelError:
-        return QString::fromLatin1(Msg::FileModelError);
-    case DataFile::Error::VersionError:
-        return QString::fromLatin1(Msg::FileVersionError);
-    default:
-        return Msg::FileError.text(lang);
-    }
-}
 
 bool saveBytes(const QString &path, const QByteArray &bytes, QString *reason) {
     QSaveFile f(path);
@@ -80,6 +87,15 @@ bool saveBytes(const QString &path, const QByteArray &bytes, QString *reason) {
 
 bool folderExists(const QString &path) {
     return QFileInfo(path).absoluteDir().exists();
+}
+
+// The system's reason why `path` cannot be made, asked without making it.
+QString whyNotWritable(const QString &path) {
+    QSaveFile probe(path);
+    probe.open(QIODevice::WriteOnly);
+    const QString reason = probe.errorString();
+    probe.cancelWriting();
+    return reason;
 }
 } // namespace
 
@@ -105,19 +121,26 @@ void Cli::error(const QString &text) {
 namespace {
 const char *const UsageText =
     "Usage: talvora-cli read --port P --out F.dat\n"
-    "       talvora-cli write --port P --in F.dat\n"
+    "       talvora-cli write --port P --in F.dat [--no-verify]\n"
     "       talvora-cli write --port P1 --port P2 ... --in F.dat [--repeat] "
     "[--log F.csv]\n"
+    "       talvora-cli verify --port P --in F.dat\n"
     "       talvora-cli info --port P\n"
     "       talvora-cli encode F.dat --out F.img\n"
     "       talvora-cli decode F.img --out F.dat [--band N]\n"
-    "       talvora-cli show F.dat\n"
+    "       talvora-cli show F.dat [--raw] [--all-channels]\n"
+    "       talvora-cli report F.dat --pdf OUT.pdf | --html OUT.html | --text\n"
+    "                  [--all-channels] [--paper a4|letter]\n"
     "       talvora-cli ports\n"
     "       talvora-cli export-csv F.dat --out F.csv\n"
     "       talvora-cli import-csv F.csv --out NEW.dat [--into BASE.dat] "
     "[--mode replace|merge|append] [--band N] [--strict]\n"
+    "       talvora-cli diff A.dat B.dat\n"
     "Options: --password TEXT, --yes, --retries N, --lang en|zh, --quiet, "
     "--home DIR, --help, --version\n"
+    "A write reads the radio back and compares unless --no-verify is given.\n"
+    "diff and verify exit with 0 when both sides are equal, 1 when they differ, 2 when "
+    "one cannot be read.\n"
     "--port takes COM3, ttyUSB0 or a device path; without it the setup file's "
     "port is used.\n"
     "--home names the folder of language/ and Init/ (default: TALVORA_HOME, else the\n"
@@ -143,6 +166,7 @@ int Cli::run(const QStringList &arguments) {
     const QCommandLineOption quiet(QStringLiteral("quiet"));
     const QCommandLineOption home(QStringLiteral("home"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption band(QStringLiteral("band"), QString(), QStringLiteral("N"));
+    const QCommandLineOption noVerify(QStringLiteral("no-verify"));
     const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("F"));
     const QCommandLineOption repeat(QStringLiteral("repeat"));
     const QCommandLineOption into(QStringLiteral("into"), QString(), QStringLiteral("F"));
@@ -150,8 +174,15 @@ int Cli::run(const QStringList &arguments) {
     const QCommandLineOption strict(QStringLiteral("strict"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({port, out, in, password, yes, retries, lang, quiet, home, band, log, repeat,
-                       into, mode, strict, help, version});
+    const QCommandLineOption raw(QStringLiteral("raw"));
+    const QCommandLineOption allChannels(QStringLiteral("all-channels"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("F"));
+    const QCommandLineOption html(QStringLiteral("html"), QString(), QStringLiteral("F"));
+    const QCommandLineOption text(QStringLiteral("text"));
+    const QCommandLineOption paper(QStringLiteral("paper"), QString(), QStringLiteral("P"));
+    parser.addOptions({port, out, in, password, yes, retries, lang, quiet, home, band, noVerify,
+                       log, repeat, into, mode, strict, help, version, raw, allChannels, pdf, html,
+                       text, paper});
     if (!parser.parse(arguments))
         return usage(parser.errorText());
     const QStringList args = parser.positionalArguments();
@@ -180,6 +211,7 @@ int Cli::run(const QStringList &arguments) {
     o.passwordGiven = parser.isSet(password);
     o.yes = parser.isSet(yes);
     o.quiet = parser.isSet(quiet);
+    o.noVerify = parser.isSet(noVerify);
     o.home = ProgramFolder(parser.value(home));
     if (parser.isSet(retries)) {
         bool ok = false;
@@ -204,6 +236,20 @@ int Cli::run(const QStringList &arguments) {
         if (!ok || o.band < 0 || o.band > 255)
             return usage(QStringLiteral("--band takes a band code"));
     }
+    o.raw = parser.isSet(raw);
+    o.allChannels = parser.isSet(allChannels);
+    o.pdf = parser.value(pdf);
+    o.html = parser.value(html);
+    o.text = parser.isSet(text);
+    if (parser.isSet(paper)) {
+        const QString p = parser.value(paper).toLower();
+        if (p == QLatin1String("a4"))
+            o.paper = QPageSize::A4;
+        else if (p == QLatin1String("letter"))
+            o.paper = QPageSize::Letter;
+        else
+            return usage(QStringLiteral("--paper takes a4 or letter"));
+    }
     if (o.passwordGiven && o.password.size() > 4)
         return usage(QStringLiteral("--password takes up to 4 characters"));
     o.into = parser.value(into);
@@ -227,13 +273,22 @@ int Cli::run(const QStringList &arguments) {
 
     const bool needsFile =
         o.command == QLatin1String("encode") || o.command == QLatin1String("decode") ||
-        o.command == QLatin1String("show") || o.command == QLatin1String("export-csv") || isImport;
-    const bool isTransfer = o.command == QLatin1String("read") ||
-                            o.command == QLatin1String("write") ||
-                            o.command == QLatin1String("info");
+        o.command == QLatin1String("show") || o.command == QLatin1String("report") ||
+        o.command == QLatin1String("export-csv") || isImport;
+    const bool isTransfer =
+        o.command == QLatin1String("read") || o.command == QLatin1String("write") ||
+        o.command == QLatin1String("info") || o.command == QLatin1String("verify");
+    const bool isDiff = o.command == QLatin1String("diff");
     const bool listsPorts = o.command == QLatin1String("ports");
-    if (!needsFile && !isTransfer && !listsPorts)
+    if (!needsFile && !isTransfer && !isDiff && !listsPorts)
         return usage(QStringLiteral("unknown command \"%1\"").arg(o.command));
+    if (isDiff) {
+        if (args.size() != 3)
+            return usage(QStringLiteral("diff takes two files"));
+        o.file = args.at(1);
+        o.other = args.at(2);
+        return diff(o);
+    }
     if (needsFile) {
         if (args.size() != 2)
             return usage(QStringLiteral("%1 takes one file").arg(o.command));
@@ -246,8 +301,13 @@ int Cli::run(const QStringList &arguments) {
          isImport) &&
         o.out.isEmpty())
         return usage(QStringLiteral("%1 needs --out").arg(o.command));
-    if (o.command == QLatin1String("write") && o.in.isEmpty())
-        return usage(QStringLiteral("write needs --in"));
+    if ((o.command == QLatin1String("write") || o.command == QLatin1String("verify")) &&
+        o.in.isEmpty())
+        return usage(QStringLiteral("%1 needs --in").arg(o.command));
+    if (o.command == QLatin1String("report") && o.pdf.isEmpty() && o.html.isEmpty() && !o.text)
+        return usage(QStringLiteral("report needs --pdf, --html or --text"));
+    if (o.command == QLatin1String("report") && o.raw)
+        return usage(QStringLiteral("--raw belongs to show"));
     const bool fleet = o.ports.size() > 1 || o.repeat || parser.isSet(log);
     if (fleet && o.command != QLatin1String("write"))
         return usage(QStringLiteral("only write takes several ports, --repeat or --log"));
@@ -274,6 +334,8 @@ int Cli::run(const QStringList &arguments) {
         return exportCsv(o);
     if (isImport)
         return importCsv(o);
+    if (o.command == QLatin1String("report"))
+        return report(o);
     return show(o);
 }
 
@@ -301,25 +363,26 @@ int Cli::transfer(const Options &o) {
     data.portName = o.port.isEmpty() ? SetupFile(SetupFile::PathIn(o.home)).ComPort() : o.port;
     if (o.passwordGiven)
         data.enteredPassword = o.password;
+    const SafetySettings safety = SafetySettings::Load();
 
     const bool read = o.command == QLatin1String("read");
     const bool write = o.command == QLatin1String("write");
+    const bool verify = o.command == QLatin1String("verify");
+    // verify answers like diff: 0 the same, 1 different, 2 when there was nothing to compare.
+    const int failure = verify ? int(Unreadable) : int(Failure);
+    data.verifyWrites = safety.verifyWrites && !o.noVerify;
     if (read && !folderExists(o.out)) {
         // Found out before the radio is read, so that nothing read is lost for want of a
-        // folder; the system says why the file cannot be made.
-        QSaveFile probe(o.out);
-        probe.open(QIODevice::WriteOnly);
-        const QString reason = probe.errorString();
-        probe.cancelWriting();
-        error(FileMessages::WriteFailure(reason, data.language));
+        // folder.
+        error(FileMessages::WriteFailure(whyNotWritable(o.out), data.language));
         return Failure;
     }
-    if (write) {
+    if (write || verify) {
         // The file's band is the band the write compares with the radio's.
         QString problem;
         if (data.OpenFile(o.in, &problem) != DataFile::Error::None) {
-            error(problem);
-            return Failure;
+            error(verify ? QStringLiteral("%1: %2").arg(o.in, problem) : problem);
+            return failure;
         }
     }
 
@@ -330,32 +393,23 @@ int Cli::transfer(const Options &o) {
     s.promptPassword = m_console.inIsTerminal;
     s.progressCaption = (write ? Msg::WriteTitle : Msg::ReadTitle).text(lang);
     s.progressLabel = Msg::ProgressLabel.text(lang);
+    s.verifyCaption = data.language.LoadText(SafeText::Verifying);
     ConsoleUser user(*m_console.out, *m_console.err, *m_console.in, s);
 
-    // The port reports to the engine, which is made after it; a forwarder closes the loop.
-    struct Forwarder : PortListener {
-        PortListener *target = nullptr;
-        void bytesReceived(const QByteArray &b) override {
-            if (target)
-                target->bytesReceived(b);
-        }
-        void timerTick() override {
-            if (target)
-                target->timerTick();
-        }
-        void portFailed(const QString &r) override {
-            if (target)
-                target->portFailed(r);
-        }
-    } forwarder;
-    const std::unique_ptr<PortInterface> portPtr = m_portFactory(forwarder);
-    TransferEngine engine(data, *portPtr, user);
-    forwarder.target = &engine;
+    const std::unique_ptr<PortInterface> port = m_portFactory();
+    TransferEngine engine(data, *port, user);
+    port->setListener(&engine);
     user.setEngine(&engine);
 
     bool started = false;
     if (o.command == QLatin1String("info")) {
         started = engine.StartDealerRead();
+    } else if (verify) {
+        // Nothing is written, so nothing to confirm.
+        if (!engine.PrepareVerify() || !engine.EncodeForWrite())
+            return failure;
+        user.setProgressShown(true);
+        started = engine.StartVerify();
     } else if (read) {
         if (!engine.PrepareRead())
             return Failure;
@@ -374,6 +428,8 @@ int Cli::transfer(const Options &o) {
         }
         if (!engine.EncodeForWrite())
             return Failure;
+        if (safety.backupWrites)
+            keepBackup(static_cast<int>(Backups::Kind::Write), data);
         user.setProgressShown(true);
         started = engine.StartWrite();
     }
@@ -393,12 +449,18 @@ int Cli::transfer(const Options &o) {
         while (!user.ended())
             loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
-    forwarder.target = nullptr;
+    port->setListener(nullptr);
     if (engine.lastOutcome() == TransferEngine::Outcome::Cancelled)
         return Interrupted;
     if (!user.succeeded())
-        return Failure;
+        return failure;
+    if (verify)
+        return printDifferences(
+            Compare::SideOf(data),
+            Compare::SideOfImage(engine.heldImage(), engine.radioIdentity().bandCode), o);
 
+    if (read && safety.backupReads)
+        keepBackup(static_cast<int>(Backups::Kind::Read), data);
     QString saveProblem;
     if (read && !data.SaveFile(o.out, &saveProblem)) {
         error(saveProblem);
@@ -488,11 +550,16 @@ int Cli::show(const Options &o) {
         return Failure;
     }
     QTextStream &out = *m_console.out;
-    for (const QString &line : CliListing::SettingsLines(data.header))
-        out << line << '\n';
-    out << '\n';
-    for (const QString &line : CliListing::ChannelLines(data.channels, data.language))
-        out << line << '\n';
+    if (o.raw) {
+        for (const QString &line : CliListing::SettingsLines(data.header))
+            out << line << '\n';
+        out << '\n';
+        for (const QString &line : CliListing::ChannelLines(data.channels, data.language))
+            out << line << '\n';
+    } else {
+        for (const QString &line : ReportText::Lines(buildReport(data, o)))
+            out << line << '\n';
+    }
     out.flush();
     return Success;
 }
@@ -523,6 +590,96 @@ int Cli::ports(const Options &o) {
     return Success;
 }
 
+// A backup that cannot be written is reported and the transfer goes on as if it had been.
+void Cli::keepBackup(int kind, const ProgramData &data) {
+    const Backups backups;
+    backups.Prune();
+    const auto r =
+        backups.Keep(static_cast<Backups::Kind>(kind), data.header, data.channels, data.bandCode);
+    if (!r.ok)
+        error(data.language.LoadText(SafeText::BackupFailed).arg(r.error));
+}
+
+int Cli::diff(const Options &o) {
+    Compare::Side sides[2];
+    const QString paths[2] = {o.file, o.other};
+    for (int i = 0; i < 2; ++i) {
+        const auto r = DataFile::ReadFile(paths[i]);
+        if (r.error != DataFile::Error::None) {
+            const Language language(o.home, o.language);
+            error(QStringLiteral("%1: %2").arg(paths[i],
+                                               FileMessages::OpenFailure(r, paths[i], language)));
+            return Unreadable;
+        }
+        sides[i] = Compare::SideOf(r.contents.header, r.contents.channels);
+    }
+    return printDifferences(sides[0], sides[1], o);
+}
+
+int Cli::printDifferences(const Compare::Side &a, const Compare::Side &b, const Options &o) {
+    const QList<Difference> differences = Compare::Differences(a, b);
+    const Language language(o.home, o.language);
+    const DifferenceTexts texts(language);
+    for (const Difference &d : differences)
+        *m_console.out << texts.line(d) << '\n';
+    if (differences.isEmpty() && !o.quiet)
+        *m_console.out << language.LoadText(SafeText::Identical) << '\n';
+    m_console.out->flush();
+    return differences.isEmpty() ? Success : Failure;
+}
+
+Report Cli::buildReport(const ProgramData &data, const Options &o) const {
+    ReportSource source;
+    source.header = &data.header;
+    source.channels = &data.channels;
+    source.bandCode = data.bandCode;
+    source.fileName = o.file;
+    source.printed = QDateTime::currentDateTime();
+    source.allChannels = o.allChannels;
+    return ReportBuilder::Build(source, data.language);
+}
+
+int Cli::report(const Options &o) {
+    ProgramData data(o.home);
+    data.language.setIndex(o.language);
+    QString problem;
+    if (data.OpenFile(o.file, &problem) != DataFile::Error::None) {
+        error(problem);
+        return Failure;
+    }
+    const Report report = buildReport(data, o);
+    for (const QString &target : {o.pdf, o.html}) {
+        if (!target.isEmpty() && !folderExists(target)) {
+            error(FileMessages::WriteFailure(whyNotWritable(target), data.language));
+            return Failure;
+        }
+    }
+    QString reason;
+    if (!o.html.isEmpty() &&
+        !saveBytes(o.html, ReportHtml::Render(report, ReportHtml::Flavour::Page).toUtf8(),
+                   &reason)) {
+        error(FileMessages::WriteFailure(reason, data.language));
+        return Failure;
+    }
+    if (!o.pdf.isEmpty()) {
+        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+            error(QStringLiteral("PDF output needs the graphical toolkit (offscreen platform)"));
+            return Failure;
+        }
+        if (!ReportPrinter::WritePdf(report, o.pdf, o.paper)) {
+            error(Msg::FileError.text(o.language));
+            return Failure;
+        }
+    }
+    if (o.text) {
+        QTextStream &out = *m_console.out;
+        for (const QString &line : ReportText::Lines(report))
+            out << line << '\n';
+        out.flush();
+    }
+    return Success;
+}
+
 namespace {
 QString orDash(const QString &text) {
     return text.isEmpty() ? QStringLiteral("-") : text;
@@ -536,6 +693,8 @@ int Cli::fleetWrite(const Options &o) {
     data.ResetToNew();
     if (o.passwordGiven)
         data.enteredPassword = o.password;
+    // Every radio of the batch is read back as a single write is.
+    data.verifyWrites = SafetySettings::Load().verifyWrites && !o.noVerify;
     QStringList ports = o.ports;
     if (ports.isEmpty())
         ports << SetupFile(SetupFile::PathIn(o.home)).ComPort();
@@ -645,8 +804,8 @@ int Cli::importCsv(const Options &o) {
     if (o.into.isEmpty()) {
         data.SetBand(o.band >= 0 ? o.band : Bands::DefaultCode);
         data.ResetToNew();
-    } else if (const DataFile::Error e = data.OpenFile(o.into); e != DataFile::Error::None) {
-        error(fileErrorText(e, lang));
+    } else if (QString problem; data.OpenFile(o.into, &problem) != DataFile::Error::None) {
+        error(problem);
         return Failure;
     }
 

@@ -1,16 +1,21 @@
 #pragma once
 
+#include "Compare.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
 class PortInterface;
+class ProgramData;
+struct Report;
 class PortListener;
 class QTextStream;
 
 // talvora-cli: reads and writes a radio with the same transfer engine as the GUI, and
-// converts between data files and memory images. run() returns the exit status: 0 only on
+// converts between data files and memory images, and shows a data file as a report (text,
+// HTML or PDF; a PDF needs a QGuiApplication, which main() makes for --pdf only). run() returns the exit status: 0 only on
 // success; every failure prints the text the GUI would show.
 class Cli {
 public:
@@ -22,12 +27,13 @@ public:
         bool inIsTerminal = false;
     };
     // Makes the serial port a transfer uses, reporting to the given listener.
-    using PortFactory = std::function<std::unique_ptr<PortInterface>(PortListener &)>;
+    using PortFactory = std::function<std::unique_ptr<PortInterface>()>;
 
+    // diff and verify: Success the same, Failure different, Unreadable nothing to compare.
     // RowsRefused: an import took some rows of a channel list but not all (with --strict it
     // then wrote nothing). Interrupted: the user stopped a transfer (Ctrl+C), the status a
     // shell gives SIGINT.
-    enum Status { Success = 0, Failure = 1, UsageError = 2, RowsRefused = 3, Interrupted = 130 };
+    enum Status { Success = 0, Failure = 1, UsageError = 2, Unreadable = 2, RowsRefused = 3, Interrupted = 130 };
 
     Cli(const Console &console, PortFactory portFactory);
 
@@ -50,6 +56,11 @@ private:
     int ports(const Options &o);
     int exportCsv(const Options &o);
     int importCsv(const Options &o);
+    int diff(const Options &o);
+    int printDifferences(const Compare::Side &a, const Compare::Side &b, const Options &o);
+    void keepBackup(int kind, const ProgramData &data);
+    int report(const Options &o);
+    Report buildReport(const ProgramData &data, const Options &o) const;
     bool confirm(const QString &question, const Options &o);
     void error(const QString &text);
 

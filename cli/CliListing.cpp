@@ -9,10 +9,6 @@
 #include <QStringBuilder>
 
 namespace {
-QString cutAtNul(const QString &text) {
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    return nul < 0 ? text : text.left(nul);
-}
 
 // Columns padded to their widest cell, two blanks apart; trailing blanks dropped.
 QStringList alignColumns(const QList<QStringList> &rows) {
@@ -36,11 +32,6 @@ QStringList alignColumns(const QList<QStringList> &rows) {
         lines.append(line);
     }
     return lines;
-}
-
-QString modelDisplayName(const QString &model) {
-    const QString t = cutAtNul(TrimText(model));
-    return t == QLatin1String(ModelIdentifier) ? QStringLiteral("Talvora UHF") : t;
 }
 
 // The captions of the embedded-information viewer.
@@ -76,7 +67,7 @@ QStringList CliListing::ChannelLines(const ChannelTable &table, const Language &
         QStringList row{i == 0 ? QStringLiteral("VFO") : QString::number(i)};
         if (r.Used == 1) {
             row << FormatRxFreq(r.RxFreq) << TxFromRx(r.ShiftDir, r.Offset, r.RxFreq)
-                << cutAtNul(TrimText(r.ChName.raw()))
+                << CutAtNul(TrimText(r.ChName.raw()))
                 << ListEntryAt(texts.bandwidthAll, r.Bandwidth) << ListEntryAt(texts.power, r.Power)
                 << ListEntryAt(texts.busyLock, r.BusyLock) << ListEntryAt(texts.txBan, r.TxBan)
                 << ListEntryAt(texts.scanAdd, r.ScanAdd) << ListEntryAt(texts.reverse, r.Reverse)
@@ -94,9 +85,9 @@ QStringList CliListing::SettingsLines(const FileHeader &header) {
     const OptionData &o = header.Option;
     const auto channel = [](int stored) { return QStringLiteral("channel %1").arg(stored + 1); };
     QList<QStringList> rows{
-        {QStringLiteral("Model"), modelDisplayName(header.Model.raw())},
+        {QStringLiteral("Model"), ModelDisplayName(header.Model.raw())},
         {QStringLiteral("Band"), Bands::BandText(header.Band)},
-        {QStringLiteral("PowerOnText"), cutAtNul(TrimText(o.PowerOnText.raw()))},
+        {QStringLiteral("PowerOnText"), CutAtNul(TrimText(o.PowerOnText.raw()))},
         {QStringLiteral("SpareOption"), QString::number(o.SpareOption)},
         {QStringLiteral("WorkChannel"), channel(o.WorkChannel)},
         {QStringLiteral("VfoMemA"), QString::number(o.VfoMemA)},
@@ -134,21 +125,21 @@ QStringList CliListing::DealerLines(const DealerInfo &d, int lang) {
     const int band = d.BandCode >= 0 && d.BandCode < Bands::Count ? d.BandCode : 0;
     const auto t = [lang](const TextPair &p) { return p.text(lang); };
     const QList<QStringList> rows{
-        {t(Caption::AreaCode), cutAtNul(d.AreaCode)},
-        {t(Caption::RadioType), modelDisplayName(d.RadioModelText)},
+        {t(Caption::AreaCode), CutAtNul(d.AreaCode)},
+        {t(Caption::RadioType), ModelDisplayName(d.RadioModelText)},
         {t(Caption::Frequency), Bands::BandText(band)},
-        {t(Caption::SerialNumber), cutAtNul(d.SerialNumber)},
-        {t(Caption::ProductDate), cutAtNul(d.ProductDate)},
-        {t(Caption::MaintainDate), cutAtNul(d.MaintainDate)},
-        {t(Caption::Description), cutAtNul(d.Description)},
-        {t(Caption::McuVersion), cutAtNul(d.McuVersion)},
-        {t(Caption::FwVersion), cutAtNul(d.FwVersion)},
-        {t(Caption::ManufactureCode), cutAtNul(d.ManufactureCode)},
-        {t(Caption::UserCode), cutAtNul(d.UserCode)},
-        {t(Caption::DealerCode), cutAtNul(d.DealerCode)},
-        {t(Caption::StockDate), cutAtNul(d.StockDate)},
-        {t(Caption::SellDate), cutAtNul(d.SellDate)},
-        {t(Caption::Seller), cutAtNul(d.Seller)},
+        {t(Caption::SerialNumber), CutAtNul(d.SerialNumber)},
+        {t(Caption::ProductDate), CutAtNul(d.ProductDate)},
+        {t(Caption::MaintainDate), CutAtNul(d.MaintainDate)},
+        {t(Caption::Description), CutAtNul(d.Description)},
+        {t(Caption::McuVersion), CutAtNul(d.McuVersion)},
+        {t(Caption::FwVersion), CutAtNul(d.FwVersion)},
+        {t(Caption::ManufactureCode), CutAtNul(d.ManufactureCode)},
+        {t(Caption::UserCode), CutAtNul(d.UserCode)},
+        {t(Caption::DealerCode), CutAtNul(d.DealerCode)},
+        {t(Caption::StockDate), CutAtNul(d.StockDate)},
+        {t(Caption::SellDate), CutAtNul(d.SellDate)},
+        {t(Caption::Seller), CutAtNul(d.Seller)},
     };
     return alignColumns(rows);
 }

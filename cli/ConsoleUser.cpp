@@ -83,6 +83,22 @@ void ConsoleUser::setProgress(int percent) {
     m_lineOpen = true;
 }
 
+void ConsoleUser::verifyStarted() {
+    finishProgressLine();
+    m_lastVerifyPercent = 0;
+    setVerifyProgress(0);
+}
+
+void ConsoleUser::setVerifyProgress(int percent) {
+    m_lastVerifyPercent = percent;
+    if (!m_settings.progressLine || m_settings.quiet)
+        return;
+    m_out << '\r' << m_settings.verifyCaption << "  " << m_settings.progressLabel << ' ' << percent
+          << '%';
+    m_out.flush();
+    m_lineOpen = true;
+}
+
 void ConsoleUser::transferEnded(int mode, bool success) {
     finishProgressLine();
     m_progressShown = false;

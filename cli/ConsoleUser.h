@@ -22,6 +22,7 @@ public:
         bool promptPassword = false; // ask for the password on the input
         QString progressCaption;     // "Read data from radio" / "Write data to radio"
         QString progressLabel;       // "Completion percentage:"
+        QString verifyCaption;       // "Verifying"
     };
 
     ConsoleUser(QTextStream &out, QTextStream &err, QTextStream &in, const Settings &settings);
@@ -31,6 +32,8 @@ public:
     void askPassword(const QString &current) override;
     bool progressVisible() const override { return m_progressShown; }
     void setProgress(int percent) override;
+    void verifyStarted() override;
+    void setVerifyProgress(int percent) override;
     void transferEnded(int mode, bool success) override;
 
     void setEngine(TransferEngine *engine) { m_engine = engine; }
@@ -42,6 +45,7 @@ public:
     int endedMode() const { return m_mode; }
     int retriesUsed() const { return m_retriesUsed; }
     int lastPercent() const { return m_lastPercent; }
+    int lastVerifyPercent() const { return m_lastVerifyPercent; }
 
 private:
     void finishProgressLine();
@@ -62,4 +66,5 @@ private:
     int m_mode = 0;
     int m_retriesUsed = 0;
     int m_lastPercent = -1;
+    int m_lastVerifyPercent = -1;
 };

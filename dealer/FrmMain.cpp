@@ -61,31 +61,13 @@ QString cutAtNul(const QString &s) {
 }
 } // namespace
 
-// Hands the port's events to the engine, which is created after the port.
-class FrmMain::Relay : public PortListener {
-public:
-    ModComm *target = nullptr;
-    void bytesReceived(const QByteArray &bytes) override {
-        if (target)
-            target->bytesReceived(bytes);
-    }
-    void timerTick() override {
-        if (target)
-            target->timerTick();
-    }
-    void portFailed(const QString &reason) override {
-        if (target)
-            target->portFailed(reason);
-    }
-};
-
 FrmMain::FrmMain(SetOEnvironment environment, QWidget *parent)
-    : QWidget(parent), m_env(std::move(environment)), m_relay(std::make_unique<Relay>()) {
+    : QWidget(parent), m_env(std::move(environment)) {
     setWindowTitle(QString::fromLatin1(SetOText::WindowCaption));
     setObjectName(QStringLiteral("FrmMain"));
-    m_port = m_env.makePort(*m_relay);
+    m_port = m_env.makePort();
     m_comm = std::make_unique<ModComm>(*m_port, static_cast<DealerUser &>(*this));
-    m_relay->target = m_comm.get();
+    m_port->setListener(m_comm.get());
 
     // Start-up: defaults, the configured port checked against the ports that exist, the band
     // list, captions, the port refresh.
@@ -130,9 +112,9 @@ FrmMain::FrmMain(SetOEnvironment environment, QWidget *parent)
 }
 
 FrmMain::~FrmMain() {
-    // The engine goes before the port it uses; the relay outlives both.
+    // The engine goes before the port it uses, and the port reports to nobody after it.
     m_comm->Shutdown();
-    m_relay->target = nullptr;
+    m_port->setListener(nullptr);
     m_comm.reset();
     m_port.reset();
 }

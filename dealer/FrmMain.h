@@ -32,8 +32,8 @@ struct SetOEnvironment {
     // The ports that exist now, in listing order; the configured one is passed so that a
     // device the system does not enumerate (a pseudo-terminal) can be listed when present.
     std::function<QStringList(const QString &configured)> listPorts;
-    // Creates the serial port whose bytes, ticks and failures go to the listener.
-    std::function<std::unique_ptr<PortInterface>(PortListener &)> makePort;
+    // Creates the serial port; the window makes it report to its engine.
+    std::function<std::unique_ptr<PortInterface>()> makePort;
     // A port for this run only (--port): offered and used as given, never stored.
     QString port;
     std::function<QDate()> today = [] { return QDate::currentDate(); };
@@ -88,8 +88,6 @@ private slots:
     void ReShowComPortTimer_Timer();
 
 private:
-    class Relay;
-
     void showMessage(DealerMessage message) override;
     void showData(const DealerInfo &info) override;
     void collectData(DealerInfo &info) override;
@@ -105,7 +103,6 @@ private:
     QLineEdit *box(int index) const { return Text1.at(index); }
 
     SetOEnvironment m_env;
-    std::unique_ptr<Relay> m_relay;
     std::unique_ptr<PortInterface> m_port;
     std::unique_ptr<ModComm> m_comm;
     QString m_configuredPort;

@@ -49,7 +49,7 @@ enum class ModComm::Action {
 };
 
 // One row per state a reply can be accepted in; next is the state entered before the
-// action runs, or -1 when the action decides.
+// action runs, or Decides when the action decides.
 struct ModComm::Transition {
     std::int16_t mode;
     std::int16_t state;
@@ -60,23 +60,24 @@ struct ModComm::Transition {
 namespace {
 constexpr ModComm::Mode R = ModComm::Read;
 constexpr ModComm::Mode W = ModComm::Write;
+constexpr std::int16_t Decides = -1;
 } // namespace
 
 void ModComm::advance() {
     static constexpr Transition table[] = {
         // read
-        {R, 1, 3, Action::ReadNext},        // handshake acknowledged
-        {R, 3, -1, Action::CheckModelRead}, // block 0x3D00 received
-        {R, 4, 4, Action::ReadNext},        // any later block received
-        {R, 70, 70, Action::ModelError},    // "END" after a wrong model acknowledged
-        {R, 69, 69, Action::ReadDone},      // "END" acknowledged
+        {R, HandshakeSent, HeadRequested, Action::ReadNext},           // handshake acknowledged
+        {R, HeadRequested, Decides, Action::CheckModelRead},           // block 0x3D00 received
+        {R, BlockTransfer, BlockTransfer, Action::ReadNext},           // any later block received
+        {R, ModelErrorEndSent, ModelErrorEndSent, Action::ModelError}, // "END" acknowledged
+        {R, EndSent, EndSent, Action::ReadDone},                       // "END" acknowledged
         // write
-        {W, 1, 41, Action::RequestHead},     // handshake acknowledged
-        {W, 41, 4, Action::RequestPassword}, // block 0x3D00 received
-        {W, 4, -1, Action::CheckModelWrite}, // block 0x3D40 received
-        {W, 5, 5, Action::WriteNext},        // block acknowledged
-        {W, 70, 70, Action::ModelError},
-        {W, 69, 69, Action::WriteDone},
+        {W, HandshakeSent, WriteHeadRequested, Action::RequestHead},     // handshake acknowledged
+        {W, WriteHeadRequested, BlockTransfer, Action::RequestPassword}, // 0x3D00 received
+        {W, BlockTransfer, Decides, Action::CheckModelWrite},            // 0x3D40 received
+        {W, WritingBlocks, WritingBlocks, Action::WriteNext},            // block acknowledged
+        {W, ModelErrorEndSent, ModelErrorEndSent, Action::ModelError},
+        {W, EndSent, EndSent, Action::WriteDone},
     };
     const auto row = std::find_if(std::begin(table), std::end(table), [this](const Transition &t) {
         return t.mode == m_mode && t.state == state();
@@ -87,7 +88,7 @@ void ModComm::advance() {
     m_port.stopTimer();
     m_requestOutstanding = false;
     m_handshakeOutstanding = false;
-    if (row->next >= 0)
+    if (row->next != Decides)
         state() = row->next;
     run(row->action);
 }
@@ -105,16 +106,16 @@ void ModComm::run(Action action) {
         break;
     case Action::CheckModelRead:
         if (modelIsExpected()) {
-            state() = 4;
+            state() = BlockTransfer;
             ReadNextBlock();
         } else {
-            state() = 70;
+            state() = ModelErrorEndSent;
             SendEnd();
         }
         break;
     case Action::CheckModelWrite:
         if (modelIsExpected()) {
-            state() = 5;
+            state() = WritingBlocks;
             const unsigned generation = m_generation;
             m_user.collectData(m_info);
             if (generation != m_generation)
@@ -122,7 +123,7 @@ void ModComm::run(Action action) {
             EncodeDealerBlock(m_info, m_block);
             WriteNextBlock();
         } else {
-            state() = 70;
+            state() = ModelErrorEndSent;
             SendEnd();
         }
         break;
@@ -148,7 +149,7 @@ std::int16_t &ModComm::state() {
         return m_readState;
     if (m_mode == Write)
         return m_writeState;
-    m_noState = 0;
+    m_noState = Idle;
     return m_noState;
 }
 
@@ -165,15 +166,15 @@ void ModComm::start(Mode mode, const QString &portName) {
     m_requestOutstanding = false;
     m_handshakeOutstanding = false;
     m_mode = mode;
-    state() = 0;
-    m_savedState = 0;
+    state() = Idle;
+    m_savedState = Idle;
     if (!PreparePort(portName)) {
         m_mode = None;
         m_user.showMessage(DealerMessage::CannotOpenPort);
         return;
     }
     m_address = IdleAddress;
-    state() = 1;
+    state() = HandshakeSent;
     SendHandshake();
 }
 
@@ -216,7 +217,7 @@ void ModComm::SendEnd() {
 void ModComm::ReadNextBlock() {
     m_address += 16;
     if (m_address > LastReadBlock) {
-        state() = 69;
+        state() = EndSent;
         SendEnd();
         return;
     }
@@ -226,7 +227,7 @@ void ModComm::ReadNextBlock() {
 void ModComm::WriteNextBlock() {
     m_address += 16;
     if (m_address > LastWriteBlock) {
-        state() = 69;
+        state() = EndSent;
         SendEnd();
         return;
     }
@@ -272,7 +273,7 @@ void ModComm::storeDataFrame(const QByteArray &rx) {
     const QByteArray data = rx.mid(m_echoLength + 4, length);
     const int address = byteAt(rx, m_echoLength + 1) << 8 | byteAt(rx, m_echoLength + 2);
     int offset = -1;
-    if (m_mode == Write && m_savedState == 1)
+    if (m_mode == Write && m_savedState == HandshakeSent)
         offset = 0; // the write's first request was for 0x3D00, whatever the reply says
     else if (address >= FirstBlock && address <= LastReadBlock)
         offset = address - DealerBase;
@@ -281,7 +282,7 @@ void ModComm::storeDataFrame(const QByteArray &rx) {
     // A length byte above a block can carry more than the rest of the block holds.
     for (int k = 0; k < data.size() && offset + k < DealerSize; ++k)
         m_block[offset + k] = byteAt(data, k);
-    if (m_mode == Write && m_savedState == 1)
+    if (m_mode == Write && m_savedState == HandshakeSent)
         m_info.BandCode = m_block[DealerField::Band];
 }
 
@@ -289,15 +290,21 @@ bool ModComm::modelIsExpected() const {
     return ModelTextOf(m_block) == QLatin1String(ExpectedModel);
 }
 
-void ModComm::finish(DealerMessage message) {
-    const bool read = m_mode == Read;
+// Ends whatever runs: the port closed, nothing outstanding, the engine idle. Code resuming
+// after a user call sees the generation changed.
+void ModComm::reset() {
     ++m_generation;
-    m_address = IdleAddress;
-    m_mode = None;
-    m_requestOutstanding = false;
-    m_handshakeOutstanding = false;
     m_port.stopTimer();
     m_port.close();
+    m_mode = None;
+    m_address = IdleAddress;
+    m_requestOutstanding = false;
+    m_handshakeOutstanding = false;
+}
+
+void ModComm::finish(DealerMessage message) {
+    const bool read = m_mode == Read;
+    reset();
     if (read) {
         m_info = DecodeDealerBlock(m_block);
         m_user.showData(m_info);
@@ -306,13 +313,7 @@ void ModComm::finish(DealerMessage message) {
 }
 
 void ModComm::fail(DealerMessage message) {
-    ++m_generation;
-    m_port.stopTimer();
-    m_port.close();
-    m_mode = None;
-    m_address = IdleAddress;
-    m_requestOutstanding = false;
-    m_handshakeOutstanding = false;
+    reset();
     m_user.showMessage(message);
 }
 
@@ -334,13 +335,7 @@ void ModComm::portFailed(const QString &) {
 }
 
 void ModComm::Shutdown() {
-    ++m_generation;
-    m_port.stopTimer();
-    m_port.close();
-    m_mode = None;
-    m_address = IdleAddress;
-    m_requestOutstanding = false;
-    m_handshakeOutstanding = false;
+    reset();
 }
 
 } // namespace SetO

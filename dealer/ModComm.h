@@ -37,6 +37,17 @@ public:
 class ModComm : public PortListener {
 public:
     enum Mode : std::int16_t { None = 0, Read = 1, Write = 2 };
+    // The states of a read and of a write, by the numbers readState() and writeState() give.
+    enum State : std::int16_t {
+        Idle = 0,
+        HandshakeSent = 1,
+        HeadRequested = 3,       // read: block 0x3D00 requested, its model to be checked
+        BlockTransfer = 4,       // read: the later blocks; write: 0x3D40 requested
+        WritingBlocks = 5,       // write: the merged blocks going out
+        WriteHeadRequested = 41, // write: block 0x3D00 requested to merge into
+        EndSent = 69,
+        ModelErrorEndSent = 70, // "END" after a wrong model, which then fails the transfer
+    };
     static constexpr int ReplyTimeoutMs = 500;
     static constexpr int AccumulatorSize = 101;
     static constexpr int IdleAddress = 0x3CF0;
@@ -84,6 +95,7 @@ private:
     bool modelIsExpected() const;
     void finish(DealerMessage message);
     void fail(DealerMessage message);
+    void reset();
     std::int16_t &state();
 
     PortInterface &m_port;

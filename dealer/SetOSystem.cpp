@@ -38,8 +38,8 @@ SetOEnvironment SystemEnvironment(const QString &programDir, int language) {
     env.language = language;
     env.fixedPortList = IsFixedPortPlatform(nullptr);
     env.listPorts = [](const QString &configured) { return ListSerialPorts(configured); };
-    env.makePort = [](PortListener &listener) -> std::unique_ptr<PortInterface> {
-        return std::make_unique<QtSerialBinding>(&listener);
+    env.makePort = []() -> std::unique_ptr<PortInterface> {
+        return std::make_unique<QtSerialBinding>();
     };
     return env;
 }

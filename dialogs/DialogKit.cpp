@@ -1,13 +1,15 @@
 #include "DialogKit.h"
 
-#include "../editor/Twips.h"
 #include "FileHeader.h"
 #include "Language.h"
+#include "Twips.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QGridLayout>
+#include <QLabel>
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
@@ -18,11 +20,11 @@ namespace DialogKit {
 
 void ApplyLanguageFont(QWidget *widget, const Language &language) {
     QFont font = widget->font();
-    const QString family = language.LoadText(20);
+    const QString family = language.LoadText(CommonText::FontName);
     if (!family.isEmpty())
         font.setFamilies({family});
     bool ok = false;
-    const int size = language.LoadText(21).toInt(&ok);
+    const int size = language.LoadText(CommonText::FontSize).toInt(&ok);
     if (ok && size > 0)
         font.setPointSize(size);
     widget->setFont(font);
@@ -47,8 +49,8 @@ OkCancel AddOkCancelRow(QDialog *dialog, QBoxLayout *layout) {
 }
 
 void SetOkCancelTexts(QPushButton *ok, QPushButton *cancel, const Language &language) {
-    ok->setText(language.LoadText(101));
-    cancel->setText(language.LoadText(102));
+    ok->setText(language.LoadText(CommonText::Ok));
+    cancel->setText(language.LoadText(CommonText::Cancel));
 }
 
 QGridLayout *LabelGrid(QWidget *owner, int gapTwips) {
@@ -57,22 +59,17 @@ QGridLayout *LabelGrid(QWidget *owner, int gapTwips) {
     return grid;
 }
 
-QString RadioTypeDisplayName(const QString &modelText) {
-    const QString model = CutAtNul(modelText).trimmed();
-    return model == QLatin1String(ModelIdentifier) ? QStringLiteral("Talvora UHF") : model;
-}
-
 namespace {
 int runBox(QWidget *parent, const Language &language, QMessageBox::Icon icon, const QString &title,
            const QString &text, bool withCancel) {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     ApplyLanguageFont(&box, language);
     LeaveRoomForTitle(&box);
-    if (const QString ok = language.LoadText(101); !ok.isEmpty())
+    if (const QString ok = language.LoadText(CommonText::Ok); !ok.isEmpty())
         box.button(QMessageBox::Ok)->setText(ok);
     if (withCancel) {
         box.addButton(QMessageBox::Cancel);
-        if (const QString cancel = language.LoadText(102); !cancel.isEmpty())
+        if (const QString cancel = language.LoadText(CommonText::Cancel); !cancel.isEmpty())
             box.button(QMessageBox::Cancel)->setText(cancel);
         box.setEscapeButton(QMessageBox::Cancel);
     }
@@ -162,9 +159,24 @@ void LeaveRoomForTitle(QDialog *dialog) {
         new TitleRoom(dialog);
 }
 
-QString CutAtNul(const QString &text) {
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    return nul < 0 ? text : text.left(nul);
+LabelledList MakeLabelledList(QWidget *owner, int index) {
+    LabelledList row;
+    row.list = new QComboBox(owner);
+    row.list->setObjectName(QStringLiteral("Combo1_%1").arg(index));
+    row.list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    row.label = new QLabel(owner);
+    row.label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row.label->setBuddy(row.list);
+    return row;
+}
+
+void SelectPosition(QComboBox *combo, int position) {
+    combo->setCurrentIndex(position >= 0 && position < combo->count() ? position : 0);
+}
+
+void SelectText(QComboBox *combo, const QString &text) {
+    const int i = combo->findText(text, Qt::MatchExactly);
+    combo->setCurrentIndex(i >= 0 ? i : (combo->count() > 0 ? 0 : -1));
 }
 
 } // namespace DialogKit

@@ -4,6 +4,9 @@
 
 #include <QMessageBox>
 
+class QComboBox;
+class QLabel;
+
 class Language;
 class QBoxLayout;
 class QDialog;
@@ -35,9 +38,19 @@ OkCancel AddOkCancelRow(QDialog *dialog, QBoxLayout *layout);
 // column 1: the form rule "label left = field left - label width - gap".
 QGridLayout *LabelGrid(QWidget *owner, int gapTwips);
 
-// The radio-type display name: the model text cut at its first NUL; the product name for
-// the model identifier, the text itself otherwise.
-QString RadioTypeDisplayName(const QString &modelText);
+// A list named "Combo1_<index>", as wide as its entries, and its right-aligned label (whose
+// buddy it is), both children of owner; the list is made first, so that Tab reaches it in
+// the order of the rows.
+struct LabelledList {
+    QLabel *label = nullptr;
+    QComboBox *list = nullptr;
+};
+LabelledList MakeLabelledList(QWidget *owner, int index);
+
+// The entry at position, or the first entry when the position is outside the list.
+void SelectPosition(QComboBox *combo, int position);
+// The entry showing exactly text, or the first entry (nothing in an empty list).
+void SelectText(QComboBox *combo, const QString &text);
 
 // A message box whose buttons carry the language file's OK (and Cancel) captions rather
 // than the toolkit's own. Returns true for OK.
@@ -56,8 +69,5 @@ void KeepReadableWhenDisabled(QWidget *field);
 void LeaveRoomForTitle(QDialog *dialog);
 // The width LeaveRoomForTitle keeps for a title in the dialog's font.
 int TitleRoomWidth(const QWidget *dialog, const QString &title);
-
-// The text before the first NUL character (the whole text when it has none).
-QString CutAtNul(const QString &text);
 
 } // namespace DialogKit

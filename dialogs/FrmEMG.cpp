@@ -2,9 +2,11 @@
 
 #include "Bands.h"
 #include "DialogKit.h"
+#include "FileHeader.h"
 #include "Language.h"
 #include "Messages.h"
 #include "ProgramData.h"
+#include "TextHelpers.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -181,7 +183,7 @@ void FrmEMG::showData(const DealerInfo &d) {
     for (int code = 0; code < Bands::Count; ++code)
         Combo1[1]->addItem(Bands::BandText(code));
     Combo1[0]->clear();
-    Combo1[0]->addItem(DialogKit::RadioTypeDisplayName(d.RadioModelText));
+    Combo1[0]->addItem(ModelDisplayName(d.RadioModelText));
     Combo1[0]->setCurrentIndex(0);
     Combo1[1]->setCurrentIndex(d.BandCode >= 0 && d.BandCode < Combo1[1]->count() ? d.BandCode : 0);
     const QString *texts[13] = {
@@ -189,7 +191,7 @@ void FrmEMG::showData(const DealerInfo &d) {
         &d.McuVersion, &d.ManufactureCode, &d.UserCode,    &d.DealerCode,   &d.StockDate,
         &d.SellDate,   &d.Seller,          &d.FwVersion};
     for (int i = 0; i < 13; ++i) {
-        const QString text = DialogKit::CutAtNul(*texts[i]);
+        const QString text = CutAtNul(*texts[i]);
         if (auto *line = qobject_cast<QLineEdit *>(Text1[i])) {
             line->setText(text);
             line->setCursorPosition(0);

@@ -1,6 +1,8 @@
 #include "FrmModel.h"
 
+#include "ChannelTableEditor.h"
 #include "DialogKit.h"
+#include "FileHeader.h"
 #include "Messages.h"
 #include "ProgramData.h"
 
@@ -13,8 +15,12 @@
 #include <algorithm>
 
 namespace {
+// Text keys of the form.
+constexpr int TextTitle = 2300;
+constexpr int TextModel = 2301;
+constexpr int TextBand = 2302;
 constexpr int LabelGapTwips = 50;
-}
+} // namespace
 
 int FrmModel::BandCodeOf(int position) {
     return (position / 8) * 16 + position % 8;
@@ -33,13 +39,10 @@ FrmModel::FrmModel(ProgramData &data, QWidget *parent) : QDialog(parent), m_data
     QGridLayout *grid = DialogKit::LabelGrid(fields, LabelGapTwips);
     grid->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 2; ++i) {
-        Combo1[i] = new QComboBox(fields);
-        Combo1[i]->setObjectName(QStringLiteral("Combo1_%1").arg(i));
-        Combo1[i]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        const DialogKit::LabelledList row = DialogKit::MakeLabelledList(fields, i);
+        Combo1[i] = row.list;
+        Label1[i] = row.label;
         Combo1[i]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        Label1[i] = new QLabel(fields);
-        Label1[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        Label1[i]->setBuddy(Combo1[i]);
         grid->addWidget(Label1[i], i, 0);
         grid->addWidget(Combo1[i], i, 1);
     }
@@ -51,12 +54,12 @@ FrmModel::FrmModel(ProgramData &data, QWidget *parent) : QDialog(parent), m_data
     CommandCancel = ends.cancel;
     connect(CommandOK, &QPushButton::clicked, this, &FrmModel::commit);
 
-    setWindowTitle(lang.LoadText(2300));
-    Label1[0]->setText(lang.LoadText(2301));
-    Label1[1]->setText(lang.LoadText(2302));
+    setWindowTitle(lang.LoadText(TextTitle));
+    Label1[0]->setText(lang.LoadText(TextModel));
+    Label1[1]->setText(lang.LoadText(TextBand));
     DialogKit::SetOkCancelTexts(CommandOK, CommandCancel, lang);
 
-    Combo1[0]->addItem(DialogKit::RadioTypeDisplayName(QString::fromLatin1(ModelIdentifier)));
+    Combo1[0]->addItem(ModelDisplayName(QString::fromLatin1(ModelIdentifier)));
     Combo1[0]->setCurrentIndex(0);
     Combo1[0]->setEnabled(false);
     DialogKit::KeepReadableWhenDisabled(Combo1[0]);
@@ -77,8 +80,7 @@ void FrmModel::commit() {
         DialogKit::AskOkCancel(this, m_data.language, QMessageBox::Warning,
                                Msg::WarningTitle.text(language),
                                Msg::BandChangeConfirm.text(language))) {
-        m_data.SetBand(code);
-        m_data.ResetToNew();
+        m_data.editor().ChangeBand(code);
         m_bandChanged = true;
     }
     accept();

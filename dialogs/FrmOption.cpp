@@ -1,11 +1,13 @@
 #include "FrmOption.h"
 
-#include "../editor/Twips.h"
+#include "ChannelTableEditor.h"
 #include "DialogKit.h"
 #include "EnterMovesFocus.h"
 #include "PowerOnCharBox.h"
 #include "ProgramData.h"
+#include "SettingsTexts.h"
 #include "TextHelpers.h"
+#include "Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +22,12 @@
 #include <vector>
 
 namespace {
+// Text keys of the form: the list labels, the check boxes and the frames are numbered on.
+constexpr int TextTitle = 1701;
+constexpr int TextFirstListLabel = 1702;
+constexpr int TextFirstCheck = 1730;
+constexpr int TextPowerOnText = 1739;
+constexpr int TextFirstFrame = 5400;
 constexpr int LabelGapTwips = 30;
 constexpr int SecondSelectorGapTwips = 50;
 
@@ -37,15 +45,6 @@ constexpr std::int16_t OptionData::*ComboField[FrmOption::ComboCount] = {
 bool storesNumber(int i) {
     return i == 3 || i == 6;
 }
-
-void selectPosition(QComboBox *combo, int position) {
-    combo->setCurrentIndex(position >= 0 && position < combo->count() ? position : 0);
-}
-
-void selectText(QComboBox *combo, const QString &text) {
-    const int i = combo->findText(text, Qt::MatchExactly);
-    combo->setCurrentIndex(i >= 0 ? i : (combo->count() > 0 ? 0 : -1));
-}
 } // namespace
 
 FrmOption::FrmOption(ProgramData &data, QWidget *parent)
@@ -62,12 +61,9 @@ FrmOption::FrmOption(ProgramData &data, QWidget *parent)
 void FrmOption::buildForm() {
     m_enter = new EnterMovesFocus(this);
     for (int i = 0; i < ComboCount; ++i) {
-        Combo1[i] = new QComboBox(this);
-        Combo1[i]->setObjectName(QStringLiteral("Combo1_%1").arg(i));
-        Combo1[i]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        Label1[i] = new QLabel(this);
-        Label1[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        Label1[i]->setBuddy(Combo1[i]);
+        const DialogKit::LabelledList row = DialogKit::MakeLabelledList(this, i);
+        Combo1[i] = row.list;
+        Label1[i] = row.label;
         m_enter->watch(Combo1[i]);
         connect(Combo1[i], &QComboBox::currentIndexChanged, this, [this, i] { onComboChanged(i); });
     }
@@ -191,57 +187,28 @@ void FrmOption::buildForm() {
 
 void FrmOption::setCaptions() {
     const Language &lang = m_data.language;
-    setWindowTitle(lang.LoadText(1701));
+    setWindowTitle(lang.LoadText(TextTitle));
     for (int i = 0; i < ComboCount; ++i)
-        Label1[i]->setText(lang.LoadText(1702 + i));
-    Label2->setText(lang.LoadText(1739));
+        Label1[i]->setText(lang.LoadText(TextFirstListLabel + i));
+    Label2->setText(lang.LoadText(TextPowerOnText));
     for (int i = 0; i < 4; ++i)
-        Check1[i]->setText(lang.LoadText(1730 + i));
+        Check1[i]->setText(lang.LoadText(TextFirstCheck + i));
     for (int i = 0; i < 6; ++i)
-        Frame2[i]->setTitle(lang.LoadText(5400 + i));
+        Frame2[i]->setTitle(lang.LoadText(TextFirstFrame + i));
     DialogKit::SetOkCancelTexts(CommandOK, CommandCancel, lang);
 }
 
 void FrmOption::fillLists() {
-    const Language &lang = m_data.language;
-    auto T = [&lang](int key) { return lang.LoadText(key); };
-    auto fill = [this](int i, const QStringList &items) {
-        Combo1[i]->clear();
-        Combo1[i]->addItems(items);
-    };
-    auto numbers = [](int from, int to) {
-        QStringList l;
-        for (int n = from; n <= to; ++n)
-            l << QString::number(n);
-        return l;
-    };
-
     QStringList used;
     for (const FreData &rec : m_data.channels)
         if (rec.Used == 1 && rec.ChNo != 0)
             used << QString::number(rec.ChNo);
-    fill(0, used);
-    fill(1, {QStringLiteral("2.5K"), QStringLiteral("5K"), QStringLiteral("6.25K"),
-             QStringLiteral("10K"), QStringLiteral("12.5K"), QStringLiteral("20K"),
-             QStringLiteral("25K"), QStringLiteral("30K"), QStringLiteral("50K")});
-    QStringList tot{T(1755)};
-    for (int n = 1; n <= 30; ++n)
-        tot << QString::number(n) + T(1782);
-    fill(2, tot);
-    fill(3, numbers(1, 16));
-    fill(4, {T(1755), QStringLiteral("30 ") + T(1782), QStringLiteral("1 ") + T(1783),
-             QStringLiteral("2 ") + T(1783)});
-    fill(5, numbers(0, 9));
-    fill(6, numbers(1, 30));
-    fill(7, {T(1747), T(1748), T(1749)});
-    fill(8, {T(1751), T(1750), T(1752)});
-    fill(9, {T(1755), T(5302), T(3010), T(3011), T(3012)});
-    fill(10, {T(1755), QStringLiteral("55.2Hz"), QStringLiteral("259.2Hz")});
-    fill(11, {T(1794), T(1795)});
-    fill(12, {T(1754), T(1753)});
-    fill(13, {T(1796), T(1797)});
-    fill(14, {T(1755), T(1756)});
-    fill(15, {T(5300), T(5301)});
+    Combo1[0]->clear();
+    Combo1[0]->addItems(used);
+    for (int i = 1; i < ComboCount; ++i) {
+        Combo1[i]->clear();
+        Combo1[i]->addItems(SettingsTexts::OptionItems(m_data.language, i));
+    }
 
     // The first row holds the display mode and, beside it, the second selector within the
     // width of the first selector below them.
@@ -258,13 +225,13 @@ void FrmOption::showData() {
     if (Combo1[0]->count() == 0)
         Combo1[0]->setCurrentIndex(-1);
     else
-        selectText(Combo1[0], QString::number(m_work.WorkChannel + 1));
+        DialogKit::SelectText(Combo1[0], QString::number(m_work.WorkChannel + 1));
     for (int i = 1; i < ComboCount; ++i) {
         const int value = m_work.*ComboField[i];
         if (storesNumber(i))
-            selectText(Combo1[i], QString::number(value));
+            DialogKit::SelectText(Combo1[i], QString::number(value));
         else
-            selectPosition(Combo1[i], value);
+            DialogKit::SelectPosition(Combo1[i], value);
     }
     applyDisplayModeRule();
 
@@ -338,6 +305,6 @@ void FrmOption::commit() {
         text += box->text().isEmpty() ? QStringLiteral(" ") : box->text().left(1);
     m_work.PowerOnText.setText(text);
     m_changed = !(m_work == m_opened);
-    m_data.option() = m_work;
+    m_data.editor().SetOption(m_work, DataChange::Kind::Options);
     accept();
 }

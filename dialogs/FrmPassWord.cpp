@@ -2,6 +2,7 @@
 
 #include "DialogKit.h"
 #include "ProgramData.h"
+#include "TextHelpers.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -10,8 +11,11 @@
 #include <QVBoxLayout>
 
 namespace {
+// Text keys of the form.
+constexpr int TextTitle = 3100;
+constexpr int TextPassword = 3101;
 constexpr int LabelGapTwips = 50;
-}
+} // namespace
 
 FrmPassWord::FrmPassWord(ProgramData &data, QWidget *parent) : QDialog(parent), m_data(data) {
     setObjectName(QStringLiteral("FrmPassWord"));
@@ -44,8 +48,8 @@ FrmPassWord::FrmPassWord(ProgramData &data, QWidget *parent) : QDialog(parent), 
     CommandCancel = ends.cancel;
     connect(CommandOK, &QPushButton::clicked, this, &FrmPassWord::commit);
 
-    setWindowTitle(lang.LoadText(3100));
-    Label1->setText(lang.LoadText(3101));
+    setWindowTitle(lang.LoadText(TextTitle));
+    Label1->setText(lang.LoadText(TextPassword));
     DialogKit::SetOkCancelTexts(CommandOK, CommandCancel, lang);
     Text1->setText(m_data.enteredPassword);
     Text1->selectAll();
@@ -54,7 +58,7 @@ FrmPassWord::FrmPassWord(ProgramData &data, QWidget *parent) : QDialog(parent), 
 }
 
 void FrmPassWord::commit() {
-    m_data.enteredPassword = DialogKit::CutAtNul(Text1->text());
+    m_data.enteredPassword = CutAtNul(Text1->text());
     accept();
 }
 

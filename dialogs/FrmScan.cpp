@@ -1,7 +1,9 @@
 #include "FrmScan.h"
 
+#include "ChannelTableEditor.h"
 #include "DialogKit.h"
 #include "ProgramData.h"
+#include "SettingsTexts.h"
 #include "TextHelpers.h"
 
 #include <QComboBox>
@@ -14,26 +16,16 @@
 #include <algorithm>
 
 namespace {
+// Text keys of the form; the labels from the eighth on are numbered from the title's key.
+constexpr int TextTitle = 2400;
+constexpr int TextScanMode = 2402;
+constexpr int TextPriorityChannel = 2403;
+constexpr int TextPriority1 = 2404;
+constexpr int TextPriority2 = 2405;
+constexpr int TextRevertChannel = 2406;
 constexpr int LabelGapTwips = 100;
 // The controls the form shows, top to bottom; 3 and 5 belong to a hidden design.
 constexpr int Shown[] = {0, 1, 2, 4, 6, 7, 8, 9, 10};
-
-// Tenths of a second as "0.0".
-QStringList tenths(int from, int to) {
-    QStringList l;
-    for (int n = from; n <= to; ++n)
-        l << QStringLiteral("%1.%2").arg(n / 10).arg(n % 10);
-    return l;
-}
-
-void selectPosition(QComboBox *combo, int position) {
-    combo->setCurrentIndex(position >= 0 && position < combo->count() ? position : 0);
-}
-
-void selectText(QComboBox *combo, const QString &text) {
-    const int i = combo->findText(text, Qt::MatchExactly);
-    combo->setCurrentIndex(i >= 0 ? i : (combo->count() > 0 ? 0 : -1));
-}
 } // namespace
 
 FrmScan::FrmScan(ProgramData &data, QWidget *parent)
@@ -53,13 +45,10 @@ void FrmScan::buildForm() {
     grid->setContentsMargins(0, 0, 0, 0);
     int row = 0;
     for (int i : Shown) {
-        Combo1[i] = new QComboBox(fields);
-        Combo1[i]->setObjectName(QStringLiteral("Combo1_%1").arg(i));
-        Combo1[i]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        const DialogKit::LabelledList labelled = DialogKit::MakeLabelledList(fields, i);
+        Combo1[i] = labelled.list;
+        Label1[i] = labelled.label;
         Combo1[i]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        Label1[i] = new QLabel(fields);
-        Label1[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        Label1[i]->setBuddy(Combo1[i]);
         grid->addWidget(Label1[i], row, 0);
         grid->addWidget(Combo1[i], row, 1);
         ++row;
@@ -78,7 +67,6 @@ void FrmScan::buildForm() {
             onRevertChanged();
     });
 
-
     auto *main = new QVBoxLayout(this);
     main->addWidget(fields);
     main->addSpacing(6);
@@ -90,38 +78,26 @@ void FrmScan::buildForm() {
 
 void FrmScan::setCaptions() {
     const Language &lang = m_data.language;
-    setWindowTitle(lang.LoadText(2400));
-    Label1[0]->setText(lang.LoadText(2402));
-    Label1[1]->setText(lang.LoadText(2403));
-    Label1[2]->setText(lang.LoadText(2404));
-    Label1[4]->setText(lang.LoadText(2405));
-    Label1[6]->setText(lang.LoadText(2406));
+    setWindowTitle(lang.LoadText(TextTitle));
+    Label1[0]->setText(lang.LoadText(TextScanMode));
+    Label1[1]->setText(lang.LoadText(TextPriorityChannel));
+    Label1[2]->setText(lang.LoadText(TextPriority1));
+    Label1[4]->setText(lang.LoadText(TextPriority2));
+    Label1[6]->setText(lang.LoadText(TextRevertChannel));
     for (int i = 7; i <= 10; ++i)
-        Label1[i]->setText(lang.LoadText(2400 + i));
+        Label1[i]->setText(lang.LoadText(TextTitle + i));
     DialogKit::SetOkCancelTexts(CommandOK, CommandCancel, lang);
 }
 
 void FrmScan::fillLists() {
     const Language &lang = m_data.language;
-    auto T = [&lang](int key) { return lang.LoadText(key); };
-    const QString plus = QStringLiteral(" + ");
-    const QString priority = T(2403);
-
-    Combo1[0]->addItems({T(2430), T(2431)});
-    Combo1[1]->addItems({T(2430), priority + QLatin1Char('1'), priority + QLatin1Char('2'),
-                         priority + QStringLiteral("1 + ") + priority + QLatin1Char('2')});
-    m_master = {T(2432),
-                T(2432) + plus + T(2433),
-                priority + QLatin1Char('1'),
-                priority + QLatin1Char('2'),
-                T(2434),
-                T(2435),
-                priority + QLatin1Char('1') + plus + T(2433),
-                priority + QLatin1Char('2') + plus + T(2433)};
+    Combo1[0]->addItems(SettingsTexts::ScanModeItems(lang));
+    Combo1[1]->addItems(SettingsTexts::PriorityModeItems(lang));
+    m_master = SettingsTexts::RevertMasterTable(lang);
     for (int i : {7, 8})
-        Combo1[i]->addItems(tenths(5, 50));
+        Combo1[i]->addItems(SettingsTexts::BackScanTimes());
     for (int i : {9, 10})
-        Combo1[i]->addItems(tenths(1, 50));
+        Combo1[i]->addItems(SettingsTexts::ResumeDelays());
 
     // Channel numbers in use, each once, in numeric order (text order would put 10 before 2).
     std::vector<int> numbers;
@@ -140,21 +116,21 @@ void FrmScan::fillLists() {
 
 void FrmScan::showData() {
     m_scan = m_data.option().ScanInfo;
-    selectPosition(Combo1[0], m_scan[ScanModeSel]);
+    DialogKit::SelectPosition(Combo1[0], m_scan[ScanModeSel]);
     onScanModeChanged();
-    selectPosition(Combo1[1], m_scan[PriorityMode]);
+    DialogKit::SelectPosition(Combo1[1], m_scan[PriorityMode]);
     onPriorityModeChanged();
     for (auto [combo, byte] : {std::pair{2, PriorityCh1}, std::pair{4, PriorityCh2}}) {
         if (Combo1[combo]->count() == 0)
             Combo1[combo]->setCurrentIndex(-1);
         else
-            selectText(Combo1[combo], QString::number(m_scan[byte] + 1));
+            DialogKit::SelectText(Combo1[combo], QString::number(m_scan[byte] + 1));
     }
     enable(2, 5, false);
     buildRevertList();
     selectRevert(m_scan[RevertChannel] <= 7 ? m_scan[RevertChannel] : 0);
     for (int i = 7; i <= 10; ++i)
-        selectPosition(Combo1[i], m_scan[i - 2]);
+        DialogKit::SelectPosition(Combo1[i], m_scan[i - 2]);
     applyScanModeRule();
     // The stored bytes stay as they are until OK: a Cancel must not change the data.
 }
@@ -166,8 +142,6 @@ void FrmScan::enable(int from, int to, bool on) {
 }
 
 void FrmScan::buildRevertList() {
-    static const std::vector<int> offered[4] = {
-        {0, 1, 4, 5}, {0, 1, 2, 4, 5, 6}, {0, 1, 3, 4, 5, 7}, {0, 1, 2, 3, 4, 5, 6, 7}};
     const QSignalBlocker quiet(Combo1[6]);
     Combo1[6]->clear();
     const int mode = Combo1[1]->currentIndex();
@@ -188,7 +162,7 @@ void FrmScan::buildRevertList() {
         return;
     // Each entry carries its master position, so that equal texts from an incomplete
     // language file cannot be mistaken for one another.
-    for (int m : offered[mode])
+    for (int m : SettingsTexts::RevertOffered(mode))
         Combo1[6]->addItem(m_master[m], m);
 }
 
@@ -254,6 +228,8 @@ void FrmScan::commit() {
     for (int i = 7; i <= 10; ++i)
         m_scan[i - 2] = static_cast<std::uint8_t>(std::max(0, Combo1[i]->currentIndex()));
     m_changed = m_scan != m_opened;
-    m_data.option().ScanInfo = m_scan;
+    OptionData option = m_data.option();
+    option.ScanInfo = m_scan;
+    m_data.editor().SetOption(option, DataChange::Kind::ScanSettings);
     accept();
 }

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 namespace {
+constexpr int TextOff = 1755; // the "off" of the tone columns
 // The factory reads this window in Chinese; English is offered beside it.
 constexpr TextPair FormText{"Production Frequency Settings", "电调生产频设置"};
 constexpr TextPair ItemTexts[Frm_AutoTest::ItemCount] = {
@@ -47,7 +48,7 @@ Frm_AutoTest::Frm_AutoTest(ProgramData &data, QWidget *parent) : QDialog(parent)
     for (int i = 0; i < ItemCount; ++i) {
         Check1[i] = new QCheckBox(ItemTexts[i].text(language), this);
         Check1[i]->setObjectName(QStringLiteral("Check1_%1").arg(i));
-        Check1[i]->setChecked(m_data.exportItems[i] != 0);
+        Check1[i]->setChecked(m_data.exportItems()[i] != 0);
         items->addWidget(Check1[i], i / 3, i % 3);
     }
     Command1 = new QPushButton(ExportText.text(language), this);
@@ -95,9 +96,15 @@ QString Frm_AutoTest::askFileName() {
     return dialog.selectedFiles().first();
 }
 
-void Frm_AutoTest::onExport() {
+void Frm_AutoTest::storeItems() {
+    ProgramData::ExportItems items{};
     for (int i = 0; i < ItemCount; ++i)
-        m_data.exportItems[i] = Check1[i]->isChecked() ? 1 : 0;
+        items[i] = Check1[i]->isChecked() ? 1 : 0;
+    m_data.SetExportItems(items);
+}
+
+void Frm_AutoTest::onExport() {
+    storeItems();
     const QString path = m_fileName ? m_fileName() : QString();
     if (path.isEmpty())
         return; // the user cancelled the save dialog: nothing to report
@@ -105,10 +112,9 @@ void Frm_AutoTest::onExport() {
 }
 
 bool Frm_AutoTest::exportTo(const QString &path) {
-    for (int i = 0; i < ItemCount; ++i)
-        m_data.exportItems[i] = Check1[i]->isChecked() ? 1 : 0;
+    storeItems();
     const Language &lang = m_data.language;
-    ProductionExport production(m_data.exportItems, lang.LoadText(1755));
+    ProductionExport production(m_data.exportItems(), lang.LoadText(TextOff));
     switch (production.run(m_data.channels, m_data.option(), m_data.image)) {
     case ProductionExport::Result::Ok:
         break;

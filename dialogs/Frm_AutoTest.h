@@ -14,7 +14,7 @@ class QPushButton;
 //
 // Use:   if (Frm_AutoTest::available(data)) { Frm_AutoTest dlg(data, this); dlg.exec(); }
 //
-// The twelve item boxes start from data.exportItems and are kept there for the run.
+// The twelve item boxes start from data.exportItems() and are kept there for the run.
 // Export asks for an ".EPM" file name; a cancelled save dialog ends the export silently
 // with the dialog still open. Otherwise the channels and settings are re-encoded into
 // data.image (left in that state, as after a write) and the file is written; a failure
@@ -43,6 +43,7 @@ public:
 
 private:
     void onExport();
+    void storeItems();
     QString askFileName();
 
     ProgramData &m_data;

@@ -1,8 +1,11 @@
 #include "ChannelGrid.h"
 
 #include "CellEditors.h"
+#include "ChannelMime.h"
 #include "ChannelModel.h"
 #include "ChannelTableEditor.h"
+#include "EditTexts.h"
+#include "MessageBoxes.h"
 #include "Messages.h"
 #include "ProgramData.h"
 #include "TextHelpers.h"
@@ -10,18 +13,22 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 namespace {
+constexpr int TextFrequencyCorrected = 2001;
 // Clears a flag when the scope ends, whatever way it ends.
 struct FlagGuard {
     bool &flag;
@@ -67,17 +74,16 @@ public:
         const QStyle *style = view ? view->style() : QApplication::style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
         const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
-        const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled)
-                                               ? QPalette::Disabled
-                                           : (option.state & QStyle::State_Active)
-                                               ? QPalette::Normal
-                                               : QPalette::Inactive;
+        const QPalette::ColorGroup group =
+            !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+            : (option.state & QStyle::State_Active) ? QPalette::Normal
+                                                    : QPalette::Inactive;
         painter->save();
         painter->setFont(option.font);
         painter->setPen(option.palette.color(group, QPalette::Text));
-        painter->drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine,
-                          option.fontMetrics.elidedText(text, option.textElideMode,
-                                                        textRect.width()));
+        painter->drawText(
+            textRect, Qt::AlignCenter | Qt::TextSingleLine,
+            option.fontMetrics.elidedText(text, option.textElideMode, textRect.width()));
         painter->restore();
     }
 };
@@ -85,7 +91,7 @@ public:
 
 ChannelGrid::ChannelGrid(ProgramData &data, QWidget *parent) : QTableView(parent), m_data(data) {
     setObjectName(QStringLiteral("MSFlexGrid1"));
-    m_tableEditor = new ChannelTableEditor(data, this);
+    m_tableEditor = &data.editor();
     m_model = new ChannelModel(data, this);
     setHorizontalHeader(new FixedSizeHeader(Qt::Horizontal, this));
     setVerticalHeader(new FixedSizeHeader(Qt::Vertical, this));
@@ -99,7 +105,7 @@ ChannelGrid::ChannelGrid(ProgramData &data, QWidget *parent) : QTableView(parent
             &ChannelGrid::showFrequencyWarning);
 
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setWordWrap(false);
     setTabKeyNavigation(false);
@@ -114,7 +120,8 @@ ChannelGrid::ChannelGrid(ProgramData &data, QWidget *parent) : QTableView(parent
     v->setSectionResizeMode(QHeaderView::Fixed);
     v->setDefaultAlignment(Qt::AlignCenter);
     v->setHighlightSections(false);
-    v->setSectionsClickable(false);
+    // A click on a row label selects the row, with Shift and Ctrl a range or more rows.
+    v->setSectionsClickable(true);
 
     // The corner above the labels carries the label column's header text.
     m_cornerButton = findChild<QAbstractButton *>();
@@ -514,7 +521,7 @@ bool ChannelGrid::SaveOldGridData() {
 
 void ChannelGrid::showFrequencyWarning() {
     QMessageBox::warning(window(), Msg::WarningTitle.text(m_data.language.index()),
-                         m_data.language.LoadText(2001), QMessageBox::Ok);
+                         m_data.language.LoadText(TextFrequencyCorrected), QMessageBox::Ok);
 }
 
 // ---- clipboard ------------------------------------------------------------------------
@@ -538,45 +545,130 @@ void ChannelGrid::SetCHEdit(QChar code) {
     }
 }
 
+QList<int> ChannelGrid::selectedChannels() const {
+    QList<int> rows;
+    if (selectionModel())
+        for (const QModelIndex &i : selectionModel()->selectedIndexes())
+            if (!rows.contains(i.row()))
+                rows.append(i.row());
+    const int current = currentIndexRow();
+    if (rows.size() <= 1)
+        return current >= 0 ? QList<int>{current} : QList<int>{};
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void ChannelGrid::selectChannels(int first, int last) {
+    first = std::clamp(first, 0, m_model->rowCount() - 1);
+    last = std::clamp(last, first, m_model->rowCount() - 1);
+    const int column = std::max(currentIndex().column(), 0);
+    selectionModel()->setCurrentIndex(m_model->index(first, column), QItemSelectionModel::NoUpdate);
+    const QItemSelection rows(m_model->index(first, 0),
+                              m_model->index(last, m_model->columnCount() - 1));
+    selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    scrollTo(m_model->index(first, column));
+}
+
+QString ChannelGrid::clipboardSource() const {
+    // One program, one window: a copy made in this program is already in the editor's
+    // clipboard (or was deliberately dropped by New), so only another program's counts.
+    return QStringLiteral("Talvora:%1").arg(QCoreApplication::applicationPid());
+}
+
+void ChannelGrid::exportClipboard(const QList<int> &indexes) {
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    QList<FreData> records;
+    QList<QStringList> texts;
+    for (int index : indexes) {
+        records.append(m_data.channels[index]);
+        QStringList row;
+        for (int c = ColRxFreq; c <= ColSqlCon; ++c)
+            row << m_model->CellText(index, c);
+        texts.append(row);
+    }
+    clipboard->setMimeData(ChannelMime::Make(records, texts, clipboardSource()));
+}
+
+void ChannelGrid::importClipboard() {
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    if (const auto rows = ChannelMime::ForeignRecords(clipboard->mimeData(), clipboardSource()))
+        m_tableEditor->SetClipboard(*rows);
+}
+
 void ChannelGrid::Copy() {
     if (isEditorOpen())
         SaveOldGridData();
-    const int index = currentIndexRow();
-    if (index < 0)
+    const QList<int> rows = selectedChannels();
+    if (rows.isEmpty())
         return;
-    m_data.pasteEnabled = true;
-    m_tableEditor->CopyChannel(index);
+    m_tableEditor->CopyChannels(rows);
+    exportClipboard(rows);
 }
 
 void ChannelGrid::Cut() {
     if (isEditorOpen())
         SaveOldGridData();
-    const int index = currentIndexRow();
-    if (index < 0)
+    const QList<int> rows = selectedChannels();
+    if (rows.isEmpty())
         return;
-    m_data.pasteEnabled = true;
-    m_tableEditor->CutChannel(index);
-    ShowCH_Data(index);
+    exportClipboard(rows);
+    m_tableEditor->CutChannels(rows);
+    for (int index : rows)
+        ShowCH_Data(index);
 }
 
 void ChannelGrid::Paste() {
     if (isEditorOpen())
         SaveOldGridData();
     const int index = currentIndexRow();
-    if (index < 0 || !m_data.pasteEnabled)
+    if (index < 0)
         return;
-    m_tableEditor->PasteChannel(index);
-    ShowCH_Data(index);
+    importClipboard();
+    if (!m_tableEditor->PasteEnabled())
+        return;
+    if (m_tableEditor->clipboardRows().size() == 1) {
+        m_tableEditor->PasteChannel(index);
+        ShowCH_Data(index);
+        return;
+    }
+    const ChannelTableEditor::PastePlan plan = m_tableEditor->PlanPaste(index);
+    if (!plan.allowed) {
+        if (index == 0)
+            emit statusMessage(m_data.language.LoadText(EditText::PasteVfoSingle));
+        return;
+    }
+    if (plan.runsPastEnd || plan.overProgrammed) {
+        // One question for both reasons; No changes nothing.
+        QStringList lines;
+        if (plan.runsPastEnd)
+            lines << m_data.language.LoadText(EditText::PastePastEnd)
+                         .arg(plan.rows)
+                         .arg(m_tableEditor->clipboardRows().size());
+        if (plan.overProgrammed)
+            lines << m_data.language.LoadText(EditText::PasteOverProgrammed);
+        lines << m_data.language.LoadText(EditText::PasteAnyway);
+        if (ShowMessageBox(window(), m_data.language, QMessageBox::Question,
+                           lines.join(QLatin1Char('\n')), QMessageBox::Yes | QMessageBox::No,
+                           QMessageBox::No) != QMessageBox::Yes)
+            return;
+    }
+    m_tableEditor->PasteChannels(index);
+    selectChannels(index, index + plan.rows - 1);
 }
 
 void ChannelGrid::Delete() {
     if (isEditorOpen())
         SaveOldGridData();
-    const int index = currentIndexRow();
-    if (index < 0)
+    const QList<int> rows = selectedChannels();
+    if (rows.isEmpty())
         return;
-    m_tableEditor->DeleteChannel(index);
-    ShowCH_Data(index);
+    m_tableEditor->DeleteChannels(rows);
+    for (int index : rows)
+        ShowCH_Data(index);
 }
 
 void ChannelGrid::EnableChannelEdit(bool enabled) {
@@ -605,7 +697,10 @@ void ChannelGrid::focusOutEvent(QFocusEvent *event) {
 
 void ChannelGrid::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        OpenCellEditor();
+        if (selectedChannels().size() > 1)
+            emit bulkEditRequested();
+        else
+            OpenCellEditor();
         event->accept();
         return;
     }
@@ -687,12 +782,4 @@ bool ChannelGrid::eventFilter(QObject *watched, QEvent *event) {
         return true;
     }
     return QTableView::eventFilter(watched, event);
-}
-
-QString ChannelGrid::MainWindowTitle(const ProgramData &data) {
-    const QString model = TrimText(data.header.Model.raw());
-    const QString typeName =
-        model == QLatin1String(ModelIdentifier) ? QStringLiteral("Talvora UHF") : model;
-    return QStringLiteral("Talvora[%1:%2][%3:%4]")
-        .arg(typeName, data.bandText, data.language.LoadText(2012), data.fileName);
 }

@@ -20,9 +20,13 @@ class CellListBox;
 //   grid row/column - 1 (so a model row is a channel-table index).
 //
 // The grid never holds data of its own: it renders straight from ProgramData::channels.
-// Every change of the channel table made here goes through ChannelTableEditor::Apply; after
+// Every change of the channel table made here goes through the data's ChannelTableEditor; after
 // each change dataEdited() is emitted so that the window can refresh title and modified
 // state.
+//
+// Rows are selected with the row labels, Shift and Ctrl, and Shift+arrows. The clipboard
+// commands act on the selected rows; with one row selected (or none) they act on the current
+// row exactly as they always have.
 //
 // Focus protocol: an open cell editor is committed when the grid gets the focus back
 // (clicking any cell, Enter or Tab in an editor), or when a command calls SaveOldGridData();
@@ -66,7 +70,7 @@ public:
     // language file, row labels, every row. Call after the channel table was replaced
     // wholesale (read from the radio, Open, New). An open cell editor belongs to the old
     // data and is abandoned, not committed. (The window title is the window's business;
-    // see MainWindowTitle().)
+    // see frmMain::MainWindowTitle().)
     void ShowListByData();
 
     // After a language switch: commits a pending edit, then ShowListByData().
@@ -101,15 +105,19 @@ public:
     int currentGridColumn() const;
     void setCurrentCell(int gridRow, int gridColumn);
 
+    // Channel-table indexes of the selected rows, ascending; the current row alone when no
+    // more than one row is selected.
+    QList<int> selectedChannels() const;
+    // Selects the rows of indexes first..last and makes the first one current (keeping the
+    // column), scrolled into view.
+    void selectChannels(int first, int last);
+
     // Whether Cut/Copy/Paste/Delete may be used now (the grid has the focus).
     bool channelEditEnabled() const { return m_channelEditEnabled; }
 
     ChannelModel *channelModel() const { return m_model; }
-    // The single path for every edit of the channel table (a later undo stack hangs here).
+    // The data's editor: the single path for every edit of the channel table.
     ChannelTableEditor &tableEditor() const { return *m_tableEditor; }
-
-    // "Talvora[<radio type>:<band text>][<file caption>:<file name>]".
-    static QString MainWindowTitle(const ProgramData &data);
 
 public slots:
     // The channel commands on the current row. Refusals are silent.
@@ -125,6 +133,10 @@ public slots:
 signals:
     // The channel table (or the settings' channel references) changed.
     void dataEdited();
+    // A short note for the status bar (a refused paste, a search without a match).
+    void statusMessage(const QString &text);
+    // Enter on a selection of several rows.
+    void bulkEditRequested();
     void channelEditEnabledChanged(bool enabled);
 
 protected:
@@ -155,6 +167,11 @@ private:
     // The list editor of each grid column (nullptr for the text columns).
     std::array<CellListBox *, 14> listsByColumn() const;
     int currentIndexRow() const;
+    // Puts the rows of `indexes` on the system clipboard.
+    void exportClipboard(const QList<int> &indexes);
+    // Takes another window's copy from the system clipboard, if it holds one.
+    void importClipboard();
+    QString clipboardSource() const;
 
     ProgramData &m_data;
     ChannelTableEditor *m_tableEditor = nullptr;

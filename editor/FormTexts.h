@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Language.h"
+
 #include <QFont>
 #include <QString>
 
@@ -14,10 +16,10 @@ class QWidget;
 // caption; the first pass moves it into the tag so that later passes find it there.
 namespace FormTexts {
 inline constexpr const char *TagProperty = "tag";
-inline constexpr int OkKey = 101;
-inline constexpr int CancelKey = 102;
-inline constexpr int FontNameKey = 20;
-inline constexpr int FontSizeKey = 21;
+inline constexpr int OkKey = CommonText::Ok;
+inline constexpr int CancelKey = CommonText::Cancel;
+inline constexpr int FontNameKey = CommonText::FontName;
+inline constexpr int FontSizeKey = CommonText::FontSize;
 
 void SetTag(QObject *object, int key);
 // The numeric value of a tag or tooltip text; 0 when it is not a number.

@@ -22,9 +22,7 @@
 
 namespace {
 FleetRunner::PortFactory SerialFactory() {
-    return [](PortListener &listener) -> std::unique_ptr<PortInterface> {
-        return std::make_unique<QtSerialBinding>(&listener);
-    };
+    return []() -> std::unique_ptr<PortInterface> { return std::make_unique<QtSerialBinding>(); };
 }
 
 constexpr int ResultColumns[] = {FleetText::ColumnTime,    FleetText::ColumnPort,

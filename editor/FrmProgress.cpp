@@ -49,6 +49,16 @@ FrmProgress::FrmProgress(int mode, int languageIndex, std::function<void()> star
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(labels);
     layout->addWidget(ProgressBar1);
+    VerifyLabel = new QLabel(this);
+    VerifyLabel->setObjectName(QStringLiteral("VerifyLabel"));
+    VerifyBar = new QProgressBar(this);
+    VerifyBar->setObjectName(QStringLiteral("VerifyBar"));
+    VerifyBar->setRange(0, 100);
+    VerifyBar->setTextVisible(false);
+    layout->addWidget(VerifyLabel);
+    layout->addWidget(VerifyBar);
+    VerifyLabel->hide();
+    VerifyBar->hide();
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -65,6 +75,25 @@ void FrmProgress::SetProgressValue(int percent) {
 
 int FrmProgress::value() const {
     return ProgressBar1->value();
+}
+
+void FrmProgress::StartVerifying(const QString &caption) {
+    VerifyLabel->setText(caption);
+    VerifyBar->setValue(0);
+    VerifyLabel->show();
+    VerifyBar->show();
+}
+
+void FrmProgress::SetVerifyValue(int percent) {
+    VerifyBar->setValue(qBound(0, percent, 100));
+}
+
+bool FrmProgress::verifying() const {
+    return !VerifyBar->isHidden();
+}
+
+int FrmProgress::verifyValue() const {
+    return VerifyBar->value();
 }
 
 void FrmProgress::Finish() {

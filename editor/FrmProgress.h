@@ -21,6 +21,11 @@ public:
 
     void SetProgressValue(int percent);
     int value() const;
+    // A write's read-back: shows the "Verifying" row with its own bar, from 0.
+    void StartVerifying(const QString &caption);
+    void SetVerifyValue(int percent);
+    bool verifying() const;
+    int verifyValue() const;
     // Ends the modal display; the transfer's end calls it.
     void Finish();
     void setCancelCaption(const QString &caption);
@@ -30,6 +35,8 @@ public:
     QProgressBar *ProgressBar1 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
+    QLabel *VerifyLabel = nullptr;
+    QProgressBar *VerifyBar = nullptr;
     QPushButton *CommandCancel = nullptr;
 
 signals:

@@ -3,6 +3,7 @@
 #include "FrmProgress.h"
 #include "MessageBoxes.h"
 #include "ProgramData.h"
+#include "SafeTextKeys.h"
 #include "TransferEngine.h"
 #include "frmMain.h"
 
@@ -75,6 +76,16 @@ bool GuiTransferUser::progressVisible() const {
 void GuiTransferUser::setProgress(int percent) {
     if (FrmProgress *p = m_window.progressDialog())
         p->SetProgressValue(percent);
+}
+
+void GuiTransferUser::verifyStarted() {
+    if (FrmProgress *p = m_window.progressDialog())
+        p->StartVerifying(m_window.data().language.LoadText(SafeText::Verifying));
+}
+
+void GuiTransferUser::setVerifyProgress(int percent) {
+    if (FrmProgress *p = m_window.progressDialog())
+        p->SetVerifyValue(percent);
 }
 
 void GuiTransferUser::transferEnded(int mode, bool success) {

@@ -15,6 +15,8 @@ public:
     void askPassword(const QString &current) override;
     bool progressVisible() const override;
     void setProgress(int percent) override;
+    void verifyStarted() override;
+    void setVerifyProgress(int percent) override;
     void transferEnded(int mode, bool success) override;
 
 private:

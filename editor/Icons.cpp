@@ -248,6 +248,30 @@ QIcon ForToolbar(Toolbar which) {
             p.drawEllipse(QPointF(12, 7.5), 1.6, 1.6);
             p.drawRoundedRect(QRectF(10.6, 10.5, 2.8, 8), 1, 1);
         });
+    case Toolbar::Undo:
+    case Toolbar::Redo: {
+        const bool redo = which == Toolbar::Redo;
+        return Make([redo](QPainter &p) {
+            // A curved arrow turning back (undo) or on (redo).
+            if (redo) {
+                p.translate(24, 0);
+                p.scale(-1, 1);
+            }
+            p.setPen(QPen(Blue, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            QPainterPath path;
+            path.moveTo(7, 9);
+            path.lineTo(14, 9);
+            path.cubicTo(22, 9, 22, 20, 14, 20);
+            path.lineTo(9, 20);
+            p.drawPath(path);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Blue);
+            QPolygonF head;
+            head << QPointF(2.5, 9) << QPointF(8.5, 4) << QPointF(8.5, 14);
+            p.drawPolygon(head);
+        });
+    }
     }
     return QIcon();
 }

@@ -16,7 +16,9 @@ enum class Toolbar {
     Paste,
     Delete,
     Options,
-    About
+    About,
+    Undo,
+    Redo
 };
 QIcon ForToolbar(Toolbar which);
 // The button that opens the entries a menu bar or toolbar has no room for.

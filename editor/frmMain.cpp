@@ -1,12 +1,17 @@
 #include "frmMain.h"
 
+#include "ChannelCommands.h"
 #include "ChannelCsv.h"
 #include "ChannelCsvImport.h"
+#include "Backups.h"
 #include "ChannelGrid.h"
 #include "ChannelTableEditor.h"
+#include "EditHistory.h"
+#include "EditTexts.h"
 #include "FormTexts.h"
 #include "FrmComSet.h"
 #include "FrmCsvImport.h"
+#include "FrmCompare.h"
 #include "FrmFleet.h"
 #include "FrmLanguage.h"
 #include "FrmModel.h"
@@ -20,7 +25,10 @@
 #include "MessageBoxes.h"
 #include "Messages.h"
 #include "ProgramData.h"
+#include "ReportCommands.h"
+#include "ReportTexts.h"
 #include "QtSerialBinding.h"
+#include "SafeTextKeys.h"
 #include "ShellTextKeys.h"
 #include "TextHelpers.h"
 #include "TransferEngine.h"
@@ -45,9 +53,12 @@
 #include <QStyle>
 #include <QThreadPool>
 #include <QToolBar>
+#include <QUndoStack>
 #include <QUrl>
+#include <cstdio>
 
 namespace {
+constexpr int TextFileCaption = 2012;
 constexpr int MinimumWidthTwips = 3000;
 const char *const SettingsApplication = "Talvora";
 const char *const SettingsGroup = "Settings";
@@ -67,8 +78,10 @@ void LetIdleWorkersGo() {
 } // namespace
 
 frmMain::frmMain(ProgramData &data, QWidget *parent)
-    : QMainWindow(parent), m_data(data), m_user(std::make_unique<GuiTransferUser>(*this)) {
+    : QMainWindow(parent), m_data(data), m_user(std::make_unique<GuiTransferUser>(*this)),
+      m_safety(SafetySettings::Load()) {
     setObjectName(QStringLiteral("frmMain"));
+    m_data.verifyWrites = m_safety.verifyWrites;
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     auto binding = std::make_unique<QtSerialBinding>();
@@ -76,6 +89,9 @@ frmMain::frmMain(ProgramData &data, QWidget *parent)
     binding->setListener(m_engine.get());
     m_port = std::move(binding);
 
+    m_history = new EditHistory(m_data.editor(), m_data.language, this);
+
+    m_report = new ReportCommands(m_data, this);
     ApplyFormFont(this, m_data.language);
     buildMenus();
     buildToolBar();
@@ -94,12 +110,20 @@ frmMain::frmMain(ProgramData &data, QWidget *parent)
     connect(MSFlexGrid1, &ChannelGrid::channelEditEnabledChanged, this,
             &frmMain::EnableChannelEdit);
     connect(MSFlexGrid1, &ChannelGrid::dataEdited, this,
-            [this] { setWindowTitle(ChannelGrid::MainWindowTitle(m_data)); });
+            [this] { setWindowTitle(MainWindowTitle(m_data)); });
+    // Undo, redo and the settings dialogs change the data past the grid.
+    connect(&m_data.editor(), &ChannelTableEditor::dataEdited, this,
+            [this] { setWindowTitle(MainWindowTitle(m_data)); });
+    connect(MSFlexGrid1, &ChannelGrid::statusMessage, this,
+            [this](const QString &text) { statusBar()->showMessage(text, 5000); });
+    m_commands = new ChannelCommands(m_data, *MSFlexGrid1, this);
+    m_commands->connectActions(*this);
+    connect(MSFlexGrid1, &ChannelGrid::bulkEditRequested, m_commands, &ChannelCommands::BulkEdit);
     EnableChannelEdit(MSFlexGrid1->channelEditEnabled());
 
     RestorePlacement();
     // The grid has shown the channel table since it was made.
-    setWindowTitle(ChannelGrid::MainWindowTitle(m_data));
+    setWindowTitle(MainWindowTitle(m_data));
     MSFlexGrid1->setFocus();
 }
 
@@ -154,11 +178,29 @@ void frmMain::buildMenus() {
     connect(save, &QAction::triggered, this, [this] { mnuFileSave_Click(); });
     auto *saveAs = addEntry(file, "mnuFileSaveAs", 1004, nullptr);
     connect(saveAs, &QAction::triggered, this, [this] { mnuFileSaveAs_Click(); });
+    addEntry(file, "MnuFileCompare", SafeText::CompareWithFile, &frmMain::MnuFileCompare_Click);
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileBarCsv"));
     addEntry(file, "mnuFileImportCsv", ImportCsvKey, &frmMain::mnuFileImportCsv_Click);
     addEntry(file, "mnuFileExportCsv", ExportCsvKey, &frmMain::mnuFileExportCsv_Click);
     hidden(file->addSeparator())->setObjectName(QStringLiteral("mnuFileBar0"));
     hidden(addEntry(file, "mnuFilePrint", 1005, &frmMain::mnuFilePrint_Click));
+    file->addSeparator()->setObjectName(QStringLiteral("mnuFileBarReport"));
+    // A pending cell edit is committed first, so that paper shows what the grid shows.
+    const auto report = [this](auto command) {
+        return [this, command] {
+            if (MSFlexGrid1->SaveOldGridData())
+                (m_report->*command)();
+        };
+    };
+    connect(addEntry(file, "mnuFilePrintPreview", ReportTexts::MenuPrintPreview, nullptr),
+            &QAction::triggered, this, report(&ReportCommands::PrintPreview));
+    connect(addEntry(file, "mnuFilePrintReport", ReportTexts::MenuPrint, nullptr,
+                     QKeySequence(Qt::CTRL | Qt::Key_P)),
+            &QAction::triggered, this, report(&ReportCommands::Print));
+    connect(addEntry(file, "mnuFileExportPdf", ReportTexts::MenuExportPdf, nullptr),
+            &QAction::triggered, this, report(&ReportCommands::ExportPdf));
+    connect(addEntry(file, "mnuFileExportHtml", ReportTexts::MenuExportHtml, nullptr),
+            &QAction::triggered, this, report(&ReportCommands::ExportHtml));
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar1"));
     addEntry(file, "mnuFileExit", 1006, &frmMain::mnuFileExit_Click);
 
@@ -172,6 +214,7 @@ void frmMain::buildMenus() {
         addEntry(chEdit, "MnuCHPaste", 1073, nullptr, QKeySequence(Qt::CTRL | Qt::Key_V)),
         addEntry(chEdit, "MnuCHDelete", 1074, nullptr, QKeySequence(Qt::Key_Delete)),
     };
+    buildEditEntries(chEdit);
 
     QMenu *edit = topMenu("mnuEdit", 1010);
     hidden(addEntry(edit, "mnuEditCH", 1011, nullptr));
@@ -190,12 +233,33 @@ void frmMain::buildMenus() {
     addEntry(set, "MnuSetCom", 1031, &frmMain::MnuSetCom_Click);
     addEntry(set, "MnuSetLanguage", 1032, &frmMain::MnuSetLanguage_Click);
     addEntry(set, "MnuSetInit", 1033, &frmMain::MnuSetInit_Click);
+    set->addSeparator();
+    struct Switch {
+        const char *name;
+        int key;
+        bool SafetySettings::*member;
+    };
+    for (const Switch &sw :
+         {Switch{"MnuSetBackupReads", SafeText::BackupReads, &SafetySettings::backupReads},
+          Switch{"MnuSetBackupWrites", SafeText::BackupWrites, &SafetySettings::backupWrites},
+          Switch{"MnuSetVerifyWrites", SafeText::VerifyWrites, &SafetySettings::verifyWrites}}) {
+        QAction *a = addEntry(set, sw.name, sw.key, nullptr);
+        a->setCheckable(true);
+        a->setChecked(m_safety.*sw.member);
+        const auto member = sw.member;
+        connect(a, &QAction::toggled, this, [this, member](bool on) {
+            SafetySettings s = m_safety;
+            s.*member = on;
+            setSafety(s);
+        });
+    }
 
     QMenu *pro = topMenu("mnuPro", 1040);
     addEntry(pro, "mnuProRead", 1041, &frmMain::mnuProRead_Click);
     addEntry(pro, "MnuProWrite", 1042, &frmMain::MnuProWrite_Click);
     addEntry(pro, "MnuProWriteFleet", FleetText::MenuEntry, &frmMain::MnuProWriteFleet_Click);
     addEntry(pro, "MnuProPassWord", 1043, &frmMain::MnuProPassWord_Click);
+    addEntry(pro, "MnuProCompare", SafeText::CompareWithRadio, &frmMain::MnuProCompare_Click);
 
     QMenu *view = topMenu("MnuView", 1020);
     QAction *toolBarToggle = addEntry(view, "MnuViewToolBar", 1026, nullptr);
@@ -217,6 +281,7 @@ void frmMain::buildMenus() {
     QMenu *help = topMenu("MnuHelp", 1050);
     // There are no help files to show; the entry stays hidden as it always has.
     hidden(addEntry(help, "MnuHelpContent", 1051, &frmMain::MnuHelpContent_Click));
+    addEntry(help, "MnuHelpBackups", SafeText::ShowBackupsFolder, &frmMain::MnuHelpBackups_Click);
     addEntry(help, "MnuHelpAbout", 1052, &frmMain::MnuHelpAbout_Click);
     addEntry(help, "MnuHelpAutoTest", 1053, &frmMain::MnuHelpAutoTest_Click)
         ->setVisible(m_data.testMode);
@@ -273,6 +338,28 @@ void frmMain::buildToolBar() {
     }
     const int side = Twips::ToPixels(360, this);
     tbToolBar->setIconSize(QSize(side, side));
+
+    tbEditBar = addToolBar(QString());
+    tbEditBar->setObjectName(QStringLiteral("tbEditBar"));
+    tbEditBar->setMovable(false);
+    tbEditBar->setFloatable(false);
+    tbEditBar->toggleViewAction()->setVisible(false);
+    tbEditBar->setIconSize(QSize(side, side));
+    for (auto [key, icon, entry] : {std::tuple{"CHUndo", Icons::Toolbar::Undo, "MnuCHUndo"},
+                                    std::tuple{"CHRedo", Icons::Toolbar::Redo, "MnuCHRedo"}}) {
+        auto *a = new QAction(Icons::ForToolbar(icon), QString(), tbEditBar);
+        a->setObjectName(QString::fromLatin1(key));
+        QAction *menuEntry = action(QString::fromLatin1(entry));
+        connect(a, &QAction::triggered, menuEntry, [menuEntry] { menuEntry->trigger(); });
+        // The button follows its entry: enabled state and the step it names.
+        auto follow = [a, menuEntry] {
+            a->setEnabled(menuEntry->isEnabled());
+            a->setToolTip(menuEntry->text());
+        };
+        connect(menuEntry, &QAction::changed, a, follow);
+        follow();
+        tbEditBar->addAction(a);
+    }
     m_channelActions << action(QStringLiteral("CHCut")) << action(QStringLiteral("CHCopy"))
                      << action(QStringLiteral("CHPaste")) << action(QStringLiteral("CHDelete"));
 }
@@ -293,13 +380,87 @@ void frmMain::buildStatusBar() {
     m_clock.start();
 }
 
+void frmMain::buildEditEntries(QMenu *menu) {
+    menu->addSeparator();
+    auto plain = [&](const char *name, void (frmMain::*slot)(), const QList<QKeySequence> &keys) {
+        // Undo and Redo carry the step they act on, so the language pass leaves them alone.
+        auto *a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcuts(keys);
+        connect(a, &QAction::triggered, this, slot);
+        menu->addAction(a);
+        return a;
+    };
+    QAction *undo =
+        plain("MnuCHUndo", &frmMain::MnuCHUndo_Click, {QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    QAction *redo =
+        plain("MnuCHRedo", &frmMain::MnuCHRedo_Click,
+              {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    QUndoStack *stack = m_history->stack();
+    undo->setEnabled(stack->canUndo());
+    redo->setEnabled(stack->canRedo());
+    connect(stack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(stack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    connect(stack, &QUndoStack::undoTextChanged, this, &frmMain::updateUndoTexts);
+    connect(stack, &QUndoStack::redoTextChanged, this, &frmMain::updateUndoTexts);
+
+    menu->addSeparator();
+    addEntry(menu, "MnuCHInsert", EditText::MenuInsert, nullptr, QKeySequence(Qt::Key_Insert));
+    addEntry(menu, "MnuCHDeleteGap", EditText::MenuDeleteCloseGap, nullptr,
+             QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    addEntry(menu, "MnuCHMoveUp", EditText::MenuMoveUp, nullptr,
+             QKeySequence(Qt::CTRL | Qt::Key_Up));
+    addEntry(menu, "MnuCHMoveDown", EditText::MenuMoveDown, nullptr,
+             QKeySequence(Qt::CTRL | Qt::Key_Down));
+    menu->addSeparator();
+    addEntry(menu, "MnuCHBulkEdit", EditText::MenuBulkEdit, nullptr);
+    addEntry(menu, "MnuCHSort", EditText::MenuSort, nullptr);
+    menu->addSeparator();
+    addEntry(menu, "MnuCHFind", EditText::MenuFind, nullptr, QKeySequence(Qt::CTRL | Qt::Key_F));
+    addEntry(menu, "MnuCHFindNext", EditText::MenuFindNext, nullptr, QKeySequence(Qt::Key_F3));
+    addEntry(menu, "MnuCHFindPrevious", EditText::MenuFindPrevious, nullptr,
+             QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    updateUndoTexts();
+}
+
+void frmMain::updateUndoTexts() {
+    const QUndoStack *stack = m_history->stack();
+    auto label = [this](int key, const QString &step) {
+        const QString verb = m_data.language.LoadText(key);
+        return step.isEmpty() ? verb : verb + QLatin1Char(' ') + step;
+    };
+    if (QAction *undo = action(QStringLiteral("MnuCHUndo")))
+        undo->setText(label(EditText::Undo, stack->undoText()));
+    if (QAction *redo = action(QStringLiteral("MnuCHRedo")))
+        redo->setText(label(EditText::Redo, stack->redoText()));
+}
+
+void frmMain::MnuCHUndo_Click() {
+    if (!MSFlexGrid1->SaveOldGridData())
+        return;
+    showChanged(m_history->Undo());
+}
+
+void frmMain::MnuCHRedo_Click() {
+    if (!MSFlexGrid1->SaveOldGridData())
+        return;
+    showChanged(m_history->Redo());
+}
+
+void frmMain::showChanged(const DataChange *change) {
+    // The rows a step put back are selected and scrolled into view.
+    if (change && change->firstIndex() >= 0)
+        MSFlexGrid1->selectChannels(change->firstIndex(), change->lastIndex());
+}
+
 // The port transfers use and the band the data are for; nothing while no port is set.
 void frmMain::updateStatusText() {
-    const QString text = m_data.portName.isEmpty()
-                             ? QString()
-                             : m_data.language.LoadText(ShellTextKeys::StatusPort) +
-                                   QLatin1Char(' ') + m_data.portName + QStringLiteral("    ") +
-                                   m_data.bandText;
+    QString text = m_data.portName.isEmpty()
+                       ? QString()
+                       : m_data.language.LoadText(ShellTextKeys::StatusPort) + QLatin1Char(' ') +
+                             m_data.portName + QStringLiteral("    ") + m_data.bandText;
+    if (!m_backupNotice.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("    ")) + m_backupNotice;
     if (m_statusText->text() != text)
         m_statusText->setText(text);
 }
@@ -369,6 +530,7 @@ void frmMain::MnuViewToolBar_Click() {
     QAction *a = action(QStringLiteral("MnuViewToolBar"));
     a->setChecked(!a->isChecked());
     tbToolBar->setVisible(a->isChecked());
+    tbEditBar->setVisible(a->isChecked());
     SizeControls();
 }
 
@@ -461,7 +623,9 @@ void frmMain::Form_ReLoad() {
     QWidget *focus = focusWidget();
     const bool inGrid = focus && (focus == MSFlexGrid1 || MSFlexGrid1->isAncestorOf(focus));
     ApplyFormTexts(this, m_data.language);
-    setWindowTitle(ChannelGrid::MainWindowTitle(m_data));
+    m_history->Retranslate();
+    updateUndoTexts();
+    setWindowTitle(MainWindowTitle(m_data));
     MSFlexGrid1->ReloadTexts();
     updateStatusText();
     if (inGrid && !MSFlexGrid1->hasFocus())
@@ -471,7 +635,7 @@ void frmMain::Form_ReLoad() {
 }
 
 void frmMain::ShowListByData() {
-    setWindowTitle(ChannelGrid::MainWindowTitle(m_data));
+    setWindowTitle(MainWindowTitle(m_data));
     MSFlexGrid1->ShowListByData();
     updateStatusText();
 }
@@ -565,7 +729,12 @@ void frmMain::New(bool initialiseEntry) {
         message(Msg::NewConfirm.text(m_data.language.index()), QMessageBox::Warning,
                 QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
-    m_data.ResetToNew();
+    {
+        const ChannelTableEditor::Step step(m_data.editor(), initialiseEntry
+                                                                 ? DataChange::Kind::Initialise
+                                                                 : DataChange::Kind::New);
+        m_data.ResetToNew();
+    }
     ShowListByData();
 }
 
@@ -621,7 +790,7 @@ bool frmMain::OpenDataFile(const QString &path) {
 bool frmMain::WriteDataFile(const QString &path) {
     QString problem;
     if (m_data.SaveFile(path, &problem)) {
-        setWindowTitle(ChannelGrid::MainWindowTitle(m_data));
+        setWindowTitle(MainWindowTitle(m_data));
         return true;
     }
     // The snapshot stays as it was, so the data still count as modified.
@@ -683,6 +852,8 @@ bool frmMain::ImportCsvFile(const QString &path) {
         return false;
     const ChannelCsvImport::Plan &plan = dlg.plan();
     ChannelTableEditor &editor = MSFlexGrid1->tableEditor();
+    // The whole import is one change, one undo step.
+    const ChannelTableEditor::Step step(editor, DataChange::Kind::Import);
     for (std::size_t i = 0; i < plan.changes.size(); ++i) {
         const ChannelCsvImport::Change &c = plan.changes[i];
         // The settings' channel references follow once every channel is in place.
@@ -743,6 +914,12 @@ void frmMain::closeEvent(QCloseEvent *event) {
     event->accept();
 }
 
+QString frmMain::MainWindowTitle(const ProgramData &data) {
+    return QStringLiteral("Talvora[%1:%2][%3:%4]")
+        .arg(ModelDisplayName(data.header.Model.raw()), data.bandText,
+             data.language.LoadText(TextFileCaption), data.fileName);
+}
+
 // --- Dialogs -----------------------------------------------------------------------------
 
 void frmMain::MnuModelInfo_Click() {
@@ -758,13 +935,13 @@ void frmMain::MnuModelInfo_Click() {
 void frmMain::MnuViewSetMode_Click() {
     FrmOption dlg(m_data, this);
     dlg.exec();
-    setWindowTitle(ChannelGrid::MainWindowTitle(m_data));
+    setWindowTitle(MainWindowTitle(m_data));
 }
 
 void frmMain::MnuViewScan_Click() {
     FrmScan dlg(m_data, this);
     dlg.exec();
-    setWindowTitle(ChannelGrid::MainWindowTitle(m_data));
+    setWindowTitle(MainWindowTitle(m_data));
 }
 
 void frmMain::MnuSetCom_Click() {
@@ -873,6 +1050,8 @@ void frmMain::MnuProWrite_Click() {
     }
     if (!m_engine->EncodeForWrite())
         return;
+    if (m_safety.backupWrites)
+        keepBackup(static_cast<int>(Backups::Kind::Write));
     RunProgress(2);
 }
 
@@ -894,8 +1073,105 @@ void frmMain::transferEnded(int mode, bool success) {
         question->done(QMessageBox::No);
     if (m_progress)
         m_progress->Finish();
-    if (!success)
+    m_lastTransferSucceeded = success;
+    if (!success || m_comparing)
         return;
-    if (mode == TransferUser::ReadMode)
+    if (mode == TransferUser::ReadMode) {
         ShowListByData();
+        if (m_safety.backupReads)
+            keepBackup(static_cast<int>(Backups::Kind::Read));
+    }
+}
+
+// --- Backups and compare ------------------------------------------------------------------
+
+// A backup that cannot be written never stops the transfer: the status bar says so.
+void frmMain::keepBackup(int kind) {
+    keepBackup(kind, m_data.header, m_data.channels, m_data.bandCode);
+}
+
+void frmMain::keepBackup(int kind, const FileHeader &header, const ChannelTable &channels,
+                         int band) {
+    const auto r = Backups().Keep(static_cast<Backups::Kind>(kind), header, channels, band);
+    // The notice stays until a backup succeeds again.
+    m_backupNotice.clear();
+    if (!r.ok) {
+        m_backupNotice = m_data.language.LoadText(SafeText::BackupFailed).arg(r.error);
+        std::fprintf(stderr, "Talvora: %s\n", qPrintable(m_backupNotice));
+    }
+    updateStatusText();
+}
+
+QString frmMain::statusText() const {
+    return m_statusText->text();
+}
+
+void frmMain::setSafety(const SafetySettings &settings) {
+    m_safety = settings;
+    m_safety.Save();
+    m_data.verifyWrites = settings.verifyWrites;
+    const std::pair<const char *, bool> states[] = {{"MnuSetBackupReads", settings.backupReads},
+                                                    {"MnuSetBackupWrites", settings.backupWrites},
+                                                    {"MnuSetVerifyWrites", settings.verifyWrites}};
+    for (const auto &[name, on] : states)
+        if (QAction *a = action(QString::fromLatin1(name)))
+            a->setChecked(on);
+}
+
+// Reads the whole radio as a read does, but leaves the current data alone: the image holds
+// what was read, and the dialog sets it beside the current data.
+void frmMain::MnuProCompare_Click() {
+    if (m_engine->isActive() || !MSFlexGrid1->SaveOldGridData())
+        return;
+    if (!m_engine->PrepareRead(false))
+        return;
+    m_comparing = true;
+    m_lastTransferSucceeded = false;
+    RunProgress(1);
+    m_comparing = false;
+    if (!m_lastTransferSucceeded)
+        return;
+    const Compare::Side radio =
+        Compare::SideOfImage(m_data.image, m_engine->radioIdentity().bandCode);
+    if (m_safety.backupReads) {
+        FileHeader header = m_data.header;
+        header.Option = radio.option;
+        keepBackup(static_cast<int>(Backups::Kind::Read), header, radio.channels, radio.band);
+    }
+    FrmCompare dlg(m_data.language, Compare::SideOf(m_data), radio,
+                   m_data.language.LoadText(SafeText::RadioSide), this);
+    dlg.exec();
+}
+
+void frmMain::MnuHelpBackups_Click() {
+    const QString folder = Backups::DefaultFolder();
+    QDir().mkpath(folder);
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void frmMain::MnuFileCompare_Click() {
+    if (m_engine->isActive() || !MSFlexGrid1->SaveOldGridData())
+        return;
+    const QString path = ChooseDataFile(FileDialogMode::Open, QString());
+    if (path.isEmpty())
+        return;
+    CompareWithFile(path);
+}
+
+bool frmMain::CompareWithFile(const QString &path) {
+    const auto r = DataFile::ReadFile(path);
+    if (r.error != DataFile::Error::None) {
+        const int lang = m_data.language.index();
+        QString text = Msg::FileError.text(lang);
+        if (r.error == DataFile::Error::ModelError)
+            text = QString::fromLatin1(Msg::FileModelError);
+        else if (r.error == DataFile::Error::VersionError)
+            text = QString::fromLatin1(Msg::FileVersionError);
+        message(text, QMessageBox::Warning, QMessageBox::Ok);
+        return false;
+    }
+    FrmCompare dlg(m_data.language, Compare::SideOf(m_data),
+                   Compare::SideOf(r.contents.header, r.contents.channels), FileNameOf(path), this);
+    dlg.exec();
+    return true;
 }

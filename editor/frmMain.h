@@ -1,6 +1,9 @@
 #pragma once
 
+#include "FileHeader.h"
+#include "FreData.h"
 #include "FrmProgress.h"
+#include "SafetySettings.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -8,11 +11,15 @@
 #include <functional>
 #include <memory>
 
+class ChannelCommands;
 class ChannelGrid;
+class DataChange;
+class EditHistory;
 
 class GuiTransferUser;
 class PortInterface;
 class ProgramData;
+class ReportCommands;
 class QAction;
 class QLabel;
 class QMenu;
@@ -28,12 +35,21 @@ public:
     explicit frmMain(ProgramData &data, QWidget *parent = nullptr);
     ~frmMain() override;
 
+    // "Talvora[<radio type>:<band text>][<file caption>:<file name>]".
+    static QString MainWindowTitle(const ProgramData &data);
+
     ProgramData &data() const { return m_data; }
     ChannelGrid *grid() const { return MSFlexGrid1; }
     TransferEngine &engine() const { return *m_engine; }
     QToolBar *toolBar() const { return tbToolBar; }
+    // Undo and Redo beside the main toolbar.
+    QToolBar *editBar() const { return tbEditBar; }
+    EditHistory &history() const { return *m_history; }
+    ChannelCommands &commands() const { return *m_commands; }
     // A menu entry or toolbar button by its name ("mnuFileNew", "TCommRead", ...).
     QAction *action(const QString &name) const;
+    // The print and export commands of the File menu.
+    ReportCommands *reportCommands() const { return m_report; }
     // The progress dialog while a read or a write runs.
     FrmProgress *progressDialog() const { return m_progress; }
 
@@ -71,6 +87,21 @@ public:
     void MnuHelpContent_Click();
     void MnuHelpAbout_Click();
     void MnuHelpAutoTest_Click();
+    // Both commit an open cell editor first.
+    void MnuCHUndo_Click();
+    void MnuCHRedo_Click();
+    void MnuFileCompare_Click();
+    void MnuHelpBackups_Click();
+    void MnuProCompare_Click();
+    // Compares the current data with a data file in the compare dialog; false (with the file
+    // message shown) when the file cannot be read.
+    bool CompareWithFile(const QString &path);
+
+    // The switches of the Settings menu for backups and verified writes.
+    const SafetySettings &safety() const { return m_safety; }
+    void setSafety(const SafetySettings &settings);
+    // The status bar's text (where a failed backup is reported).
+    QString statusText() const;
 
     // Re-dresses the window in the current language and redisplays the channel list.
     void Form_ReLoad();
@@ -115,6 +146,9 @@ private:
     QAction *addEntry(QMenu *menu, const char *name, int key, void (frmMain::*slot)(),
                       const QKeySequence &shortcut = {});
     void updateClock();
+    void buildEditEntries(QMenu *menu);
+    void updateUndoTexts();
+    void showChanged(const DataChange *change);
     void updateStatusText();
     // Once, when the window first shows: the language file the program folder lacked.
     void showMissingLanguageFile();
@@ -128,15 +162,21 @@ private:
     // Cancel in the progress dialog: a write asks first.
     void StopTransfer(int mode);
     void transferEnded(int mode, bool success);
+    void keepBackup(int kind);
+    void keepBackup(int kind, const FileHeader &header, const ChannelTable &channels, int band);
 
     ProgramData &m_data;
     ChannelGrid *MSFlexGrid1 = nullptr;
     QToolBar *tbToolBar = nullptr;
+    QToolBar *tbEditBar = nullptr;
+    EditHistory *m_history = nullptr;
+    ChannelCommands *m_commands = nullptr;
     QLabel *m_statusText = nullptr;
     QLabel *m_statusDate = nullptr;
     QLabel *m_statusTime = nullptr;
     QTimer m_clock;
     QList<QAction *> m_channelActions;
+    ReportCommands *m_report = nullptr;
     FileChooser m_chooseFile;
     QString m_lastDir;
 
@@ -145,6 +185,10 @@ private:
     std::unique_ptr<TransferEngine> m_engine;
     std::unique_ptr<PortInterface> m_port;
     QPointer<FrmProgress> m_progress;
+    SafetySettings m_safety;
+    QString m_backupNotice;   // a backup that could not be written, for the status bar
+    bool m_comparing = false; // the running read is for Compare with radio
+    bool m_lastTransferSucceeded = false;
     bool m_closing = false;
     bool m_iconGiven = false;
     bool m_fitFrame = false;

@@ -1,6 +1,7 @@
 #include "ProgramData.h"
 
 #include "ChannelCodec.h"
+#include "ChannelTableEditor.h"
 #include "FileMessages.h"
 #include "SettingsCodec.h"
 #include "TextHelpers.h"
@@ -12,6 +13,15 @@ ProgramData::ProgramData(const QString &programDir) : language(programDir) {
     SetBand(Bands::DefaultCode);
     ResetChannelNumbers(channels);
     ResetChannelNumbers(snapshotChannels);
+}
+
+ProgramData::EditorSlot::EditorSlot(const EditorSlot &) {}
+ProgramData::EditorSlot::~EditorSlot() = default;
+
+ChannelTableEditor &ProgramData::editor() const {
+    if (!m_editor.editor)
+        m_editor.editor = std::make_unique<ChannelTableEditor>(const_cast<ProgramData &>(*this));
+    return *m_editor.editor;
 }
 
 void ProgramData::SetBand(int code) {
@@ -61,15 +71,15 @@ bool ProgramData::IsModified() const {
         if (TrimText(a.ChName.raw()) != TrimText(b.ChName.raw()))
             return true;
         // The DCS high bits are work fields of the encoder and do not count as an edit.
-        const bool same =
-            a.ChNo == b.ChNo && a.Used == b.Used && a.ScanAdd == b.ScanAdd &&
-            SameNumber(a.RxFreq, b.RxFreq) && SameNumber(a.Offset, b.Offset) &&
-            a.Bandwidth == b.Bandwidth &&
-            a.ShiftDir == b.ShiftDir && a.Power == b.Power && a.TxBan == b.TxBan &&
-            a.Reverse == b.Reverse && a.RxDcsInv == b.RxDcsInv && a.TxDcsInv == b.TxDcsInv &&
-            a.SqlCon == b.SqlCon && a.Net == b.Net && a.TxToneType == b.TxToneType &&
-            a.RxToneType == b.RxToneType && a.TxCtcss == b.TxCtcss && a.RxCtcss == b.RxCtcss &&
-            a.TxDcs == b.TxDcs && a.RxDcs == b.RxDcs && a.BusyLock == b.BusyLock;
+        const bool same = a.ChNo == b.ChNo && a.Used == b.Used && a.ScanAdd == b.ScanAdd &&
+                          SameNumber(a.RxFreq, b.RxFreq) && SameNumber(a.Offset, b.Offset) &&
+                          a.Bandwidth == b.Bandwidth && a.ShiftDir == b.ShiftDir &&
+                          a.Power == b.Power && a.TxBan == b.TxBan && a.Reverse == b.Reverse &&
+                          a.RxDcsInv == b.RxDcsInv && a.TxDcsInv == b.TxDcsInv &&
+                          a.SqlCon == b.SqlCon && a.Net == b.Net && a.TxToneType == b.TxToneType &&
+                          a.RxToneType == b.RxToneType && a.TxCtcss == b.TxCtcss &&
+                          a.RxCtcss == b.RxCtcss && a.TxDcs == b.TxDcs && a.RxDcs == b.RxDcs &&
+                          a.BusyLock == b.BusyLock;
         if (!same)
             return true;
     }
@@ -99,13 +109,21 @@ void ProgramData::applyChannelDefaults() {
 
 void ProgramData::SetNewDefaults() {
     untitled = true;
+    readFromRadio = QDateTime();
     fileName = QStringLiteral("new.dat");
-    pasteEnabled = false;
+    editor().ClearPasteEnabled();
     header.Model.setText(QString::fromLatin1(ModelIdentifier));
     header.Band = static_cast<std::int16_t>(bandCode);
     header.Version.setText(QString::fromLatin1(DataVersion));
     SetOptionDefaults(header.Option);
     applyChannelDefaults();
+}
+
+void ProgramData::ResetToNew() {
+    editor().ReplaceData(DataChange::Kind::New, [this] {
+        SetNewDefaults();
+        LoadInitialData();
+    });
 }
 
 void ProgramData::LoadInitialData() {
@@ -149,6 +167,8 @@ DataFile::Error ProgramData::OpenFile(const QString &path, QString *message) {
     RestoreFromSnapshot();
     fileName = path;
     untitled = false;
+    emit editor().fileOpened();
+    readFromRadio = QDateTime();
     return DataFile::Error::None;
 }
 
@@ -163,15 +183,22 @@ bool ProgramData::SaveFile(const QString &path, QString *message) {
     TakeSnapshot();
     fileName = path;
     untitled = false;
+    readFromRadio = QDateTime();
     return true;
 }
 
 void ProgramData::AdoptRadioImage(int radioBandCode) {
+    editor().ReplaceData(DataChange::Kind::Read,
+                         [this, radioBandCode] { adoptRadioImage(radioBandCode); });
+}
+
+void ProgramData::adoptRadioImage(int radioBandCode) {
     SetBand(radioBandCode);
     DecodeChannels(image, channels);
     DecodeSettings(image, header.Option);
     dealer = DecodeDealerBlock(image);
     fileName = QStringLiteral("new.dat");
     untitled = true;
+    readFromRadio = QDateTime::currentDateTime();
     TakeSnapshot();
 }

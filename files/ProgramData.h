@@ -9,16 +9,28 @@
 #include "MemoryImage.h"
 #include "TransferPlan.h"
 
+#include <QDateTime>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
+
+class ChannelTableEditor;
 
 // Everything the programming application keeps for its whole run, in one explicit object:
 // the current data and their snapshot, band, file name, the memory image and transfer
 // plan, the language, the configured port and the entered password.
+//
+// The channel table, the settings and the band are read here and changed through editor()
+// (the file and transfer operations below go through it too), so that every change is
+// reported as a value with its before and after.
 class ProgramData {
 public:
     explicit ProgramData(const QString &programDir = QString());
+
+    // A copy (a batch write's own data, for one) gets an editor of its own, with an empty
+    // clipboard, when it first asks for one.
+    ChannelTableEditor &editor() const;
 
     QString programDir() const { return language.programDir(); }
 
@@ -35,7 +47,9 @@ public:
 
     QString fileName = QStringLiteral("new.dat");
     bool untitled = true;
-    bool pasteEnabled = false;
+    // When the data came from a radio and have not been saved or replaced since; invalid
+    // otherwise. Reports name it instead of "new.dat".
+    QDateTime readFromRadio;
 
     DealerInfo dealer;
     MemoryImage image;
@@ -44,10 +58,16 @@ public:
     QString enteredPassword;
     QString portName; // "COM3", "ttyUSB0" or a device path; empty for none
     bool testMode = false;
+    // Whether a write reads the radio back and compares before it counts as a success. The
+    // programs set it from the user's setting (on unless switched off); bare engines that
+    // test or measure the write itself leave it off.
+    bool verifyWrites = false;
     // The language file the program folder lacked at start (its path); empty when present.
     QString missingLanguageFile;
     // The production export's item check boxes, kept for the run: only channels at start.
-    std::array<std::int16_t, 12> exportItems{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    using ExportItems = std::array<std::int16_t, 12>;
+    const ExportItems &exportItems() const { return m_exportItems; }
+    void SetExportItems(const ExportItems &items) { m_exportItems = items; }
 
     OptionData &option() { return header.Option; }
     const OptionData &option() const { return header.Option; }
@@ -63,10 +83,8 @@ public:
     // New's defaults and the initial data of the current band (New without its dialogs).
     void SetNewDefaults();
     void LoadInitialData();
-    void ResetToNew() {
-        SetNewDefaults();
-        LoadInitialData();
-    }
+    // Reported through the editor as one change.
+    void ResetToNew();
 
     // Validates the whole file first: on any error nothing of the current data changes.
     // `message` receives the whole message for a refused file (FileMessages::OpenFailure).
@@ -77,10 +95,23 @@ public:
     bool SaveFile(const QString &path, QString *message = nullptr);
 
     // After a completed read: adopt the radio's band, decode image into records, and count
-    // the result as a fresh, unmodified, untitled "new.dat".
+    // the result as a fresh, unmodified, untitled "new.dat". Reported through the editor as
+    // one change.
     void AdoptRadioImage(int radioBandCode);
 
 private:
     FileHeader currentHeaderForFile() const;
+    void adoptRadioImage(int radioBandCode);
+
+    class EditorSlot {
+    public:
+        EditorSlot() = default;
+        EditorSlot(const EditorSlot &);
+        EditorSlot &operator=(const EditorSlot &) { return *this; }
+        ~EditorSlot();
+        std::unique_ptr<ChannelTableEditor> editor;
+    };
+    mutable EditorSlot m_editor;
+    ExportItems m_exportItems{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     void applyChannelDefaults();
 };

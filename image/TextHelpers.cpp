@@ -23,6 +23,11 @@ QString TrimText(const QString &text) {
     return nul >= 0 ? t.left(nul) : t;
 }
 
+QString CutAtNul(const QString &text) {
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    return nul < 0 ? text : text.left(nul);
+}
+
 QByteArray TrimmedBytes(const QByteArray &bytes) {
     qsizetype end = bytes.size();
     while (end > 0 && bytes.at(end - 1) == ' ')

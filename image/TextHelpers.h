@@ -13,6 +13,8 @@ constexpr int DefaultDcsCode = 19;      // D023
 // Remove trailing blanks, then cut before the first NUL (a blank right before the NUL stays).
 QString TrimText(const QString &text);
 QByteArray TrimmedBytes(const QByteArray &bytes);
+// The text before its first NUL (all of it when there is none).
+QString CutAtNul(const QString &text);
 
 QString ByteHex(std::uint8_t b);
 QString FileNameOf(const QString &path);

@@ -4,6 +4,14 @@
 #include <QString>
 
 // The current language and the display texts of its language file.
+// Keys of texts every form uses, in section OTHER of the language files.
+namespace CommonText {
+inline constexpr int FontName = 20;
+inline constexpr int FontSize = 21;
+inline constexpr int Ok = 101;
+inline constexpr int Cancel = 102;
+} // namespace CommonText
+
 class Language {
 public:
     enum Index : int { English = 1, Chinese = 2 };

@@ -18,7 +18,8 @@ FleetStation::FleetStation(FleetRunner &runner, int index, const QString &portNa
     : m_runner(runner), m_index(index), m_portName(portName),
       m_data(std::make_unique<ProgramData>(source)) {
     m_data->portName = portName;
-    m_port = factory(*this);
+    m_port = factory();
+    m_port->setListener(this);
     m_probe = std::make_unique<RadioProbe>(*m_port,
                                            [this](RadioProbe::Result result) { onProbe(result); });
     m_probeTimer.setSingleShot(true);

@@ -33,7 +33,7 @@ public:
         Finished,  // the write is over and no further radio is awaited
         Stopped    // stopped before its next radio
     };
-    using PortFactory = std::function<std::unique_ptr<PortInterface>(PortListener &)>;
+    using PortFactory = std::function<std::unique_ptr<PortInterface>()>;
 
     FleetStation(FleetRunner &runner, int index, const QString &portName, const ProgramData &source,
                  const PortFactory &factory);

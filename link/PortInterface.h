@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+class PortListener;
+
 // What a protocol engine asks of the serial line and its one-shot reply timer. The Qt
 // binding implements it with QSerialPort and QTimer; unit tests with a scripted fake.
 // Engines never block: bytes and ticks come back through PortListener.
@@ -25,6 +27,9 @@ public:
     virtual void setThreshold(int count) = 0;
     virtual void startTimer(int milliseconds) = 0;
     virtual void stopTimer() = 0;
+    // Where bytes, ticks and failures go: set by the owner once the engine exists (an engine
+    // is made with its port), and cleared before the engine goes.
+    virtual void setListener(PortListener *listener) = 0;
 };
 
 class PortListener {

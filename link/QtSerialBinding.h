@@ -18,7 +18,7 @@ public:
     explicit QtSerialBinding(PortListener *listener, QObject *parent = nullptr);
     ~QtSerialBinding() override;
 
-    void setListener(PortListener *listener) { m_listener = listener; }
+    void setListener(PortListener *listener) override { m_listener = listener; }
 
     void setPortName(const QString &name) override { m_name = name; }
     const QString &portName() const { return m_name; }

@@ -2,11 +2,13 @@
 
 #include "Bands.h"
 #include "ChannelCodec.h"
+#include "Compare.h"
 #include "FileHeader.h"
 #include "Frame.h"
 #include "MemoryImage.h"
 #include "Messages.h"
 #include "ProgramData.h"
+#include "SafeTextKeys.h"
 #include "SettingsCodec.h"
 #include "TextHelpers.h"
 #include "TransferPlan.h"
@@ -18,11 +20,13 @@ namespace {
 constexpr unsigned modeBit(TransferEngine::Mode m) {
     return 1u << static_cast<int>(m);
 }
+// The read-back of a write or a verify runs as a read: its rows carry a bit of their own.
+constexpr unsigned ReadBack = 1u << 8;
 constexpr unsigned AnyMode = modeBit(TransferEngine::Mode::Read) |
                              modeBit(TransferEngine::Mode::Write) |
-                             modeBit(TransferEngine::Mode::DealerRead);
+                             modeBit(TransferEngine::Mode::DealerRead) | ReadBack;
 constexpr unsigned ReadModes =
-    modeBit(TransferEngine::Mode::Read) | modeBit(TransferEngine::Mode::DealerRead);
+    modeBit(TransferEngine::Mode::Read) | modeBit(TransferEngine::Mode::DealerRead) | ReadBack;
 constexpr unsigned WriteMode = modeBit(TransferEngine::Mode::Write);
 
 constexpr int HandshakeEcho = 7;
@@ -58,11 +62,6 @@ QString underneath(const QString &message, const QStringList &details) {
         if (!d.isEmpty())
             out += QLatin1Char('\n') + d;
     return out;
-}
-
-QString cutAtNul(const QString &text) {
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    return nul < 0 ? text : text.left(nul);
 }
 } // namespace
 
@@ -112,7 +111,7 @@ const TransferEngine::TimeoutRow TransferEngine::s_timeoutTable[] = {
 
 void TransferEngine::AdvanceTransfer(Reply reply, const QByteArray &rx) {
     for (const ReplyRow &row : s_replyTable) {
-        if (row.state == m_state && row.reply == reply && (row.modes & modeBit(m_mode))) {
+        if (row.state == m_state && row.reply == reply && (row.modes & activeModeBit())) {
             m_port.stopTimer();
             (this->*row.action)(rx);
             return;
@@ -181,9 +180,13 @@ TransferEngine::Reply TransferEngine::recognise(const QByteArray &rx) const {
 // ---------------------------------------------------------------------------------------
 // Reply actions.
 
+unsigned TransferEngine::activeModeBit() const {
+    return m_verifying ? ReadBack : modeBit(m_mode);
+}
+
 void TransferEngine::onHandshakeAck(const QByteArray &) {
     m_state = State::IdentRequested;
-    if (m_mode != Mode::DealerRead && m_user.progressVisible())
+    if (m_mode != Mode::DealerRead && !m_verifying && m_user.progressVisible())
         m_user.setProgress(0);
     SendIdentRequest();
 }
@@ -221,7 +224,7 @@ bool TransferEngine::answerPassword(const std::optional<QString> &password) {
         return false;
     m_question = Question::None;
     if (password)
-        m_data.enteredPassword = cutAtNul(*password);
+        m_data.enteredPassword = CutAtNul(*password);
     // A port lost while the prompt was open leaves nothing sound to continue on.
     if (!password || !m_port.isOpen() || m_radioPassword != m_data.enteredPassword) {
         if (m_port.isOpen())
@@ -249,11 +252,70 @@ void TransferEngine::onResendRequest(const QByteArray &) {
 }
 
 void TransferEngine::onEndAck(const QByteArray &) {
-    EndTransfer(true);
+    sessionEnded();
 }
 
 void TransferEngine::onEndTimeout() {
+    sessionEnded();
+}
+
+// "END" has gone out and was answered (or met silence). A write to be verified goes on with
+// its read-back; a read-back is compared; everything else has succeeded.
+void TransferEngine::sessionEnded() {
+    // A stop by the user ends here, cancelled, whichever session it interrupted.
+    if (m_stopping) {
+        EndTransfer(true);
+        return;
+    }
+    if (m_verifying) {
+        finishVerify();
+        return;
+    }
+    if (m_mode == Mode::Write && m_data.verifyWrites) {
+        beginVerify();
+        return;
+    }
     EndTransfer(true);
+}
+
+// A session of its own: the radio left programming mode at "END". Fresh budgets, the write's
+// plan, and every unit read into a separate image so that what was sent stays as it was.
+void TransferEngine::beginVerify() {
+    m_verifying = true;
+    m_readBack.clear();
+    m_mismatch.clear();
+    m_pass = 1;
+    m_address = -16;
+    m_verifyPercent = 0;
+    m_resumeAtCurrent = false;
+    ResetRetries();
+    m_user.verifyStarted();
+    RestartHandshake();
+}
+
+void TransferEngine::finishVerify() {
+    if (m_mode == Mode::Verify) {
+        EndTransfer(true);
+        return;
+    }
+    const QList<int> units = Compare::DifferingUnits(m_data.image, m_readBack, m_data.plan);
+    if (units.isEmpty()) {
+        EndTransfer(true);
+        return;
+    }
+    m_mismatch = Compare::DescribeUnits(m_data.image, m_readBack, units, m_data.language);
+    EndTransfer(false);
+}
+
+MemoryImage TransferEngine::heldImage() const {
+    MemoryImage held = m_data.image;
+    for (int u = 0; u < TransferPlan::UnitCount; ++u) {
+        if (m_data.plan.mark(u) == TransferPlan::Main) {
+            const int address = u * MemoryImage::UnitSize;
+            held.setBytes(address, m_readBack.bytes(address, MemoryImage::UnitSize));
+        }
+    }
+    return held;
 }
 
 std::int16_t &TransferEngine::unitBudget() {
@@ -270,7 +332,7 @@ int TransferEngine::unitRetriesLeft(int unit) const {
 }
 
 void TransferEngine::resendUnit() {
-    if (m_mode == Mode::Write)
+    if (m_mode == Mode::Write && !m_verifying)
         SendWriteFrame();
     else
         SendReadRequest();
@@ -309,8 +371,7 @@ bool TransferEngine::answerRetry(bool retry) {
 // Identity.
 
 QString TransferEngine::ModelDisplayName(const QString &modelText) {
-    const QString t = TrimText(modelText);
-    return t == QLatin1String(ModelIdentifier) ? QStringLiteral("Talvora UHF") : t;
+    return ::ModelDisplayName(modelText);
 }
 
 QList<TransferEngine::Notice> TransferEngine::IdentityProblems() const {
@@ -374,6 +435,13 @@ void TransferEngine::reportProgress() {
     if (m_pass != 1 || m_mode == Mode::DealerRead)
         return;
     const int percent = ProgressPercent();
+    if (m_verifying) {
+        if (percent >= m_verifyPercent + 1) {
+            m_verifyPercent = percent;
+            m_user.setVerifyProgress(percent);
+        }
+        return;
+    }
     if (percent < m_lastPercent + 1)
         return;
     m_lastPercent = percent;
@@ -420,7 +488,7 @@ void TransferEngine::beginBlockTransfer() {
         return;
     }
     m_resumeAtCurrent = false;
-    if (m_mode == Mode::Write)
+    if (m_mode == Mode::Write && !m_verifying)
         SendNextWrite();
     else
         SendNextRead();
@@ -443,6 +511,8 @@ bool TransferEngine::PreparePort() {
     m_resumeAtCurrent = false;
     m_failureDetail.clear();
     m_openProblem = PortProblem();
+    m_verifying = false;
+    m_mismatch.clear();
     if (m_port.isOpen())
         m_port.close();
     m_port.setPortName(m_data.portName);
@@ -531,7 +601,7 @@ void TransferEngine::SendEnd() {
 }
 
 void TransferEngine::StoreDataFrame(const QByteArray &rx) {
-    m_data.image.setBytes(m_address, Frame::DataOf(rx, m_echoLength));
+    (m_verifying ? m_readBack : m_data.image).setBytes(m_address, Frame::DataOf(rx, m_echoLength));
 }
 
 // Settles everything first, so that whatever the user side does while it is told (a GUI's
@@ -540,6 +610,8 @@ void TransferEngine::EndTransfer(bool success, const QList<Notice> &notices) {
     if (m_state == State::Idle && m_mode == Mode::None)
         return;
     const Mode ended = m_mode;
+    const bool readBackRan = m_verifying;
+    const bool adopt = m_adopt;
     // A stop by the user ends as cancelled, however the "END" before it fared.
     const bool cancelled = std::exchange(m_stopping, false);
     if (cancelled)
@@ -550,10 +622,12 @@ void TransferEngine::EndTransfer(bool success, const QList<Notice> &notices) {
     m_question = Question::None;
     m_encoded = false;
     m_resumeAtCurrent = false;
+    m_verifying = false;
+    m_adopt = true;
     m_port.stopTimer();
     if (m_port.isOpen())
         m_port.close();
-    if (success && ended == Mode::Read)
+    if (success && ended == Mode::Read && adopt)
         m_data.AdoptRadioImage(m_radio.bandCode);
     else if (success && ended == Mode::DealerRead)
         m_data.dealer = DecodeDealerBlock(m_data.image);
@@ -575,7 +649,10 @@ void TransferEngine::EndTransfer(bool success, const QList<Notice> &notices) {
     int key = 0;
     switch (ended) {
     case Mode::Read:
-        key = success ? TextReadDone : TextReadFailed;
+        key = success ? (adopt ? TextReadDone : 0) : TextReadFailed;
+        break;
+    case Mode::Verify:
+        key = success ? 0 : SafeText::CompareRadioFailed;
         break;
     case Mode::Write:
         key = success ? TextWriteDone : TextWriteFailed;
@@ -586,9 +663,17 @@ void TransferEngine::EndTransfer(bool success, const QList<Notice> &notices) {
     case Mode::None:
         break;
     }
-    if (key != 0)
-        m_user.showMessage(success ? text(key) : underneath(text(key), detail),
-                           TransferUser::Icon::None);
+    if (key == 0)
+        return;
+    QString message = success ? text(key) : underneath(text(key), detail);
+    // A write that was not verified says why: the radio holds something else, or it could
+    // not be read back.
+    if (ended == Mode::Write && !success && !m_mismatch.isEmpty())
+        message += QStringLiteral("\r\n\r\n") + text(SafeText::VerifyMismatch) +
+                   QStringLiteral("\r\n") + m_mismatch.join(QStringLiteral("\r\n"));
+    else if (ended == Mode::Write && !success && readBackRan)
+        message += QStringLiteral("\r\n") + text(SafeText::ReadBackFailed);
+    m_user.showMessage(message, TransferUser::Icon::None);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -608,8 +693,22 @@ bool TransferEngine::prepare(Mode mode) {
     return true;
 }
 
-bool TransferEngine::PrepareRead() {
-    return prepare(Mode::Read);
+bool TransferEngine::PrepareRead(bool adopt) {
+    if (!prepare(Mode::Read))
+        return false;
+    m_adopt = adopt;
+    return true;
+}
+
+bool TransferEngine::PrepareVerify() {
+    return prepare(Mode::Verify);
+}
+
+bool TransferEngine::StartVerify() {
+    if (m_state != State::Idle || m_mode != Mode::Verify || !m_encoded)
+        return false;
+    beginVerify();
+    return isActive();
 }
 
 bool TransferEngine::PrepareWrite() {
@@ -634,7 +733,7 @@ bool TransferEngine::StartWrite() {
 }
 
 bool TransferEngine::EncodeForWrite() {
-    if (m_state != State::Idle || m_mode != Mode::Write)
+    if (m_state != State::Idle || (m_mode != Mode::Write && m_mode != Mode::Verify))
         return false;
     BuildPlanForMode();
     m_data.image.clear();
@@ -693,6 +792,7 @@ void TransferEngine::abandonPrepared() {
     m_state = State::Idle;
     m_mode = Mode::None;
     m_encoded = false;
+    m_adopt = true;
 }
 
 QString TransferEngine::text(int key) const {
@@ -721,7 +821,8 @@ QStringList TransferEngine::noAnswerDetail() const {
         int place = 0;
         for (int u = 0; u <= unit && u < TransferPlan::UnitCount; ++u)
             place += m_data.plan.mark(u) == m_pass;
-        what = text(m_mode == Mode::Write ? TextNoUnitAck : TextNoUnitAnswer);
+        // The read-back of a verified write reads, so its units go unanswered, not unacknowledged.
+        what = text(m_mode == Mode::Write && !m_verifying ? TextNoUnitAck : TextNoUnitAnswer);
         if (!what.isEmpty())
             what = what.arg(QString::number(m_address, 16).toUpper().rightJustified(4, u'0'))
                        .arg(place)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MemoryImage.h"
 #include "PortInterface.h"
 #include "TransferUser.h"
 
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <optional>
 
-class MemoryImage;
 class ProgramData;
 class TransferPlan;
 
@@ -24,6 +24,13 @@ class TransferPlan;
 //   read:        PrepareRead(), confirm, StartRead()                 (or Cancel())
 //   write:       PrepareWrite(), confirm, EncodeForWrite(), StartWrite() (or Cancel())
 //   dealer read: StartDealerRead()
+//   verify:      PrepareVerify(), EncodeForWrite(), StartVerify()
+//   compare:     PrepareRead(false), StartRead() (a read that leaves the data alone)
+//
+// With ProgramData::verifyWrites a write does not end at its "END": the same machine runs a
+// second session (handshake, identification, password, then a read of exactly the units
+// sent) and the write succeeds only when every unit reads back as it was sent. A verify
+// transfer is that second session alone.
 // A started transfer always ends through TransferUser::transferEnded, exactly once.
 //
 // When a request has used up its budget, or the radio's programming password differs from
@@ -34,7 +41,7 @@ class TransferPlan;
 // call to the user is made with the engine idle or with its port closed and timer stopped.
 class TransferEngine : public PortListener {
 public:
-    enum class Mode : int { None = 0, Read = 1, Write = 2, DealerRead = 3 };
+    enum class Mode : int { None = 0, Read = 1, Write = 2, DealerRead = 3, Verify = 4 };
     enum class State : int {
         Idle = 0,
         HandshakeSent = 1,
@@ -68,7 +75,9 @@ public:
     // --- Commands -----------------------------------------------------------------------
     // Transfer mode 1 and the port prepared; false (text 2002 shown, mode 0) when the port
     // cannot be opened or no port is configured.
-    bool PrepareRead();
+    // adopt false: a read for a comparison; the data, band and snapshot stay as they are and
+    // no success message is shown (the image holds what was read).
+    bool PrepareRead(bool adopt = true);
     // After the confirmation: clears the image and sends the handshake. True while the
     // transfer runs; false on misuse, or when it ended at once (transferEnded was called).
     bool StartRead();
@@ -79,6 +88,9 @@ public:
     bool StartWrite();
     // Prepares and starts at once, with no confirmation and no progress display.
     bool StartDealerRead();
+    // Reads back the units EncodeForWrite planned, without writing anything.
+    bool PrepareVerify();
+    bool StartVerify();
     // Before the start: closes the port and returns to mode 0 silently. During a transfer,
     // also while a question waits: ends it as failed (a later answer is refused).
     bool Cancel();
@@ -113,9 +125,18 @@ public:
     int lastReportedPercent() const { return m_lastPercent; }
     int unitRetriesLeft(int unit) const;
     const RadioIdentity &radioIdentity() const { return m_radio; }
+    // True while the read-back session of a write or a verify runs.
+    bool verifying() const { return m_verifying; }
+    // What the last read-back received (units outside the plan stay 0x00).
+    const MemoryImage &readBack() const { return m_readBack; }
+    // The image as the radio holds it after the last read-back: the image sent, with every
+    // planned unit as it was read back.
+    MemoryImage heldImage() const;
+    // Where the last verified write's read-back differed, in the user's terms.
+    const QStringList &verifyMismatch() const { return m_mismatch; }
 
     // --- Pure helpers -------------------------------------------------------------------
-    // Text trimmed of trailing blanks and cut before its first NUL; "Talvora UHF" for the
+    // The core's ModelDisplayName: the text trimmed (TrimText); "Talvora UHF" for the
     // expected model.
     static QString ModelDisplayName(const QString &modelText);
     // done * 100 / total rounded to the nearest integer, halves to even; 0 when total is 0.
@@ -186,6 +207,10 @@ private:
     void onResendRequest(const QByteArray &rx);
     void onEndAck(const QByteArray &rx);
     void onEndTimeout();
+    void sessionEnded();
+    void beginVerify();
+    void finishVerify();
+    unsigned activeModeBit() const;
 
     // Budgets of the time-out table.
     std::int16_t &handshakeBudget() { return m_handshakeRetries; }
@@ -226,4 +251,10 @@ private:
     // Why the transfer is about to fail, shown under the failure message (a password that
     // does not match); cleared when a transfer is prepared and when it ends.
     QStringList m_failureDetail;
+
+    bool m_adopt = true; // a read takes over what it read
+    bool m_verifying = false;
+    MemoryImage m_readBack;
+    int m_verifyPercent = 0;
+    QStringList m_mismatch;
 };

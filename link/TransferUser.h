@@ -11,7 +11,13 @@ class TransferUser {
 public:
     enum class Icon { None, Information, Question, Exclamation, Critical };
     // The transfer modes, as TransferEngine::Mode numbers them.
-    enum Mode : int { NoTransfer = 0, ReadMode = 1, WriteMode = 2, DealerReadMode = 3 };
+    enum Mode : int {
+        NoTransfer = 0,
+        ReadMode = 1,
+        WriteMode = 2,
+        DealerReadMode = 3,
+        VerifyMode = 4
+    };
 
     virtual ~TransferUser() = default;
 
@@ -25,6 +31,10 @@ public:
     // Whether the progress display is showing; progress is only passed on while it is.
     virtual bool progressVisible() const = 0;
     virtual void setProgress(int percent) = 0;
+    // A write's read-back has begun: a second session that reads the units the write sent
+    // (also the whole of a verify transfer). Its progress has a display of its own.
+    virtual void verifyStarted() {}
+    virtual void setVerifyProgress(int percent) { (void)percent; }
     // Once per started transfer, after the port is closed and, on success, the received data
     // have been taken over (a read's channels and settings, a dealer read's DealerInfo), and
     // before the result message (texts 2004 to 2008) is shown. The progress display closes

@@ -4,7 +4,7 @@
 #include <utility>
 
 namespace {
-constexpr std::array<std::pair<const char *, FaultPlan::Kind>, 9> KindNames{{
+constexpr std::array<std::pair<const char *, FaultPlan::Kind>, 11> KindNames{{
     {"none-answer", FaultPlan::Kind::NoneAnswer},
     {"bad-checksum", FaultPlan::Kind::BadChecksum},
     {"short", FaultPlan::Kind::Short},
@@ -14,6 +14,8 @@ constexpr std::array<std::pair<const char *, FaultPlan::Kind>, 9> KindNames{{
     {"no-handshake", FaultPlan::Kind::NoHandshake},
     {"vanish", FaultPlan::Kind::Vanish},
     {"late", FaultPlan::Kind::Late},
+    {"store-corrupt", FaultPlan::Kind::StoreCorrupt},
+    {"store-none", FaultPlan::Kind::StoreNone},
 }};
 } // namespace
 

@@ -1,9 +1,12 @@
 #include "SimulatedPort.h"
 
-SimulatedPort::SimulatedPort(SimulatedRadio &radio, PortListener &listener, QObject *parent)
-    : QObject(parent), m_radio(radio), m_listener(listener) {
+SimulatedPort::SimulatedPort(SimulatedRadio &radio, QObject *parent)
+    : QObject(parent), m_radio(radio) {
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] { m_listener.timerTick(); });
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (m_listener)
+            m_listener->timerTick();
+    });
 }
 
 bool SimulatedPort::open() {
@@ -68,7 +71,8 @@ void SimulatedPort::deliver() {
         if (!m_failed) {
             m_failed = true;
             m_open = false;
-            m_listener.portFailed(QStringLiteral("The device vanished"));
+            if (m_listener)
+                m_listener->portFailed(QStringLiteral("The device vanished"));
         }
         return;
     }
@@ -76,5 +80,6 @@ void SimulatedPort::deliver() {
         return;
     const QByteArray bytes = m_input;
     m_input.clear();
-    m_listener.bytesReceived(bytes);
+    if (m_listener)
+        m_listener->bytesReceived(bytes);
 }

@@ -13,7 +13,7 @@
 class SimulatedPort : public QObject, public PortInterface {
     Q_OBJECT
 public:
-    SimulatedPort(SimulatedRadio &radio, PortListener &listener, QObject *parent = nullptr);
+    explicit SimulatedPort(SimulatedRadio &radio, QObject *parent = nullptr);
 
     void setPortName(const QString &name) override { m_name = name; }
     bool open() override;
@@ -24,6 +24,7 @@ public:
     void setThreshold(int count) override;
     void startTimer(int milliseconds) override;
     void stopTimer() override;
+    void setListener(PortListener *listener) override { m_listener = listener; }
 
     // Refuse open() from now on, as a port name that does not exist.
     void setOpenFails(bool fails) { m_openFails = fails; }
@@ -35,7 +36,7 @@ private:
     void deliver();
 
     SimulatedRadio &m_radio;
-    PortListener &m_listener;
+    PortListener *m_listener = nullptr;
     QTimer m_timer;
     QByteArray m_input;
     QString m_name;

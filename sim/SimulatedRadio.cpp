@@ -131,6 +131,7 @@ QByteArray SimulatedRadio::answer(Request kind, const QByteArray &request, bool 
     case Request::Handshake:
     case Request::FactoryHandshake:
         m_programming = true;
+        m_lastWriteAddress = -1;
         if (m_faults.hits(Kind::NoHandshake, n)) {
             faulted = true;
             return {};
@@ -170,7 +171,23 @@ QByteArray SimulatedRadio::answer(Request kind, const QByteArray &request, bool 
             faulted = true;
             return QByteArray(1, char(Frame::Resend));
         }
-        m_memory.setBytes(address, data);
+        // A frame sent again for the same unit (a lost acknowledgement) keeps its number.
+        if (address != m_lastWriteAddress)
+            ++m_writeCount;
+        m_lastWriteAddress = address;
+        const int written = m_writeCount;
+        // The acknowledgement goes out either way: these faults are the radio whose memory
+        // does not hold what it confirmed.
+        if (m_faults.hits(Kind::StoreNone, written)) {
+            faulted = true;
+        } else if (m_faults.hits(Kind::StoreCorrupt, written) && !data.isEmpty()) {
+            faulted = true;
+            QByteArray altered = data;
+            altered[0] = char(u8(altered, 0) ^ 0x01);
+            m_memory.setBytes(address, altered);
+        } else {
+            m_memory.setBytes(address, data);
+        }
         reply = QByteArray(1, char(Frame::Ack));
         break;
     }

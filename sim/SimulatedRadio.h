@@ -45,6 +45,9 @@ public:
     bool inProgrammingMode() const { return m_programming; }
     int exchangeCount() const { return m_exchangeCount; }
     int endCount() const { return m_endCount; }
+    // Units written by the PC so far (the numbering of the store faults); a frame repeated
+    // for the same unit does not count again.
+    int writeCount() const { return m_writeCount; }
     // Once true the radio is gone: it takes and returns nothing more.
     bool vanished() const { return m_vanished; }
 
@@ -72,5 +75,7 @@ private:
     bool m_vanished = false;
     int m_exchangeCount = 0;
     int m_endCount = 0;
+    int m_writeCount = 0;
+    int m_lastWriteAddress = -1;
     QList<Exchange> m_exchanges;
 };

@@ -282,9 +282,11 @@ int main(int argc, char *argv[]) {
          QStringLiteral("Pace the answers at this rate, 10 bits a byte (0: unpaced)."),
          QStringLiteral("rate")},
         {QStringLiteral("fault"),
-         QStringLiteral("Inject a fault: KIND[@N[,M...]], KIND one of none-answer, bad-checksum, "
-                        "short, extra, resend, silent-end, no-handshake, vanish, late. "
-                        "Repeatable."),
+         QStringLiteral(
+             "Inject a fault: KIND[@N[,M...]], KIND one of none-answer, bad-checksum, "
+             "short, extra, resend, silent-end, no-handshake, vanish, late, store-corrupt, "
+             "store-none (the store faults count the units written, not exchanges). "
+             "Repeatable."),
          QStringLiteral("kind")},
         {QStringLiteral("log"), QStringLiteral("Log one line per request and per answer."),
          QStringLiteral("file")},

@@ -1,6 +1,7 @@
 // The command-line tool's commands and console behaviour, with the transfer engine talking
 // to a simulated radio through an in-process port (no pseudo-terminal).
 
+#include "Backups.h"
 #include "Bands.h"
 #include "ChannelCodec.h"
 #include "Cli.h"
@@ -14,7 +15,9 @@
 #include "TransferPlan.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -54,22 +57,20 @@ Run runCli(const QStringList &args, SimulatedRadio *radio = nullptr, const QStri
     Cli::Console console{&out, &err, &in, terminal.out, terminal.in};
     // The port lives only as long as the transfer; it reports the name it was given here.
     struct RecordingPort : SimulatedPort {
-        RecordingPort(SimulatedRadio &radio, PortListener &listener, QString *name)
-            : SimulatedPort(radio, listener), m_record(name) {}
+        RecordingPort(SimulatedRadio &radio, QString *name)
+            : SimulatedPort(radio), m_record(name) {}
         void setPortName(const QString &n) override {
             *m_record = n;
             SimulatedPort::setPortName(n);
         }
         QString *m_record;
     };
-    Cli cli(console,
-            [&r, radio, openFails](PortListener &listener) -> std::unique_ptr<PortInterface> {
-                static SimulatedRadio none;
-                auto port =
-                    std::make_unique<RecordingPort>(radio ? *radio : none, listener, &r.portName);
-                port->setOpenFails(openFails || !radio);
-                return port;
-            });
+    Cli cli(console, [&r, radio, openFails]() -> std::unique_ptr<PortInterface> {
+        static SimulatedRadio none;
+        auto port = std::make_unique<RecordingPort>(radio ? *radio : none, &r.portName);
+        port->setOpenFails(openFails || !radio);
+        return port;
+    });
     QStringList all{QStringLiteral("talvora-cli")};
     all << args;
     if (!args.contains(QStringLiteral("--home")))
@@ -122,6 +123,7 @@ private slots:
     void decodeAsACompletedRead();
     void decodeRefusesAnImageOfTheWrongSize();
     void showRendersTheGrid();
+    void showReadsInWords();
     void showInChinese();
     void showRefusesForeignFiles_data();
     void showRefusesForeignFiles();
@@ -146,6 +148,12 @@ private slots:
     void csvImport_data();
     void csvImport();
     void csvExportOfABadFile();
+    void diffOfTwoFiles_data();
+    void diffOfTwoFiles();
+    void diffOfAnUnreadableFile_data();
+    void diffOfAnUnreadableFile();
+    void readAndWriteKeepBackups();
+    void backupThatCannotBeWrittenIsReportedOnce();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -155,6 +163,139 @@ private:
 void TestCli::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+    QStandardPaths::setTestModeEnabled(true);
+    QDir(Backups::DefaultFolder()).removeRecursively();
+}
+
+void TestCli::diffOfTwoFiles_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("identical") << "" << QStringList{"The data are identical."};
+    QTest::newRow("rx frequency") << "rx"
+                                  << QStringList{"channel 12 RX frequency: 446.00625 -> 446.01250"};
+    QTest::newRow("offset") << "offset" << QStringList{"channel 12 offset: 0.00000 -> 5.00000"};
+    QTest::newRow("list field") << "power" << QStringList{"channel 12 power: High -> Low"};
+    QTest::newRow("tone") << "ctcss" << QStringList{"channel 12 RX CTCSS: 88.5 -> 97.4"};
+    QTest::newRow("name") << "name" << QStringList{"channel 12 name: AB -> XY1"};
+    QTest::newRow("in use") << "unused" << QStringList{"channel 12 in use: yes -> no"};
+    QTest::newRow("band") << "band"
+                          << QStringList{"band: Rx(400 - 489.9950 MHz) Tx(400 - 489.9950 MHz) -> "
+                                         "Rx(420 - 449.9950 MHz) Tx(420 - 449.9950 MHz)"};
+    QTest::newRow("settings") << "squelch"
+                              << QStringList{"function settings squelch level: 5 -> 6"};
+    QTest::newRow("scan") << "priority" << QStringList{"scan settings priority channel 1: 1 -> 12"};
+    QTest::newRow("two at once") << "rx name"
+                                 << QStringList{"channel 12 RX frequency: 446.00625 -> 446.01250",
+                                                "channel 12 name: AB -> XY1"};
+}
+
+void TestCli::diffOfTwoFiles() {
+    QFETCH(QString, change);
+    QFETCH(QStringList, lines);
+    FileHeader h;
+    h.Band = 2;
+    ChannelTable ch{};
+    ResetChannelNumbers(ch);
+    SetDefaultChannel(ch[0], 445);
+    SetDefaultChannel(ch[12], 446.00625);
+    ch[12].Used = 1;
+    ch[12].Power = 2;
+    ch[12].RxToneType = 1;
+    ch[12].ChName.setText(QStringLiteral("AB"));
+    h.Option.SquelchLevel = 5;
+    QVERIFY(DataFile::WriteFile(path("a.dat"), h, ch));
+    const QStringList changes = change.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (changes.contains("rx"))
+        ch[12].RxFreq = 446.0125;
+    if (changes.contains("offset"))
+        ch[12].Offset = 5;
+    if (changes.contains("power"))
+        ch[12].Power = 0;
+    if (changes.contains("ctcss"))
+        ch[12].RxCtcss = 12;
+    if (changes.contains("name"))
+        ch[12].ChName.setText(QStringLiteral("XY1"));
+    if (changes.contains("unused"))
+        ch[12].Used = 0;
+    if (changes.contains("band"))
+        h.Band = 4;
+    if (changes.contains("squelch"))
+        h.Option.SquelchLevel = 6;
+    if (changes.contains("priority"))
+        h.Option.ScanInfo[ScanByte::PriorityCh1] = 11;
+    QVERIFY(DataFile::WriteFile(path("b.dat"), h, ch));
+    const Run r = runCli({"diff", path("a.dat"), path("b.dat")});
+    QCOMPARE(r.status, change.isEmpty() ? 0 : 1);
+    QCOMPARE(r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines);
+    QVERIFY(r.err.isEmpty());
+}
+
+void TestCli::diffOfAnUnreadableFile_data() {
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << QByteArray() << "file error.";
+    QByteArray foreign = DataFile::Serialize(FileHeader(), ChannelTable{});
+    foreign.replace(0, 7, "XX-0000");
+    QTest::newRow("foreign model") << foreign << "File Model Error";
+    QTest::newRow("cut short") << QByteArray(100, '\0') << "file error.";
+}
+
+void TestCli::diffOfAnUnreadableFile() {
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, reason);
+    writeDat(path("good.dat"), RadioPresets::Preset::Few, 2);
+    if (!contents.isEmpty()) {
+        QFile f(path("bad.dat"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(contents);
+    }
+    for (const QStringList &args : {QStringList{"diff", path("good.dat"), path("bad.dat")},
+                                    QStringList{"diff", path("bad.dat"), path("good.dat")}}) {
+        const Run r = runCli(args);
+        QCOMPARE(r.status, 2);
+        // The program's text first; what was wrong and what to do follow underneath.
+        const QStringList lines = r.err.trimmed().split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), path("bad.dat") + QStringLiteral(": ") + reason);
+        QVERIFY(lines.size() >= 2);
+        QVERIFY(r.out.isEmpty());
+    }
+}
+
+void TestCli::readAndWriteKeepBackups() {
+    SimulatedRadio radio = radioWith(RadioPresets::Preset::Few, 3);
+    QCOMPARE(runCli({"read", "--port", "sim", "--out", path("r.dat"), "--yes"}, &radio).status, 0);
+    const QString folder = Backups::DefaultFolder();
+    QStringList kept = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(kept[0].startsWith(QStringLiteral("read ")));
+    QVERIFY(kept[0].endsWith(QStringLiteral(" band 3.dat")));
+    QCOMPARE(DataFile::ReadFile(QDir(folder).filePath(kept[0])).contents.channels,
+             DataFile::ReadFile(path("r.dat")).contents.channels);
+
+    writeDat(path("w.dat"), RadioPresets::Preset::Full, 3);
+    QCOMPARE(runCli({"write", "--port", "sim", "--in", path("w.dat"), "--yes"}, &radio).status, 0);
+    kept = QDir(folder).entryList({QStringLiteral("write *")}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    const auto backup = DataFile::ReadFile(QDir(folder).filePath(kept[0]));
+    QCOMPARE(backup.contents.header.Band, 3);
+    QCOMPARE(backup.contents.channels[150].RxFreq,
+             DataFile::ReadFile(path("w.dat")).contents.channels[150].RxFreq);
+}
+
+void TestCli::backupThatCannotBeWrittenIsReportedOnce() {
+    // The backups folder's place is taken by a file: nothing can be kept there.
+    const QString folder = Backups::DefaultFolder();
+    QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+    QFile blocker(folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SimulatedRadio radio = radioWith(RadioPresets::Preset::Few, 2);
+    const Run r = runCli({"read", "--port", "sim", "--out", path("r.dat"), "--yes"}, &radio);
+    blocker.remove();
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out.trimmed(), text(2004));
+    QCOMPARE(r.err.count(QStringLiteral("The backup could not be written")), 1);
+    QVERIFY(QFile::exists(path("r.dat")));
 }
 
 void TestCli::usageErrors_data() {
@@ -309,7 +450,8 @@ void TestCli::showRendersTheGrid() {
     c.SqlCon = 1;
     c.ChName.setText(QStringLiteral("AB-1"));
     QVERIFY(DataFile::WriteFile(path("s.dat"), h, t));
-    const Run r = runCli({"show", path("s.dat")});
+    // The field dump for scripts.
+    const Run r = runCli({"show", path("s.dat"), "--raw"});
     QCOMPARE(r.status, 0);
     const QStringList lines = r.out.split(QLatin1Char('\n'));
     QVERIFY(lines
@@ -327,6 +469,29 @@ void TestCli::showRendersTheGrid() {
                            text(1208), "D023N",     "62.5",      text(1785)};
     QCOMPARE(ch7, want);
     QCOMPARE(lines.at(gridStart + 200), QStringLiteral("199"));
+}
+
+void TestCli::showReadsInWords() {
+    FileHeader h;
+    h.Option.KeyBeep = 1;
+    h.Option.TotIndex = 2;
+    ChannelTable t{};
+    ResetChannelNumbers(t);
+    SetDefaultChannel(t[0], 445.0);
+    SetDefaultChannel(t[3], 438.5);
+    QVERIFY(DataFile::WriteFile(path("w.dat"), h, t));
+    const Run r = runCli({"show", path("w.dat")});
+    QCOMPARE(r.status, 0);
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    QVERIFY(lines.contains(QStringLiteral("    ") + text(1716) + QStringLiteral(": ") + text(1756)));
+    QVERIFY(lines.contains(QStringLiteral("    ") + text(1704) + QStringLiteral(": 2") + text(1782)));
+    QVERIFY(!r.out.contains(QStringLiteral("KeyBeep")));
+    const QStringList channelRows = lines.filter(QRegularExpression(QStringLiteral("^\\d+ ")));
+    QCOMPARE(channelRows.size(), 1);
+    QVERIFY(channelRows.first().contains(QStringLiteral("438.50000")));
+    // All rows on request, the empty ones as their label.
+    const Run all = runCli({"show", path("w.dat"), "--all-channels"});
+    QVERIFY(all.out.split(QLatin1Char('\n')).contains(QStringLiteral("199")));
 }
 
 void TestCli::showInChinese() {

@@ -22,6 +22,7 @@ public:
     QList<int> thresholds; // the threshold in force at each write
 
     void setPortName(const QString &n) override { name = n; }
+    void setListener(PortListener *) override {}
     bool open() override {
         ++opens;
         opened = openSucceeds;

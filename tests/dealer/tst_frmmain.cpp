@@ -30,6 +30,7 @@ public:
     void setThreshold(int) override {}
     void startTimer(int) override {}
     void stopTimer() override {}
+    void setListener(PortListener *) override {}
 };
 
 const QDate Today(2024, 3, 5);
@@ -116,7 +117,7 @@ std::unique_ptr<FrmMain> TestFrmMain::make(int language) {
         return ports;
     };
     env.port = m_runPort;
-    env.makePort = [](PortListener &) { return std::make_unique<ClosedPort>(); };
+    env.makePort = [] { return std::make_unique<ClosedPort>(); };
     env.today = [] { return Today; };
     return std::make_unique<FrmMain>(env);
 }

@@ -54,6 +54,39 @@ const QStringList WriteWire = {"WORKSET", "R3D00", "R3D40", "W3D00", "W3D40",
 
 } // namespace
 
+// The real port, with the reply timer's ticks counted on their way to the engine.
+class TickCountingPort : public PortInterface, public PortListener {
+public:
+    explicit TickCountingPort(std::unique_ptr<PortInterface> port) : m_port(std::move(port)) {}
+    ~TickCountingPort() override { m_port->setListener(nullptr); }
+    int ticks = 0;
+
+    void setPortName(const QString &n) override { m_port->setPortName(n); }
+    bool open() override { return m_port->open(); }
+    void close() override { m_port->close(); }
+    bool isOpen() const override { return m_port->isOpen(); }
+    bool clearBuffers() override { return m_port->clearBuffers(); }
+    bool write(const QByteArray &bytes) override { return m_port->write(bytes); }
+    void setThreshold(int count) override { m_port->setThreshold(count); }
+    void startTimer(int ms) override { m_port->startTimer(ms); }
+    void stopTimer() override { m_port->stopTimer(); }
+    void setListener(PortListener *listener) override {
+        m_engine = listener;
+        m_port->setListener(listener ? this : nullptr);
+    }
+
+    void bytesReceived(const QByteArray &bytes) override { m_engine->bytesReceived(bytes); }
+    void timerTick() override {
+        ++ticks;
+        m_engine->timerTick();
+    }
+    void portFailed(const QString &reason) override { m_engine->portFailed(reason); }
+
+private:
+    std::unique_ptr<PortInterface> m_port;
+    PortListener *m_engine = nullptr;
+};
+
 class TestSetOEndToEnd : public QObject {
     Q_OBJECT
 private slots:
@@ -297,11 +330,19 @@ void TestSetOEndToEnd::otherModel() {
 void TestSetOEndToEnd::silentRadio() {
     QVERIFY(m_radio->start(RadioSimProcess::Image(dealerBlock("0105", 1, 5, 2, 0x00)),
                            {QStringLiteral("--fault"), QStringLiteral("no-handshake")}));
-    auto w = window();
-    QElapsedTimer t;
-    t.start();
+    IniFile::Write(m_dir->filePath(QStringLiteral("mysetup.ini")), QStringLiteral("language"),
+                   QStringLiteral("comPort"), m_radio->devicePath());
+    SetOEnvironment env = SystemEnvironment(m_dir->path(), 1);
+    TickCountingPort *counted = nullptr;
+    env.makePort = [&counted, make = env.makePort] {
+        auto port = std::make_unique<TickCountingPort>(make());
+        counted = port.get();
+        return port;
+    };
+    auto w = std::make_unique<FrmMain>(std::move(env));
+    w->show();
     QCOMPARE(run(w->Command1, false), QStringLiteral("Communication Error!"));
-    QVERIFY(t.elapsed() >= 450); // never before the reply time-out
+    QCOMPARE(counted->ticks, 1); // only the reply time-out ends it
     QCOMPARE(w->comm().transferMode(), ModComm::None);
     QCOMPARE(lastTransfer(), QStringList{"WORKSET"});
 }

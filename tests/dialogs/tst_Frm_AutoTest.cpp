@@ -65,10 +65,10 @@ void TestFrmAutoTest::itemsStartFromTheProgramsFlags() {
         for (int i = 0; i < Frm_AutoTest::ItemCount; ++i)
             QCOMPARE(dlg.check(i)->isChecked(), i == 0); // the run starts with channels only
     }
-    data->exportItems = {0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+    data->SetExportItems({0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1});
     Frm_AutoTest dlg(*data);
     for (int i = 0; i < Frm_AutoTest::ItemCount; ++i)
-        QCOMPARE(dlg.check(i)->isChecked(), data->exportItems[i] == 1);
+        QCOMPARE(dlg.check(i)->isChecked(), data->exportItems()[i] == 1);
 }
 
 void TestFrmAutoTest::cancelledSaveDialogEndsSilently() {
@@ -84,8 +84,8 @@ void TestFrmAutoTest::cancelledSaveDialogEndsSilently() {
     QCoreApplication::processEvents();
     QVERIFY(!box.done());
     QVERIFY(dlg.isVisible());
-    QVERIFY(data->image == before);    // nothing re-encoded
-    QCOMPARE(data->exportItems[4], 1); // the choice is kept for the run all the same
+    QVERIFY(data->image == before);      // nothing re-encoded
+    QCOMPARE(data->exportItems()[4], 1); // the choice is kept for the run all the same
 }
 
 void TestFrmAutoTest::saveDialogOffersEpmFiles() {
@@ -124,8 +124,8 @@ void TestFrmAutoTest::exportWritesFileAndCloses() {
     // The image is left re-encoded, as after a write.
     QCOMPARE(data->image.at(0x3240), 0x07);
     QCOMPARE(data->image.at(0x2000), 0x00);
-    QCOMPARE(data->exportItems[0], 1);
-    QCOMPARE(data->exportItems[4], 1);
+    QCOMPARE(data->exportItems()[0], 1);
+    QCOMPARE(data->exportItems()[4], 1);
 }
 
 void TestFrmAutoTest::writeFailureShowsMessageAndStaysOpen_data() {
@@ -175,8 +175,8 @@ void TestFrmAutoTest::cancelButtonKeepsItems() {
     dlg.check(7)->setChecked(true);
     dlg.cancelButton()->click();
     QVERIFY(!dlg.isVisible());
-    QCOMPARE(data->exportItems[0], 1);
-    QCOMPARE(data->exportItems[7], 0);
+    QCOMPARE(data->exportItems()[0], 1);
+    QCOMPARE(data->exportItems()[7], 0);
 }
 
 QTEST_MAIN(TestFrmAutoTest)

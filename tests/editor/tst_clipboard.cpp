@@ -157,14 +157,14 @@ private slots:
 
     void pasteNeedsCopyOrCut() {
         const ChannelTable before = data->channels;
-        QVERIFY(!data->pasteEnabled);
+        QVERIFY(!data->editor().PasteEnabled());
         onChannel(9);
         grid->Paste();
         QVERIFY(data->channels == before);
 
         onChannel(5);
         grid->Copy();
-        QVERIFY(data->pasteEnabled);
+        QVERIFY(data->editor().PasteEnabled());
         // New clears the permission but not the clipboard.
         data->SetNewDefaults();
         grid->ShowListByData();
@@ -204,7 +204,7 @@ private slots:
         onChannel(2);
         grid->SetCHEdit(code);
         QCOMPARE(ch(2).Used, used);
-        QCOMPARE(data->pasteEnabled, pasteEnabled);
+        QCOMPARE(data->editor().PasteEnabled(), pasteEnabled);
     }
 
     void noCurrentCellDoesNothing() {
@@ -215,7 +215,7 @@ private slots:
         grid->Copy();
         grid->Paste();
         QVERIFY(data->channels == before);
-        QVERIFY(!data->pasteEnabled);
+        QVERIFY(!data->editor().PasteEnabled());
     }
 };
 

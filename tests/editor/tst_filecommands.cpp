@@ -1,12 +1,22 @@
-// New, Open, Save, Save As and the initialise entry from the main window, with the file
-// dialog and every question answered as a user would.
+// New, Open, Save, Save As, the initialise entry, and the print and export entries from the
+// main window, with the file dialog and every question answered as a user would.
 
 #include "ChannelGrid.h"
+#include "ChannelTableEditor.h"
 #include "DataFile.h"
 #include "Messages.h"
+#include "ReportBuilder.h"
+#include "ReportCommands.h"
+#include "ReportTexts.h"
 #include "ShellTestKit.h"
+#include "TextHelpers.h"
 #include "frmMain.h"
 
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -15,6 +25,45 @@
 #include <unistd.h>
 
 using namespace ShellTestKit;
+
+namespace {
+QString pdfText(const QString &pdf) {
+    const QString exe = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (exe.isEmpty())
+        qFatal("pdftotext (poppler-utils) is missing: run scripts/setup.sh");
+    QProcess p;
+    p.start(exe, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Whether every word of the PDF lies within its page (read from pdftotext's word boxes).
+bool wordsWithinPages(const QString &pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression page(QStringLiteral("<page width=\"([\\d.]+)\""));
+    const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.-]+)\"[^>]*xMax=\"([\\d.-]+)\""));
+    const auto pm = page.match(boxes);
+    if (!pm.hasMatch())
+        return false;
+    const double width = pm.captured(1).toDouble();
+    int words = 0;
+    for (auto it = word.globalMatch(boxes); it.hasNext(); ++words) {
+        const auto m = it.next();
+        if (m.captured(1).toDouble() < 0 || m.captured(2).toDouble() > width)
+            return false;
+    }
+    return words > 0;
+}
+
+QString fileText(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+} // namespace
 
 class TestFileCommands : public QObject {
     Q_OBJECT
@@ -89,7 +138,7 @@ private slots:
         frmMain &w = open();
         m_data->channels[12] = m_data->channels[1];
         m_data->channels[12].ChNo = 12;
-        m_data->pasteEnabled = true;
+        m_data->editor().CopyChannel(1);
         if (!modified)
             m_data->TakeSnapshot();
         else
@@ -108,7 +157,7 @@ private slots:
         expected << msg(Msg::NewConfirm);
         QCOMPARE(script.texts(), expected);
         QCOMPARE(m_data->channels[12].Used == 0, cleared);
-        QCOMPARE(!m_data->pasteEnabled, cleared);
+        QCOMPARE(!m_data->editor().PasteEnabled(), cleared);
         if (cleared) {
             QVERIFY(!m_data->IsModified());
             QCOMPARE(m_data->fileName, QStringLiteral("new.dat"));
@@ -407,6 +456,130 @@ private slots:
         QVERIFY(w.mnuFileSaveAs_Click());
         QCOMPARE(DataFile::ReadFile(target).contents.channels[1].ChName.raw().trimmed(),
                  QStringLiteral("HOME"));
+    }
+
+    void reportEntriesInTheFileMenu() {
+        frmMain &w = open();
+        const QList<QPair<const char *, int>> entries{
+            {"mnuFilePrintPreview", ReportTexts::MenuPrintPreview},
+            {"mnuFilePrintReport", ReportTexts::MenuPrint},
+            {"mnuFileExportPdf", ReportTexts::MenuExportPdf},
+            {"mnuFileExportHtml", ReportTexts::MenuExportHtml}};
+        for (const auto &[name, key] : entries) {
+            QAction *a = w.action(QString::fromLatin1(name));
+            QVERIFY2(a, name);
+            QVERIFY(a->isVisible());
+            QCOMPARE(a->text(), m_data->language.LoadText(key));
+        }
+        QCOMPARE(w.action(QStringLiteral("mnuFilePrintReport"))->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_P));
+    }
+
+    void exportPdfHoldsThePendingEdit() {
+        frmMain &w = open();
+        m_data->channels[7] = m_data->channels[1];
+        m_data->channels[7].ChNo = 7;
+        m_data->channels[7].RxFreq = 431.0;
+        w.ShowListByData();
+        w.grid()->setCurrentCell(2, ChannelGrid::ColName); // channel 1
+        w.grid()->OpenCellEditor();
+        QTRY_VERIFY(w.grid()->isEditorOpen());
+        QLineEdit *box = nullptr;
+        for (QLineEdit *e : w.grid()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                box = e;
+        QVERIFY(box);
+        box->setText(QStringLiteral("PLAN"));
+        const QString target = path(QStringLiteral("plan.pdf"));
+        ModalScript script;
+        script.file(target);
+        w.action(QStringLiteral("mnuFileExportPdf"))->trigger();
+        QVERIFY(script.finished());
+        QCOMPARE(script.unexpected(), 0);
+        const QString t = pdfText(target);
+        QVERIFY(t.contains(QStringLiteral("PLAN")));
+        QVERIFY(t.contains(QStringLiteral("431.00000")));
+        QVERIFY(t.contains(m_data->language.LoadText(1701)));
+    }
+
+    void exportHtmlNamesTheRadioRead() {
+        frmMain &w = open();
+        m_data->readFromRadio = QDateTime(QDate(2026, 5, 6), QTime(7, 8));
+        const QString target = path(QStringLiteral("read.html"));
+        QString preset;
+        w.reportCommands()->setFileChooser([&](ReportCommands::Kind kind, const QString &p) {
+            preset = p;
+            return kind == ReportCommands::Kind::Html ? target : QString();
+        });
+        w.action(QStringLiteral("mnuFileExportHtml"))->trigger();
+        QVERIFY(preset.endsWith(QStringLiteral("new.html")));
+        const QString page = fileText(target);
+        QVERIFY(page.contains(m_data->language.LoadText(ReportTexts::ReadFromRadio)
+                                  .arg(QStringLiteral("2026-05-06 07:08"))
+                                  .toHtmlEscaped()));
+        // Saving names the file instead.
+        QVERIFY(m_data->SaveFile(path(QStringLiteral("saved.dat"))));
+        QVERIFY(!m_data->readFromRadio.isValid());
+        QVERIFY(w.reportCommands()->ExportHtml());
+        QVERIFY(fileText(target).contains(QStringLiteral("saved.dat")));
+    }
+
+    void exportIntoAMissingFolderIsAFileError() {
+        frmMain &w = open();
+        w.reportCommands()->setFileChooser([this](ReportCommands::Kind kind, const QString &) {
+            return path(kind == ReportCommands::Kind::Pdf ? QStringLiteral("no/x.pdf")
+                                                          : QStringLiteral("no/x.html"));
+        });
+        ModalScript script;
+        script.button(QMessageBox::Ok).button(QMessageBox::Ok);
+        QVERIFY(!w.reportCommands()->ExportPdf());
+        QVERIFY(!w.reportCommands()->ExportHtml());
+        QCOMPARE(script.texts(), QStringList(2, msg(Msg::FileError)));
+    }
+
+    void printPreviewShowsTheReport() {
+        frmMain &w = open();
+        int pages = 0;
+        ModalScript script;
+        script.then([&pages](QWidget *dlg) {
+            auto *preview = qobject_cast<QPrintPreviewDialog *>(dlg);
+            QVERIFY2(preview, "expected the print preview");
+            auto *widget = preview->findChild<QPrintPreviewWidget *>();
+            QVERIFY(widget);
+            pages = widget->pageCount();
+            QCOMPARE(preview->printer()->pageLayout().orientation(), QPageLayout::Landscape);
+            preview->reject();
+        });
+        w.action(QStringLiteral("mnuFilePrintPreview"))->trigger();
+        QVERIFY(script.finished());
+        QCOMPARE(script.unexpected(), 0);
+        QVERIFY(pages >= 1);
+    }
+
+    void printDialogCancelledPrintsNothing() {
+        frmMain &w = open();
+        ModalScript script;
+        script.then([](QWidget *dlg) {
+            QCOMPARE(dlg->objectName(), QStringLiteral("dlgPrint"));
+            qobject_cast<QDialog *>(dlg)->reject();
+        });
+        w.action(QStringLiteral("mnuFilePrintReport"))->trigger();
+        QVERIFY(script.finished());
+        QCOMPARE(script.unexpected(), 0);
+    }
+
+    void printsOnAPrinter() {
+        frmMain &w = open();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString target = path(QStringLiteral("printed.pdf"));
+        printer.setOutputFileName(target);
+        QVERIFY(w.reportCommands()->PrintTo(printer));
+        const QString t = pdfText(target);
+        QVERIFY2(t.contains(FormatRxFreq(m_data->channels[1].RxFreq)), qPrintable(t));
+        QVERIFY(t.contains(m_data->language.LoadText(2400)));
+        // The printer was left in portrait: narrow columns, still on the paper.
+        QVERIFY(wordsWithinPages(target));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "ChannelTableEditor.h"
 #include "GridTestSupport.h"
 #include "TextHelpers.h"
+#include "frmMain.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -115,7 +116,7 @@ private slots:
 
     void narrowGridKeepsColumnWidths() {
         window->resize(500, 400);
-        QTest::qWait(20);
+        QTRY_VERIFY(grid->viewport()->width() < 500);
         const double dpi = grid->logicalDpiX();
         QCOMPARE(grid->columnWidth(0), qRound(1500 * dpi / 1440));
         QVERIFY(grid->horizontalScrollBar()->maximum() > 0);
@@ -614,7 +615,7 @@ private slots:
 
     void windowTitle() {
         data->fileName = QStringLiteral("new.dat");
-        QCOMPARE(ChannelGrid::MainWindowTitle(*data),
+        QCOMPARE(frmMain::MainWindowTitle(*data),
                  QStringLiteral("Talvora[Talvora UHF:Rx(400 - 489.9950 MHz) Tx(400 - 489.9950 "
                                 "MHz)][%1:new.dat]")
                      .arg(data->language.LoadText(2012)));

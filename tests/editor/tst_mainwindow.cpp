@@ -82,8 +82,10 @@ private slots:
             if (a->isVisible())
                 visible << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
         QCOMPARE(visible,
-                 (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "-",
-                              "mnuFileImportCsv", "mnuFileExportCsv", "-", "mnuFileExit"}));
+                 (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs",
+                              "MnuFileCompare", "-", "mnuFileImportCsv", "mnuFileExportCsv", "-",
+                              "mnuFilePrintPreview", "mnuFilePrintReport", "mnuFileExportPdf",
+                              "mnuFileExportHtml", "-", "mnuFileExit"}));
         for (const char *hidden : {"mnuFilePrint", "mnuEditCH", "MnuViewRadio", "MnuViewDTMF",
                                    "MnuView2Tone", "MnuView5Tone", "MnuViewAlert", "MnuCommBook",
                                    "mnuTestData", "MnuHelpContent", "MnuHelpAutoTest"})

@@ -82,8 +82,8 @@ private slots:
         emit dlg.Combo1->activated(1);
         QCOMPARE(dlg.PortID(), QStringLiteral("COM1"));
         present = {"COM4"};
-        QTest::qWait(1300); // the dialog's own one-second refresh
-        QCOMPARE(items(dlg.Combo1), QStringList{"COM4"});
+        // The dialog's own one-second refresh notices it.
+        QTRY_COMPARE_WITH_TIMEOUT(items(dlg.Combo1), QStringList{"COM4"}, 10000);
         QCOMPARE(dlg.Combo1->currentText(), QStringLiteral("COM4"));
         QCOMPARE(dlg.PortID(), QStringLiteral("COM4"));
         // A new port appears; the shown one stays.

@@ -28,6 +28,7 @@ class FuzzPort : public PortInterface {
 public:
     explicit FuzzPort(Harness &h) : m_h(h) {}
     PortListener *listener = nullptr;
+    void setListener(PortListener *l) override { listener = l; }
     bool opened = false;
     bool armed = false;
     int threshold = 1;

@@ -40,6 +40,7 @@ class FuzzPort : public PortInterface {
 public:
     explicit FuzzPort(FuzzInput &in) : m_in(in) {}
     PortListener *listener = nullptr;
+    void setListener(PortListener *l) override { listener = l; }
     bool opened = false;
     bool armed = false;
     int threshold = 1;

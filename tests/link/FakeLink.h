@@ -63,6 +63,7 @@ public:
         timerMs = ms;
     }
     void stopTimer() override { timerRunning = false; }
+    void setListener(PortListener *l) override { listener = l; }
 
     // The port vanishes when the next bytes would arrive: closed, and reported (twice, as
     // a flood of errors would).

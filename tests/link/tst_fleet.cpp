@@ -77,12 +77,11 @@ struct Bench {
     }
 
     FleetRunner &make() {
-        runner = std::make_unique<FleetRunner>(
-            [this](PortListener &listener) -> std::unique_ptr<PortInterface> {
-                auto port = std::make_unique<SimulatedPort>(radios.at(ports.size()), listener);
-                ports.push_back(port.get());
-                return port;
-            });
+        runner = std::make_unique<FleetRunner>([this]() -> std::unique_ptr<PortInterface> {
+            auto port = std::make_unique<SimulatedPort>(radios.at(ports.size()));
+            ports.push_back(port.get());
+            return port;
+        });
         runner->setPasswordAsker([this](const QString &, auto answer) {
             ++passwordPrompts;
             answer(passwordAnswer);
@@ -304,16 +303,10 @@ void TestFleet::probeResults() {
         Bench bench;
         SimulatedRadio &radio = bench.add(2, c.faults);
         std::optional<RadioProbe::Result> got;
-        struct Relay : PortListener {
-            RadioProbe *probe = nullptr;
-            void bytesReceived(const QByteArray &b) override { probe->bytesReceived(b); }
-            void timerTick() override { probe->timerTick(); }
-            void portFailed(const QString &r) override { probe->portFailed(r); }
-        } relay;
-        SimulatedPort port(radio, relay);
+        SimulatedPort port(radio);
         port.setOpenFails(c.openFails);
         RadioProbe probe(port, [&got](RadioProbe::Result r) { got = r; });
-        relay.probe = &probe;
+        port.setListener(&probe);
         const bool started = probe.start(QStringLiteral("sim"));
         QCOMPARE(started, c.want.has_value());
         if (!started)

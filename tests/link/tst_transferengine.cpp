@@ -2,6 +2,7 @@
 #include "FakeLink.h"
 #include "MemoryImage.h"
 #include "ProgramData.h"
+#include "SafeTextKeys.h"
 #include "SettingsCodec.h"
 #include "TransferEngine.h"
 #include "TransferPlan.h"
@@ -132,6 +133,11 @@ private slots:
     void progressOfARead();
     void fullWrite_data();
     void fullWrite();
+    void verifiedWriteReadsBackExactlyTheUnitsSent();
+    void verifiedWriteFailsNamingWhatTheRadioHolds();
+    void readBackWithoutAnswerFailsTheWrite();
+    void verifyAloneSendsNoDataFrame();
+    void compareReadLeavesTheDataAlone();
     void dealerRead_data();
     void dealerRead();
 
@@ -312,6 +318,110 @@ void TestTransferEngine::progressOfARead() {
     QVERIFY(hidden.read());
     QVERIFY(hidden.user.progress.isEmpty());
     QCOMPARE(hidden.engine.lastReportedPercent(), 100);
+}
+
+namespace {
+// The write order of the sample table, as read requests: what a read-back asks for.
+QStringList readBackOf(const QStringList &writeOrder) {
+    QStringList out = Preamble;
+    for (const QString &name : writeOrder)
+        if (name.startsWith('W'))
+            out << QStringLiteral("R") + name.mid(1);
+    return out << QStringLiteral("END");
+}
+} // namespace
+
+void TestTransferEngine::verifiedWriteReadsBackExactlyTheUnitsSent() {
+    Rig rig;
+    rig.radio.memory.fill('\xAA');
+    setPassword(rig.radio, "");
+    rig.data.channels = sampleTable();
+    SetOptionDefaults(rig.data.option());
+    rig.data.verifyWrites = true;
+    QVERIFY(rig.write());
+    QCOMPARE(rig.user.ended, rig.endedOnce(2, true));
+    QCOMPARE(rig.user.texts(), QStringList{rig.text(2005)});
+    QCOMPARE(rig.radio.requests, SampleWriteOrder + readBackOf(SampleWriteOrder));
+    QVERIFY(rig.engine.verifyMismatch().isEmpty());
+    QCOMPARE(rig.data.image.toByteArray(), imageOf(sampleTable(), rig.data.option()));
+}
+
+void TestTransferEngine::verifiedWriteFailsNamingWhatTheRadioHolds() {
+    Rig rig;
+    setPassword(rig.radio, "");
+    rig.data.channels = sampleTable();
+    SetOptionDefaults(rig.data.option());
+    rig.data.verifyWrites = true;
+    const ChannelTable before = rig.data.channels;
+    // The radio takes channel 9's name unit and the settings block, then holds them altered.
+    rig.radio.onRequest = [&](const QString &name) {
+        if (name == QLatin1String("END") && !rig.engine.verifying()) {
+            rig.radio.memory[0x0110 + 1] = 'X';
+            rig.radio.memory[0x3342] = char(rig.radio.memory[0x3342] ^ 1);
+        }
+    };
+    QVERIFY(rig.write());
+    QCOMPARE(rig.user.ended, rig.endedOnce(2, false));
+    QCOMPARE(rig.engine.verifyMismatch(),
+             (QStringList{"channel 9: name", rig.text(SafeText::FunctionSettings)}));
+    QCOMPARE(rig.user.texts(),
+             QStringList{rig.text(2007) + "\r\n\r\n" + rig.text(SafeText::VerifyMismatch) +
+                         "\r\nchannel 9: name\r\n" + rig.text(SafeText::FunctionSettings)});
+    QVERIFY(rig.data.channels == before);
+}
+
+// The read-back is a read: its failed request asks Retry, and Cancel fails the write saying
+// it is not verified.
+void TestTransferEngine::readBackWithoutAnswerFailsTheWrite() {
+    Rig rig;
+    setPassword(rig.radio, "");
+    rig.data.channels = sampleTable();
+    SetOptionDefaults(rig.data.option());
+    rig.data.verifyWrites = true;
+    rig.radio.faults[QStringLiteral("R0100")] = {Fault::Silent, Fault::Silent, Fault::Silent};
+    QVERIFY(rig.write());
+    QCOMPARE(rig.user.retryQuestions, 1);
+    QCOMPARE(rig.user.ended, rig.endedOnce(2, false));
+    QCOMPARE(rig.user.texts().last(), rig.text(2007) + "\r\n" + rig.text(SafeText::ReadBackFailed));
+}
+
+void TestTransferEngine::verifyAloneSendsNoDataFrame() {
+    Rig rig;
+    setPassword(rig.radio, "");
+    rig.data.channels = sampleTable();
+    SetOptionDefaults(rig.data.option());
+    rig.radio.memory = imageOf(sampleTable(), rig.data.option()).leftJustified(16384, '\0');
+    rig.radio.memory[0x0000] = char(0x41);
+    QVERIFY(rig.engine.PrepareVerify());
+    QVERIFY(rig.engine.EncodeForWrite());
+    QVERIFY(rig.engine.StartVerify());
+    QVERIFY(rig.pump.run());
+    QCOMPARE(rig.user.ended, rig.endedOnce(4, true));
+    QVERIFY(rig.user.texts().isEmpty());
+    QCOMPARE(rig.radio.requests, readBackOf(SampleWriteOrder));
+    const MemoryImage held = rig.engine.heldImage();
+    QCOMPARE(held.at(0x0000), std::uint8_t(0x41));
+    QCOMPARE(held.bytes(0x0010, 0x3D00 - 0x0010), rig.data.image.bytes(0x0010, 0x3D00 - 0x0010));
+}
+
+void TestTransferEngine::compareReadLeavesTheDataAlone() {
+    Rig rig;
+    rig.loadSampleRadio();
+    setPassword(rig.radio, "");
+    rig.data.ResetToNew();
+    rig.data.SetBand(4);
+    const ChannelTable before = rig.data.channels;
+    QVERIFY(rig.engine.PrepareRead(false));
+    QVERIFY(rig.engine.StartRead());
+    QVERIFY(rig.pump.run());
+    QCOMPARE(rig.user.ended, rig.endedOnce(1, true));
+    QVERIFY(rig.user.texts().isEmpty());
+    QVERIFY(rig.data.channels == before);
+    QCOMPARE(rig.data.bandCode, 4);
+    QCOMPARE(rig.radio.requests, SampleReadOrder);
+    // The next read takes over what it reads again.
+    QVERIFY(rig.read());
+    QCOMPARE(rig.data.bandCode, 2);
 }
 
 void TestTransferEngine::fullWrite_data() {

@@ -58,6 +58,8 @@ private slots:
     void resendNeverStores();
     void vanishedRadioTakesNothingMore();
     void lateAnswersAreHeldBack();
+    void storeFaultsAcknowledgeButKeepOtherBytes_data();
+    void storeFaultsAcknowledgeButKeepOtherBytes();
     void faultSpecs_data();
     void faultSpecs();
     void presetsDecodeToTheirTables_data();
@@ -312,6 +314,39 @@ void TestSimulatedRadio::lateAnswersAreHeldBack() {
     QCOMPARE(radio.feed(req).size(), 26); // the repeated request is answered in time
 }
 
+void TestSimulatedRadio::storeFaultsAcknowledgeButKeepOtherBytes_data() {
+    QTest::addColumn<QString>("faultText");
+    QTest::addColumn<QByteArray>("secondUnitHolds");
+
+    QByteArray altered(16, char(0x42));
+    altered[0] = char(0x43);
+    QTest::newRow("corrupt") << "store-corrupt@2" << altered;
+    QTest::newRow("none") << "store-none@2" << QByteArray(16, char(0xFF));
+}
+
+// The fault counts written frames, not exchanges: a read in between does not move it.
+void TestSimulatedRadio::storeFaultsAcknowledgeButKeepOtherBytes() {
+    QFETCH(QString, faultText);
+    QFETCH(QByteArray, secondUnitHolds);
+    MemoryImage before;
+    before.fill(0xFF);
+    SimulatedRadio radio = programmingRadio(before);
+    FaultPlan plan;
+    plan.add(*FaultPlan::Parse(faultText));
+    radio.setFaults(plan);
+    const QByteArray data(16, char(0x42));
+    const QByteArray ack = hex("06");
+    for (int address : {0x0000, 0x0010, 0x0020}) {
+        radio.feed(Frame::ReadRequest(address));
+        const QByteArray frame = Frame::DataFrame(address, data);
+        QCOMPARE(radio.feed(frame), frame + ack);
+    }
+    QCOMPARE(radio.writeCount(), 3);
+    QCOMPARE(unitOf(radio.memory(), 0x0000), data);
+    QCOMPARE(unitOf(radio.memory(), 0x0010), secondUnitHolds);
+    QCOMPARE(unitOf(radio.memory(), 0x0020), data);
+}
+
 void TestSimulatedRadio::faultSpecs_data() {
     QTest::addColumn<QString>("faultText");
     QTest::addColumn<bool>("valid");
@@ -323,6 +358,9 @@ void TestSimulatedRadio::faultSpecs_data() {
     QTest::newRow("two") << "bad-checksum@1,7" << true << int(Kind::BadChecksum)
                          << QList<int>{1, 7};
     QTest::newRow("upper case") << "SILENT-END" << true << int(Kind::SilentEnd) << QList<int>{};
+    QTest::newRow("store corrupt")
+        << "store-corrupt@3" << true << int(Kind::StoreCorrupt) << QList<int>{3};
+    QTest::newRow("store none") << "store-none" << true << int(Kind::StoreNone) << QList<int>{};
     QTest::newRow("unknown") << "explode" << false << 0 << QList<int>{};
     QTest::newRow("zero") << "short@0" << false << 0 << QList<int>{};
     QTest::newRow("empty number") << "short@" << false << 0 << QList<int>{};

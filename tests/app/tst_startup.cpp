@@ -1,6 +1,7 @@
 // The start routine and its options: setup file, port check, language, defaults, the
 // decimal separator for the run, the test-mode marker; the splash that hands over.
 
+#include "ChannelTableEditor.h"
 #include "FrmLanguage.h"
 #include "IniFile.h"
 #include "SetupFile.h"
@@ -172,7 +173,7 @@ private slots:
         ProgramFolder folder;
         ProgramData data(folder.path());
         data.SetBand(4);
-        data.pasteEnabled = true;
+        data.editor().CopyChannel(1);
         StartOptions o;
         o.programDir = folder.path();
         RunStartRoutine(
@@ -182,7 +183,7 @@ private slots:
         QCOMPARE(data.bandText, QStringLiteral("Rx(400 - 489.9950 MHz) Tx(400 - 489.9950 MHz)"));
         QCOMPARE(data.fileName, QStringLiteral("new.dat"));
         QVERIFY(data.untitled);
-        QVERIFY(!data.pasteEnabled);
+        QVERIFY(!data.editor().PasteEnabled());
         QVERIFY(!data.IsModified());
         QCOMPARE(data.channels[1].Used, std::int16_t(1));
         QCOMPARE(data.channels[1].RxFreq, 445.0);

@@ -1,0 +1,120 @@
+#include "FrmBulkEdit.h"
+
+#include "ChannelGrid.h"
+#include "ChannelTexts.h"
+#include "DialogKit.h"
+#include "EditTexts.h"
+#include "Language.h"
+#include "TextHelpers.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int LabelGapTwips = 120;
+
+QString oneLine(const QString &header) {
+    return QString(header).replace(QLatin1String("\r\n"), QLatin1String(" ")).simplified();
+}
+} // namespace
+
+FrmBulkEdit::FrmBulkEdit(const Language &language, const ChannelTexts &texts, int selectedCount,
+                         QWidget *parent)
+    : QDialog(parent), m_language(language) {
+    setObjectName(QStringLiteral("FrmBulkEdit"));
+    DialogKit::ApplyLanguageFont(this, language);
+    setWindowTitle(language.LoadText(EditText::BulkTitle));
+    auto *layout = new QVBoxLayout(this);
+    auto *count = new QLabel(language.LoadText(EditText::BulkSelected).arg(selectedCount), this);
+    count->setObjectName(QStringLiteral("LabelCount"));
+    layout->addWidget(count);
+    auto *fields = new QWidget(this);
+    QGridLayout *grid = DialogKit::LabelGrid(fields, LabelGapTwips);
+    grid->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(fields);
+
+    const QString unchanged = language.LoadText(EditText::BulkUnchanged);
+    const auto &h = texts.headers;
+    struct Row {
+        Field field;
+        QString label;
+        QStringList items;
+    };
+    const Row rows[] = {
+        {Bandwidth, oneLine(h[ChannelGrid::ColBandwidth]), texts.bandwidthEdit},
+        {Power, oneLine(h[ChannelGrid::ColPower]), texts.power},
+        {BusyLock, oneLine(h[ChannelGrid::ColBusyLock]), texts.busyLock},
+        {TxBan, oneLine(h[ChannelGrid::ColTxBan]), texts.txBan},
+        {ScanAdd, oneLine(h[ChannelGrid::ColScanAdd]), texts.scanAdd},
+        {Reverse, oneLine(h[ChannelGrid::ColReverse]), texts.reverse},
+        {Net, oneLine(h[ChannelGrid::ColNet]), texts.net},
+        {RxToneType, oneLine(h[ChannelGrid::ColRxTone]), texts.codeType},
+        {RxToneValue, QString(), {}},
+        {TxToneType, oneLine(h[ChannelGrid::ColTxTone]), texts.codeType},
+        {TxToneValue, QString(), {}},
+        {SqlCon, oneLine(h[ChannelGrid::ColSqlCon]), texts.sqlCon},
+    };
+    int at = 0;
+    for (const Row &row : rows) {
+        auto *combo = new QComboBox(fields);
+        combo->setObjectName(QStringLiteral("Combo_%1").arg(int(row.field)));
+        combo->addItem(unchanged);
+        combo->addItems(row.items);
+        m_fields[row.field] = combo;
+        auto *label = new QLabel(row.label, fields);
+        label->setBuddy(combo);
+        grid->addWidget(label, at, 0, Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(combo, at, 1);
+        ++at;
+    }
+    m_fields[RxToneValue]->setEnabled(false);
+    m_fields[TxToneValue]->setEnabled(false);
+    connect(m_fields[RxToneType], &QComboBox::currentIndexChanged, this,
+            [this] { toneTypeChosen(RxToneType, RxToneValue); });
+    connect(m_fields[TxToneType], &QComboBox::currentIndexChanged, this,
+            [this] { toneTypeChosen(TxToneType, TxToneValue); });
+
+    const DialogKit::OkCancel buttons = DialogKit::AddOkCancelRow(this, layout);
+    DialogKit::SetOkCancelTexts(buttons.ok, buttons.cancel, language);
+    connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void FrmBulkEdit::toneTypeChosen(Field type, Field value) {
+    // The list of tones follows the type: CTCSS tones or DCS codes; a type left unchanged or
+    // off has none.
+    QComboBox *values = m_fields[value];
+    const int position = m_fields[type]->currentIndex() - 1;
+    values->clear();
+    values->addItem(m_language.LoadText(EditText::BulkUnchanged));
+    if (position == 1)
+        values->addItems(CtcssTable());
+    else if (position == 2)
+        values->addItems(ChannelTexts::DcsList());
+    values->setEnabled(position == 1 || position == 2);
+}
+
+ChannelTableEditor::BulkValues FrmBulkEdit::values() const {
+    auto chosen = [this](Field f) -> std::optional<int> {
+        const int i = m_fields[f]->currentIndex();
+        return i >= 1 ? std::optional<int>(i - 1) : std::nullopt;
+    };
+    ChannelTableEditor::BulkValues v;
+    // The bandwidth list offers 12.5 and 25 kHz; the record keeps 0 and 2.
+    if (const auto bw = chosen(Bandwidth))
+        v.bandwidth = *bw == 0 ? 0 : 2;
+    v.power = chosen(Power);
+    v.busyLock = chosen(BusyLock);
+    v.txBan = chosen(TxBan);
+    v.scanAdd = chosen(ScanAdd);
+    v.reverse = chosen(Reverse);
+    v.net = chosen(Net);
+    v.rxToneType = chosen(RxToneType);
+    v.rxToneValue = chosen(RxToneValue);
+    v.txToneType = chosen(TxToneType);
+    v.txToneValue = chosen(TxToneValue);
+    v.sqlCon = chosen(SqlCon);
+    return v;
+}

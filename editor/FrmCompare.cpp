@@ -1,0 +1,110 @@
+#include "FrmCompare.h"
+
+#include "DifferenceTexts.h"
+#include "FormTexts.h"
+#include "Language.h"
+#include "SafeTextKeys.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <map>
+#include <set>
+
+namespace {
+constexpr int GridColumns = 13;
+const QString Arrow = QStringLiteral(" \u2192 ");
+} // namespace
+
+QColor FrmCompare::ChangedColor() {
+    return QColor(255, 236, 160);
+}
+
+FrmCompare::FrmCompare(const Language &language, const Compare::Side &current,
+                       const Compare::Side &other, const QString &otherName, QWidget *parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("FrmCompare"));
+    setWindowTitle(language.LoadText(SafeText::CompareCaption));
+    ApplyFormFont(this, language);
+
+    const QList<Difference> differences = Compare::Differences(current, other);
+    m_count = static_cast<int>(differences.size());
+    const DifferenceTexts texts(language);
+
+    auto *layout = new QVBoxLayout(this);
+    m_heading = new QLabel(this);
+    m_heading->setObjectName(QStringLiteral("Heading"));
+    m_heading->setWordWrap(true);
+    layout->addWidget(m_heading);
+    m_table = new QTableWidget(this);
+    m_table->setObjectName(QStringLiteral("Differences"));
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->setVisible(false);
+    layout->addWidget(m_table, 1);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(language.LoadText(101));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(buttons);
+
+    if (differences.isEmpty()) {
+        m_heading->setText(language.LoadText(SafeText::Identical));
+        m_table->setVisible(false);
+        return;
+    }
+    m_heading->setText(language.LoadText(SafeText::DiffersFrom).arg(otherName));
+
+    QStringList headers{language.LoadText(SafeText::ColumnItem)};
+    for (int c = 1; c <= GridColumns; ++c)
+        headers.append(
+            QString(texts.texts().headers[c]).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    m_table->setColumnCount(GridColumns + 1);
+    m_table->setHorizontalHeaderLabels(headers);
+
+    // Channels first (one row each, in channel order), then band and settings, one a row.
+    std::map<int, std::set<int>> changedColumns; // channel -> grid columns (0: whole row)
+    QList<Difference> settings;
+    for (const Difference &d : differences) {
+        if (d.area == Difference::Area::Channel)
+            changedColumns[d.channel].insert(DifferenceTexts::GridColumn(d.field));
+        else
+            settings.append(d);
+    }
+    auto cell = [this](int row, int column, const QString &text, bool changed) {
+        auto *item = new QTableWidgetItem(text);
+        if (changed)
+            item->setBackground(ChangedColor());
+        m_table->setItem(row, column, item);
+    };
+    int row = 0;
+    m_table->setRowCount(static_cast<int>(changedColumns.size() + settings.size()));
+    for (const auto &[channel, columns] : changedColumns) {
+        const QStringList before = texts.rowTexts(current.channels[channel]);
+        const QStringList after = texts.rowTexts(other.channels[channel]);
+        Difference place;
+        place.area = Difference::Area::Channel;
+        place.channel = channel;
+        cell(row, 0, Compare::PlaceName(place, language), false);
+        const bool wholeRow = columns.count(0) > 0;
+        for (int c = 1; c <= GridColumns; ++c) {
+            const bool changed =
+                (wholeRow && (!before[c - 1].isEmpty() || !after[c - 1].isEmpty())) ||
+                columns.count(c) > 0;
+            cell(row, c, changed ? before[c - 1] + Arrow + after[c - 1] : before[c - 1], changed);
+        }
+        ++row;
+    }
+    for (const Difference &d : settings) {
+        QString item = Compare::PlaceName(d, language);
+        if (d.area != Difference::Area::Band)
+            item += QStringLiteral(": ") + Compare::FieldName(d, language);
+        cell(row, 0, item, false);
+        cell(row, 1, texts.valueText(d, d.oldValue) + Arrow + texts.valueText(d, d.newValue), true);
+        m_table->setSpan(row, 1, 1, GridColumns);
+        ++row;
+    }
+    m_table->resizeColumnsToContents();
+    resize(900, 480);
+}
