@@ -98,7 +98,7 @@ void TestE2eFleet::sideBySideWithEveryFaultKind() {
         {{"--fault", "late@4"}, 6430},
         {{"--band", "3"}, 6435},
         {{"--password", "9999"}, 6436},
-        {{"--version", "V200"}, 6434},
+        {{"--radio-version", "V200"}, 6434},
         {{}, 6430},
     };
     std::vector<std::unique_ptr<SimulatorProcess>> sims;
