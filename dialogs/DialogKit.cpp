@@ -1,6 +1,5 @@
 #include "DialogKit.h"
 
-#include "FileHeader.h"
 #include "Language.h"
 #include "Twips.h"
 
