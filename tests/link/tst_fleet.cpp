@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <deque>
 
 using Outcome = FleetResult::Outcome;
@@ -22,10 +23,11 @@ using Outcome = FleetResult::Outcome;
 namespace {
 const QString Home = QStringLiteral(TALVORA_BIN_DIR);
 
-// The data a dealer writes: a few channels on band 2.
+// The data a dealer writes: a few channels on band 2, every radio read back.
 ProgramData batchData() {
     ProgramData data(Home);
     data.ResetToNew();
+    data.verifyWrites = true;
     data.SetBand(2);
     data.channels = RadioPresets::Channels(RadioPresets::Preset::Few, 2);
     data.header.Option = RadioPresets::Settings(RadioPresets::Preset::Few);
@@ -115,13 +117,14 @@ private slots:
 
 void TestFleet::oneRadiosFailureLeavesTheOthersAlone() {
     Bench bench;
-    bench.add();                                  // sim0: clean
-    bench.add(3);                                 // sim1: another band
-    bench.add(2, QStringLiteral("no-handshake")); // sim2: never answers
-    bench.add(2, {}, "7777");                     // sim3: a password nobody knows
-    bench.add(2, QStringLiteral("vanish@5"));     // sim4: cable pulled mid-write
-    bench.add(2, QStringLiteral("resend@4,5,9")); // sim5: asks again, then takes it
-    bench.add();                                  // sim6: clean
+    bench.add();                                     // sim0: clean
+    bench.add(3);                                    // sim1: another band
+    bench.add(2, QStringLiteral("no-handshake"));    // sim2: never answers
+    bench.add(2, {}, "7777");                        // sim3: a password nobody knows
+    bench.add(2, QStringLiteral("vanish@5"));        // sim4: cable pulled mid-write
+    bench.add(2, QStringLiteral("resend@4,5,9"));    // sim5: asks again, then takes it
+    bench.add();                                     // sim6: clean
+    bench.add(2, QStringLiteral("store-corrupt@3")); // sim7: acknowledges, keeps it altered
     const std::vector<MemoryImage> before = [&] {
         std::vector<MemoryImage> v;
         for (const SimulatedRadio &r : bench.radios)
@@ -131,12 +134,27 @@ void TestFleet::oneRadiosFailureLeavesTheOthersAlone() {
     const ProgramData data = batchData();
     FleetRunner &runner = bench.make();
     QSignalSpy finished(&runner, &FleetRunner::finished);
+    // The clean radio's bar: the write up to half, then the read-back, never backwards.
+    QList<std::pair<int, bool>> progress;
+    connect(&runner, &FleetRunner::stationChanged, this, [&](int index) {
+        if (index == 0)
+            progress << std::pair{runner.station(0).percent(), runner.station(0).isVerifying()};
+    });
     QVERIFY(runner.start(data, bench.portNames(), {}));
     QVERIFY(finished.wait(20000) || !finished.isEmpty());
     QCOMPARE(finished.size(), 1);
     QVERIFY(!runner.isRunning());
+    QVERIFY(std::is_sorted(progress.cbegin(), progress.cend(),
+                           [](auto a, auto b) { return a.first < b.first; }));
+    for (const auto &[percent, verifying] : progress)
+        QVERIFY2(verifying ? percent >= 50 : percent <= 50 || percent == 100,
+                 qPrintable(QString::number(percent)));
+    QVERIFY(progress.contains(std::pair{50, false}));
+    QVERIFY(std::any_of(progress.cbegin(), progress.cend(),
+                        [](auto p) { return p.second && p.first > 50 && p.first < 100; }));
+    QCOMPARE(progress.last(), std::pair(100, false));
 
-    QCOMPARE(runner.results().size(), 7);
+    QCOMPARE(runner.results().size(), 8);
     QCOMPARE(bench.outcomeOf("sim0"), Outcome::Written);
     QCOMPARE(bench.outcomeOf("sim1"), Outcome::WrongBand);
     QCOMPARE(bench.outcomeOf("sim2"), Outcome::NoAnswer);
@@ -144,6 +162,7 @@ void TestFleet::oneRadiosFailureLeavesTheOthersAlone() {
     QCOMPARE(bench.outcomeOf("sim4"), Outcome::PortFailed);
     QCOMPARE(bench.outcomeOf("sim5"), Outcome::Written);
     QCOMPARE(bench.outcomeOf("sim6"), Outcome::Written);
+    QCOMPARE(bench.outcomeOf("sim7"), Outcome::VerifyMismatch);
     QCOMPARE(runner.succeededCount(), 3);
     QCOMPARE(bench.passwordPrompts, 1);
 
@@ -153,6 +172,7 @@ void TestFleet::oneRadiosFailureLeavesTheOthersAlone() {
     }
     for (int i : {1, 2, 3})
         QVERIFY(bench.radios[i].memory() == before[i]);
+    QVERIFY(bench.radios[7].memory() != expectedAfterWrite(data, before[7]));
 
     // The identity the radio gave, on every line that got that far.
     for (const FleetResult &r : runner.results()) {
