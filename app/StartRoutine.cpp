@@ -1,6 +1,7 @@
 #include "StartRoutine.h"
 
 #include "ProgramData.h"
+#include "ProgramFolders.h"
 #include "SerialPorts.h"
 #include "SettingsCodec.h"
 #include "SetupFile.h"
@@ -47,9 +48,10 @@ bool ParseStartOptions(const QStringList &arguments, const QString &executableDi
             return fail(QStringLiteral("only one data file can be opened"));
         }
     }
-    options.programDir =
-        QDir::cleanPath(QDir(home.isEmpty() ? executableDir : home).absolutePath());
-    options.executableDir = QDir::cleanPath(QDir(executableDir).absolutePath());
+    // The program's own data folder: beside the executable, or the installed one.
+    const QString dataDir = ProgramFolders::DataFolderFor(executableDir);
+    options.programDir = QDir::cleanPath(QDir(home.isEmpty() ? dataDir : home).absolutePath());
+    options.executableDir = QDir::cleanPath(QDir(dataDir).absolutePath());
     return true;
 }
 

@@ -21,7 +21,8 @@ struct StartOptions {
     bool splash = true;
 };
 
-// Parses --home DIR (else $TALVORA_HOME, else the executable's folder), --port NAME, --demo,
+// Parses --home DIR (else $TALVORA_HOME, else the executable's folder when it holds the data,
+// else the installed data folder beside it, see ProgramFolders), --port NAME, --demo,
 // --no-splash and an optional data file. Returns false with a message for bad arguments.
 bool ParseStartOptions(const QStringList &arguments, const QString &executableDir,
                        StartOptions &options, QString *error);

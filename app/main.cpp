@@ -4,6 +4,7 @@
 #include "Backups.h"
 #include "ProgramData.h"
 #include "ProgramStyle.h"
+#include "StartChecks.h"
 #include "StartRoutine.h"
 #include "frmMain.h"
 #include "frmSplash.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #ifdef TALVORA_FONTCONFIG_WARMUP
@@ -22,7 +24,24 @@
 #endif
 
 namespace {
+const char *const UsageText =
+    "Usage: Talvora [--home DIR] [--port NAME] [--demo] [--no-splash] [FILE.dat]\n"
+    "Reads, edits and writes the memory of an MZ-402T radio over its programming cable.\n"
+    "\n"
+    "Options:\n"
+    "  --home DIR     program folder: language/ (language files and mysetup.ini), Init/\n"
+    "                 (initial data) (default: TALVORA_HOME, else the program's own folder,\n"
+    "                 else ../share/talvora beside it)\n"
+    "  --port NAME    serial port for this run (COM3, ttyUSB0 or a device path), neither\n"
+    "                 checked nor stored\n"
+    "  --demo         start a simulated radio and use it as the port\n"
+    "  --no-splash    open the main window without the splash window\n"
+    "  FILE.dat       data file to open\n"
+    "  -h, --help     show this text\n"
+    "  -v, --version  show the version\n";
+
 constexpr int TextSplashLine = 2101;
+
 // --demo without a port: a simulated radio on a pseudo-terminal for this run.
 QString StartSimulator(QProcess &sim) {
     sim.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/talvora-radiosim"));
@@ -81,14 +100,26 @@ private:
 } // namespace
 
 int main(int argc, char *argv[]) {
+    switch (StartChecks::HelpOrVersion(argc, argv)) {
+    case StartChecks::Request::Help:
+        std::fputs(UsageText, stdout);
+        return 0;
+    case StartChecks::Request::Version:
+        StartChecks::PrintVersion("Talvora");
+        return 0;
+    case StartChecks::Request::None:
+        break;
+    }
     FontConfigWarmUp fonts;
     // The menus stay in the window on every desktop, where the window's layout has them.
     // Offering them to a desktop-wide menu bar means asking the session bus for one at
     // every start (about 2 ms, more where no bus runs), before the window can show.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    std::optional<StartChecks::DisplayGuard> displayGuard(std::in_place, "Talvora");
     QApplication app(argc, argv);
+    displayGuard.reset();
     QApplication::setApplicationName(QStringLiteral("Talvora"));
-    QApplication::setApplicationVersion(QStringLiteral(TALVORA_VERSION));
+    QApplication::setApplicationVersion(QString::fromLatin1(StartChecks::Version()));
     QApplication::setStyle(new ProgramStyle);
 
     QStringList arguments = QCoreApplication::arguments();
@@ -98,7 +129,7 @@ int main(int argc, char *argv[]) {
     if (!ParseStartOptions(arguments, QCoreApplication::applicationDirPath(), options, &error)) {
         std::fprintf(stderr,
                      "Talvora: %s\nusage: Talvora [--home DIR] [--port NAME] [--demo] "
-                     "[--no-splash] [FILE.dat]\n",
+                     "[--no-splash] [FILE.dat] (Talvora --help tells more)\n",
                      qPrintable(error));
         return 2;
     }

@@ -9,20 +9,24 @@
 #include "ConsoleUser.h"
 #include "DataFile.h"
 #include "DifferenceTexts.h"
+#include "FileMessages.h"
 #include "FleetLog.h"
 #include "FleetRunner.h"
 #include "InterruptWatch.h"
 #include "MemoryImage.h"
 #include "Messages.h"
 #include "ProgramData.h"
-#include "SafeTextKeys.h"
-#include "SafetySettings.h"
+#include "ProgramFolders.h"
 #include "ReportBuilder.h"
 #include "ReportHtml.h"
 #include "ReportPrinter.h"
 #include "ReportText.h"
+#include "SafeTextKeys.h"
+#include "SafetySettings.h"
+#include "SerialPorts.h"
 #include "SettingsCodec.h"
 #include "SetupFile.h"
+#include "StartChecks.h"
 #include "TransferEngine.h"
 #include "TransferPlan.h"
 
@@ -68,26 +72,30 @@ struct Cli::Options {
 };
 
 namespace {
+// Text keys of the port listing (section OTHER).
+constexpr int TextNoPortsFound = 6660;
+constexpr int TextSerialNumber = 6661;
 constexpr int CsvNothingTakenKey = 6217;
 
-QString fileErrorText(DataFile::Error e, int lang) {
-    switch (e) {
-    case DataFile::Error::ModelError:
-        return QString::fromLatin1(Msg::FileModelError);
-    case DataFile::Error::VersionError:
-        return QString::fromLatin1(Msg::FileVersionError);
-    default:
-        return Msg::FileError.text(lang);
-    }
-}
-
-bool saveBytes(const QString &path, const QByteArray &bytes) {
+bool saveBytes(const QString &path, const QByteArray &bytes, QString *reason) {
     QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())
+        return true;
+    *reason = f.errorString();
+    return false;
 }
 
 bool folderExists(const QString &path) {
     return QFileInfo(path).absoluteDir().exists();
+}
+
+// The system's reason why `path` cannot be made, asked without making it.
+QString whyNotWritable(const QString &path) {
+    QSaveFile probe(path);
+    probe.open(QIODevice::WriteOnly);
+    const QString reason = probe.errorString();
+    probe.cancelWriting();
+    return reason;
 }
 } // namespace
 
@@ -100,7 +108,7 @@ QString Cli::ProgramFolder(const QString &homeOption) {
     const QString env = qEnvironmentVariable("TALVORA_HOME");
     if (!env.isEmpty())
         return env;
-    return QCoreApplication::applicationDirPath();
+    return ProgramFolders::DataFolderFor(QCoreApplication::applicationDirPath());
 }
 
 void Cli::error(const QString &text) {
@@ -123,17 +131,20 @@ const char *const UsageText =
     "       talvora-cli show F.dat [--raw] [--all-channels]\n"
     "       talvora-cli report F.dat --pdf OUT.pdf | --html OUT.html | --text\n"
     "                  [--all-channels] [--paper a4|letter]\n"
+    "       talvora-cli ports\n"
     "       talvora-cli export-csv F.dat --out F.csv\n"
     "       talvora-cli import-csv F.csv --out NEW.dat [--into BASE.dat] "
     "[--mode replace|merge|append] [--band N] [--strict]\n"
     "       talvora-cli diff A.dat B.dat\n"
     "Options: --password TEXT, --yes, --retries N, --lang en|zh, --quiet, "
-    "--home DIR\n"
+    "--home DIR, --help, --version\n"
     "A write reads the radio back and compares unless --no-verify is given.\n"
     "diff and verify exit with 0 when both sides are equal, 1 when they differ, 2 when "
     "one cannot be read.\n"
     "--port takes COM3, ttyUSB0 or a device path; without it the setup file's "
-    "port is used.\n";
+    "port is used.\n"
+    "--home names the folder of language/ and Init/ (default: TALVORA_HOME, else the\n"
+    "program's own folder, else ../share/talvora beside it).\n";
 } // namespace
 
 int Cli::usage(const QString &message) {
@@ -162,6 +173,7 @@ int Cli::run(const QStringList &arguments) {
     const QCommandLineOption mode(QStringLiteral("mode"), QString(), QStringLiteral("M"));
     const QCommandLineOption strict(QStringLiteral("strict"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     const QCommandLineOption raw(QStringLiteral("raw"));
     const QCommandLineOption allChannels(QStringLiteral("all-channels"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("F"));
@@ -169,13 +181,18 @@ int Cli::run(const QStringList &arguments) {
     const QCommandLineOption text(QStringLiteral("text"));
     const QCommandLineOption paper(QStringLiteral("paper"), QString(), QStringLiteral("P"));
     parser.addOptions({port, out, in, password, yes, retries, lang, quiet, home, band, noVerify,
-                       log, repeat, into, mode, strict, help, raw, allChannels, pdf, html, text,
-                       paper});
+                       log, repeat, into, mode, strict, help, version, raw, allChannels, pdf, html,
+                       text, paper});
     if (!parser.parse(arguments))
         return usage(parser.errorText());
     const QStringList args = parser.positionalArguments();
     if (parser.isSet(help)) {
         *m_console.out << UsageText;
+        m_console.out->flush();
+        return Success;
+    }
+    if (parser.isSet(version)) {
+        *m_console.out << "talvora-cli " << StartChecks::Version() << '\n';
         m_console.out->flush();
         return Success;
     }
@@ -256,12 +273,14 @@ int Cli::run(const QStringList &arguments) {
 
     const bool needsFile =
         o.command == QLatin1String("encode") || o.command == QLatin1String("decode") ||
-        o.command == QLatin1String("show") || o.command == QLatin1String("report") || o.command == QLatin1String("export-csv") || isImport;
+        o.command == QLatin1String("show") || o.command == QLatin1String("report") ||
+        o.command == QLatin1String("export-csv") || isImport;
     const bool isTransfer =
         o.command == QLatin1String("read") || o.command == QLatin1String("write") ||
         o.command == QLatin1String("info") || o.command == QLatin1String("verify");
     const bool isDiff = o.command == QLatin1String("diff");
-    if (!needsFile && !isTransfer && !isDiff)
+    const bool listsPorts = o.command == QLatin1String("ports");
+    if (!needsFile && !isTransfer && !isDiff && !listsPorts)
         return usage(QStringLiteral("unknown command \"%1\"").arg(o.command));
     if (isDiff) {
         if (args.size() != 3)
@@ -301,6 +320,8 @@ int Cli::run(const QStringList &arguments) {
         }
     }
 
+    if (listsPorts)
+        return ports(o);
     if (fleet)
         return fleetWrite(o);
     if (isTransfer)
@@ -351,15 +372,16 @@ int Cli::transfer(const Options &o) {
     const int failure = verify ? int(Unreadable) : int(Failure);
     data.verifyWrites = safety.verifyWrites && !o.noVerify;
     if (read && !folderExists(o.out)) {
-        error(Msg::FileError.text(lang));
+        // Found out before the radio is read, so that nothing read is lost for want of a
+        // folder.
+        error(FileMessages::WriteFailure(whyNotWritable(o.out), data.language));
         return Failure;
     }
     if (write || verify) {
         // The file's band is the band the write compares with the radio's.
-        const DataFile::Error e = data.OpenFile(o.in);
-        if (e != DataFile::Error::None) {
-            error(verify ? QStringLiteral("%1: %2").arg(o.in, fileErrorText(e, lang))
-                         : fileErrorText(e, lang));
+        QString problem;
+        if (data.OpenFile(o.in, &problem) != DataFile::Error::None) {
+            error(verify ? QStringLiteral("%1: %2").arg(o.in, problem) : problem);
             return failure;
         }
     }
@@ -439,8 +461,9 @@ int Cli::transfer(const Options &o) {
 
     if (read && safety.backupReads)
         keepBackup(static_cast<int>(Backups::Kind::Read), data);
-    if (read && !data.SaveFile(o.out)) {
-        error(Msg::FileError.text(lang));
+    QString saveProblem;
+    if (read && !data.SaveFile(o.out, &saveProblem)) {
+        error(saveProblem);
         return Failure;
     }
     if (o.command == QLatin1String("info")) {
@@ -452,10 +475,10 @@ int Cli::transfer(const Options &o) {
 }
 
 int Cli::encode(const Options &o) {
-    const int lang = o.language;
+    Language language(o.home, o.language);
     const auto r = DataFile::ReadFile(o.file);
     if (r.error != DataFile::Error::None) {
-        error(fileErrorText(r.error, lang));
+        error(FileMessages::OpenFailure(r, o.file, language));
         return Failure;
     }
     ChannelTable channels = r.contents.channels;
@@ -470,8 +493,9 @@ int Cli::encode(const Options &o) {
         error(QStringLiteral("SetCommDataByOptionError"));
         return Failure;
     }
-    if (!saveBytes(o.out, image.toByteArray())) {
-        error(Msg::FileError.text(lang));
+    QString reason;
+    if (!saveBytes(o.out, image.toByteArray(), &reason)) {
+        error(FileMessages::WriteFailure(reason, language));
         return Failure;
     }
     return Success;
@@ -479,14 +503,25 @@ int Cli::encode(const Options &o) {
 
 int Cli::decode(const Options &o) {
     const int lang = o.language;
+    ProgramData data(o.home);
+    data.language.setIndex(lang);
     QFile f(o.file);
     MemoryImage image;
-    if (!f.open(QIODevice::ReadOnly) || !image.fromByteArray(f.read(MemoryImage::Size + 1))) {
+    DataFile::ParseResult refused;
+    if (QFileInfo(o.file).exists() && !QFileInfo(o.file).isFile()) {
+        refused.error = DataFile::Error::NotRegularFile;
+    } else if (!f.open(QIODevice::ReadOnly)) {
+        refused.error = DataFile::Error::Unreadable;
+        refused.reason = f.errorString();
+    }
+    if (refused.error != DataFile::Error::None) {
+        error(FileMessages::OpenFailure(refused, o.file, data.language));
+        return Failure;
+    }
+    if (!image.fromByteArray(f.read(MemoryImage::Size + 1))) {
         error(Msg::FileError.text(lang));
         return Failure;
     }
-    ProgramData data(o.home);
-    data.language.setIndex(lang);
     data.ResetToNew();
     data.image = image;
     // A read adopts the band the radio reports, which lives in its dealer block; an image
@@ -498,8 +533,9 @@ int Cli::decode(const Options &o) {
             first != 0x00 && first != 0xFF ? image.at(ImageMap::DealerBlock + 0x0D) : data.bandCode;
     }
     data.AdoptRadioImage(band);
-    if (!data.SaveFile(o.out)) {
-        error(Msg::FileError.text(lang));
+    QString problem;
+    if (!data.SaveFile(o.out, &problem)) {
+        error(problem);
         return Failure;
     }
     return Success;
@@ -508,9 +544,9 @@ int Cli::decode(const Options &o) {
 int Cli::show(const Options &o) {
     ProgramData data(o.home);
     data.language.setIndex(o.language);
-    const DataFile::Error e = data.OpenFile(o.file);
-    if (e != DataFile::Error::None) {
-        error(fileErrorText(e, o.language));
+    QString problem;
+    if (data.OpenFile(o.file, &problem) != DataFile::Error::None) {
+        error(problem);
         return Failure;
     }
     QTextStream &out = *m_console.out;
@@ -523,6 +559,32 @@ int Cli::show(const Options &o) {
     } else {
         for (const QString &line : ReportText::Lines(buildReport(data, o)))
             out << line << '\n';
+    }
+    out.flush();
+    return Success;
+}
+
+int Cli::ports(const Options &o) {
+    const Language language(o.home, o.language);
+    const QList<SerialPortDetails> found = DescribeSerialPorts();
+    QTextStream &out = *m_console.out;
+    if (found.isEmpty())
+        out << language.LoadText(TextNoPortsFound) << '\n';
+    for (const SerialPortDetails &p : found) {
+        QStringList parts{p.name};
+        if (!p.location.isEmpty() && p.location != p.name)
+            parts << p.location;
+        if (p.hasUsbIds)
+            parts << QStringLiteral("USB %1:%2")
+                         .arg(p.vendorId, 4, 16, QLatin1Char('0'))
+                         .arg(p.productId, 4, 16, QLatin1Char('0'));
+        if (!p.serialNumber.isEmpty())
+            parts << language.LoadText(TextSerialNumber).arg(p.serialNumber);
+        if (!p.description.isEmpty())
+            parts << QLatin1Char('"') + p.description + QLatin1Char('"');
+        if (!p.manufacturer.isEmpty())
+            parts << p.manufacturer;
+        out << parts.join(QStringLiteral("  ")) << '\n';
     }
     out.flush();
     return Success;
@@ -544,7 +606,9 @@ int Cli::diff(const Options &o) {
     for (int i = 0; i < 2; ++i) {
         const auto r = DataFile::ReadFile(paths[i]);
         if (r.error != DataFile::Error::None) {
-            error(QStringLiteral("%1: %2").arg(paths[i], fileErrorText(r.error, o.language)));
+            const Language language(o.home, o.language);
+            error(QStringLiteral("%1: %2").arg(paths[i],
+                                               FileMessages::OpenFailure(r, paths[i], language)));
             return Unreadable;
         }
         sides[i] = Compare::SideOf(r.contents.header, r.contents.channels);
@@ -578,20 +642,23 @@ Report Cli::buildReport(const ProgramData &data, const Options &o) const {
 int Cli::report(const Options &o) {
     ProgramData data(o.home);
     data.language.setIndex(o.language);
-    const DataFile::Error e = data.OpenFile(o.file);
-    if (e != DataFile::Error::None) {
-        error(fileErrorText(e, o.language));
+    QString problem;
+    if (data.OpenFile(o.file, &problem) != DataFile::Error::None) {
+        error(problem);
         return Failure;
     }
     const Report report = buildReport(data, o);
-    if ((!o.pdf.isEmpty() && !folderExists(o.pdf)) ||
-        (!o.html.isEmpty() && !folderExists(o.html))) {
-        error(Msg::FileError.text(o.language));
-        return Failure;
+    for (const QString &target : {o.pdf, o.html}) {
+        if (!target.isEmpty() && !folderExists(target)) {
+            error(FileMessages::WriteFailure(whyNotWritable(target), data.language));
+            return Failure;
+        }
     }
+    QString reason;
     if (!o.html.isEmpty() &&
-        !saveBytes(o.html, ReportHtml::Render(report, ReportHtml::Flavour::Page).toUtf8())) {
-        error(Msg::FileError.text(o.language));
+        !saveBytes(o.html, ReportHtml::Render(report, ReportHtml::Flavour::Page).toUtf8(),
+                   &reason)) {
+        error(FileMessages::WriteFailure(reason, data.language));
         return Failure;
     }
     if (!o.pdf.isEmpty()) {
@@ -631,9 +698,9 @@ int Cli::fleetWrite(const Options &o) {
     QStringList ports = o.ports;
     if (ports.isEmpty())
         ports << SetupFile(SetupFile::PathIn(o.home)).ComPort();
-    const DataFile::Error e = data.OpenFile(o.in);
-    if (e != DataFile::Error::None) {
-        error(fileErrorText(e, lang));
+    QString problem;
+    if (data.OpenFile(o.in, &problem) != DataFile::Error::None) {
+        error(problem);
         return Failure;
     }
     // A log that cannot be written is found before the first radio, not after it.
@@ -716,13 +783,15 @@ int Cli::fleetWrite(const Options &o) {
 }
 
 int Cli::exportCsv(const Options &o) {
+    const Language language(o.home, o.language);
     const auto r = DataFile::ReadFile(o.file);
     if (r.error != DataFile::Error::None) {
-        error(fileErrorText(r.error, o.language));
+        error(FileMessages::OpenFailure(r, o.file, language));
         return Failure;
     }
-    if (!saveBytes(o.out, ChannelCsv::Write(r.contents.channels))) {
-        error(Msg::FileError.text(o.language));
+    QString reason;
+    if (!saveBytes(o.out, ChannelCsv::Write(r.contents.channels), &reason)) {
+        error(FileMessages::WriteFailure(reason, language));
         return Failure;
     }
     return Success;
@@ -735,8 +804,8 @@ int Cli::importCsv(const Options &o) {
     if (o.into.isEmpty()) {
         data.SetBand(o.band >= 0 ? o.band : Bands::DefaultCode);
         data.ResetToNew();
-    } else if (const DataFile::Error e = data.OpenFile(o.into); e != DataFile::Error::None) {
-        error(fileErrorText(e, lang));
+    } else if (QString problem; data.OpenFile(o.into, &problem) != DataFile::Error::None) {
+        error(problem);
         return Failure;
     }
 

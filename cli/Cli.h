@@ -41,7 +41,7 @@ public:
     int run(const QStringList &arguments);
 
     // The folder of the program's data: --home, else $TALVORA_HOME, else the folder of the
-    // executable.
+    // executable when it holds the data, else the installed data folder beside it.
     static QString ProgramFolder(const QString &homeOption);
 
 private:
@@ -53,6 +53,7 @@ private:
     int encode(const Options &o);
     int decode(const Options &o);
     int show(const Options &o);
+    int ports(const Options &o);
     int exportCsv(const Options &o);
     int importCsv(const Options &o);
     int diff(const Options &o);

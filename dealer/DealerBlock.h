@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DealerInfo.h"
+#include "SetODealerInfo.h"
 
 #include <QByteArray>
 #include <QDate>

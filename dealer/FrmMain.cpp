@@ -1,7 +1,9 @@
 #include "FrmMain.h"
 
 #include "DealerTexts.h"
+#include "Language.h"
 #include "LimitedTextEdit.h"
+#include "PortProblem.h"
 #include "SetOSetup.h"
 
 #include <QApplication>
@@ -462,6 +464,11 @@ void FrmMain::ReShowComPortTimer_Timer() {
     m_configuredPort = Combo2->currentText();
 }
 
+namespace {
+// What to check when the radio did not answer (section OTHER of the language files).
+constexpr int DealerNoAnswerCheck = 6625;
+} // namespace
+
 void FrmMain::showMessage(DealerMessage message) {
     const TextPair *pair = nullptr;
     QMessageBox::Icon icon = QMessageBox::Information;
@@ -485,8 +492,18 @@ void FrmMain::showMessage(DealerMessage message) {
         pair = &SetOText::WriteComplete;
         break;
     }
-    QMessageBox box(icon, QString::fromLatin1(SetOText::WindowCaption), text(*pair),
-                    QMessageBox::Ok, this);
+    // The reason and the next step go under the tool's own message, from the language files.
+    QString shown = text(*pair);
+    const Language language(m_env.programDir, m_env.language);
+    QString detail;
+    if (message == DealerMessage::CannotOpenPort && m_port)
+        detail = DescribePortProblem(m_port->openProblem(), language);
+    else if (message == DealerMessage::CommunicationError)
+        detail = language.LoadText(DealerNoAnswerCheck);
+    if (!detail.isEmpty())
+        shown += QLatin1Char('\n') + detail;
+    QMessageBox box(icon, QString::fromLatin1(SetOText::WindowCaption), shown, QMessageBox::Ok,
+                    this);
     box.setObjectName(QStringLiteral("Message"));
     box.button(QMessageBox::Ok)->setText(text(SetOText::OkButton));
     LeaveRoomForTitle(box);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DealerBlock.h"
-#include "DealerInfo.h"
 #include "PortInterface.h"
+#include "SetODealerInfo.h"
 
 #include <QByteArray>
 #include <QString>

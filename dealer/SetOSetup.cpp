@@ -1,6 +1,7 @@
 #include "SetOSetup.h"
 
 #include "IniFile.h"
+#include "ProgramFolders.h"
 
 #include <QRegularExpression>
 
@@ -10,7 +11,7 @@ const QString Key = QStringLiteral("comPort");
 } // namespace
 
 QString SetOSetup::PathIn(const QString &programDir) {
-    return programDir + QStringLiteral("/mysetup.ini");
+    return ProgramFolders::DealerSetupFile(programDir);
 }
 
 QString SetOSetup::PortNameFromSetting(const QString &value) {

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The dealer tool's own "mysetup.ini", beside the program: section "language", key
+// The dealer tool's own "mysetup.ini", beside the program (in the user's configuration
+// folder for an installed program, see ProgramFolders): section "language", key
 // "comPort". A COMn port is kept as the plain number n, so that setup files written for the
 // numbered ports keep working; any other port (a device name or path) is kept as given.
 namespace SetOSetup {

@@ -2,7 +2,9 @@
 
 #include "DealerTexts.h"
 #include "FrmMain.h"
+#include "ProgramFolders.h"
 #include "SetOSystem.h"
+#include "StartChecks.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -11,8 +13,24 @@
 #include <QProcess>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
+const char *const UsageText =
+    "Usage: Talvora_SetO [--home DIR] [--lang en|zh] [--port NAME] [--demo]\n"
+    "Reads and writes the dealer block of an MZ-402T radio over its programming cable.\n"
+    "\n"
+    "Options:\n"
+    "  --home DIR     program folder holding mysetup.ini (default: TALVORA_HOME, else the\n"
+    "                 program's own folder; an installed program keeps mysetup.ini in\n"
+    "                 ~/.config/Talvora_SetO)\n"
+    "  --lang en|zh   language (default: from the system locale)\n"
+    "  --port NAME    serial port for this run (a name such as ttyUSB0 or a device path);\n"
+    "                 not stored in mysetup.ini\n"
+    "  --demo         without --port: start a simulated radio and use it for this run\n"
+    "  -h, --help     show this text\n"
+    "  -v, --version  show the version\n";
+
 // --demo without a port: a simulated radio on a pseudo-terminal for this run.
 QString StartSimulator(QProcess &sim) {
     sim.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/talvora-radiosim"));
@@ -26,34 +44,32 @@ QString StartSimulator(QProcess &sim) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    switch (StartChecks::HelpOrVersion(argc, argv)) {
+    case StartChecks::Request::Help:
+        std::fputs(UsageText, stdout);
+        return 0;
+    case StartChecks::Request::Version:
+        StartChecks::PrintVersion("Talvora_SetO");
+        return 0;
+    case StartChecks::Request::None:
+        break;
+    }
+    std::optional<StartChecks::DisplayGuard> guard(std::in_place, "Talvora_SetO");
     QApplication app(argc, argv);
+    guard.reset();
     QApplication::setApplicationName(QStringLiteral("Talvora_SetO"));
+    QApplication::setApplicationVersion(QString::fromLatin1(StartChecks::Version()));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Reads and writes the radio's dealer block."));
-    parser.addHelpOption();
     parser.addOptions({
-        {QStringLiteral("home"),
-         QStringLiteral("Program folder holding mysetup.ini (default: the program's own "
-                        "folder, or TALVORA_HOME)."),
-         QStringLiteral("dir")},
-        {QStringLiteral("lang"),
-         QStringLiteral("Language: en or zh (default: from the system locale)."),
-         QStringLiteral("en|zh")},
-        {QStringLiteral("port"),
-         QStringLiteral("Serial port for this run (a name such as ttyUSB0 or a device path); "
-                        "not stored in mysetup.ini."),
-         QStringLiteral("name")},
-        {QStringLiteral("demo"),
-         QStringLiteral("Without --port: start a simulated radio and use it for this run.")},
+        {QStringLiteral("home"), QString(), QStringLiteral("dir")},
+        {QStringLiteral("lang"), QString(), QStringLiteral("en|zh")},
+        {QStringLiteral("port"), QString(), QStringLiteral("name")},
+        {QStringLiteral("demo"), QString()},
     });
     if (!parser.parse(QApplication::arguments())) {
-        std::fprintf(stderr, "Talvora_SetO: %s\n", qPrintable(parser.errorText()));
+        std::fprintf(stderr, "Talvora_SetO: %s\n%s", qPrintable(parser.errorText()), UsageText);
         return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
-        return 0;
     }
     const QString lang = parser.value(QStringLiteral("lang"));
     if (!lang.isEmpty() && lang != QLatin1String("en") && lang != QLatin1String("zh")) {
@@ -65,7 +81,7 @@ int main(int argc, char *argv[]) {
     if (home.isEmpty())
         home = qEnvironmentVariable("TALVORA_HOME");
     if (home.isEmpty())
-        home = QApplication::applicationDirPath();
+        home = ProgramFolders::DataFolderFor(QApplication::applicationDirPath());
     home = QDir(home).absolutePath();
 
     bool unknownSystem = false;

@@ -59,35 +59,6 @@ QGridLayout *LabelGrid(QWidget *owner, int gapTwips) {
     return grid;
 }
 
-namespace {
-int runBox(QWidget *parent, const Language &language, QMessageBox::Icon icon, const QString &title,
-           const QString &text, bool withCancel) {
-    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
-    ApplyLanguageFont(&box, language);
-    LeaveRoomForTitle(&box);
-    if (const QString ok = language.LoadText(CommonText::Ok); !ok.isEmpty())
-        box.button(QMessageBox::Ok)->setText(ok);
-    if (withCancel) {
-        box.addButton(QMessageBox::Cancel);
-        if (const QString cancel = language.LoadText(CommonText::Cancel); !cancel.isEmpty())
-            box.button(QMessageBox::Cancel)->setText(cancel);
-        box.setEscapeButton(QMessageBox::Cancel);
-    }
-    box.setDefaultButton(QMessageBox::Ok);
-    return box.exec();
-}
-} // namespace
-
-bool AskOkCancel(QWidget *parent, const Language &language, QMessageBox::Icon icon,
-                 const QString &title, const QString &text) {
-    return runBox(parent, language, icon, title, text, true) == QMessageBox::Ok;
-}
-
-void ShowOk(QWidget *parent, const Language &language, QMessageBox::Icon icon, const QString &title,
-            const QString &text) {
-    runBox(parent, language, icon, title, text, false);
-}
-
 void KeepReadableWhenDisabled(QWidget *field) {
     QPalette p = field->palette();
     for (auto role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <QMessageBox>
-
 class QComboBox;
 class QLabel;
 
@@ -51,13 +49,6 @@ LabelledList MakeLabelledList(QWidget *owner, int index);
 void SelectPosition(QComboBox *combo, int position);
 // The entry showing exactly text, or the first entry (nothing in an empty list).
 void SelectText(QComboBox *combo, const QString &text);
-
-// A message box whose buttons carry the language file's OK (and Cancel) captions rather
-// than the toolkit's own. Returns true for OK.
-bool AskOkCancel(QWidget *parent, const Language &language, QMessageBox::Icon icon,
-                 const QString &title, const QString &text);
-void ShowOk(QWidget *parent, const Language &language, QMessageBox::Icon icon, const QString &title,
-            const QString &text);
 
 // A disabled display field whose text stays as dark as an enabled one: display-only
 // windows disable their fields, and their content is what the user came to read.

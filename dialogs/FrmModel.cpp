@@ -3,14 +3,14 @@
 #include "ChannelTableEditor.h"
 #include "DialogKit.h"
 #include "FileHeader.h"
+#include "FormBody.h"
+#include "MessageBoxes.h"
 #include "Messages.h"
 #include "ProgramData.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -35,21 +35,13 @@ FrmModel::FrmModel(ProgramData &data, QWidget *parent) : QDialog(parent), m_data
     const Language &lang = m_data.language;
     DialogKit::ApplyLanguageFont(this, lang);
 
-    auto *fields = new QWidget(this);
-    QGridLayout *grid = DialogKit::LabelGrid(fields, LabelGapTwips);
-    grid->setContentsMargins(0, 0, 0, 0);
+    DialogKit::FormBody body(this, LabelGapTwips);
     for (int i = 0; i < 2; ++i) {
-        const DialogKit::LabelledList row = DialogKit::MakeLabelledList(fields, i);
+        const DialogKit::LabelledList row = body.addList(i);
         Combo1[i] = row.list;
         Label1[i] = row.label;
-        Combo1[i]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        grid->addWidget(Label1[i], i, 0);
-        grid->addWidget(Combo1[i], i, 1);
     }
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(fields);
-    main->addSpacing(6);
-    const DialogKit::OkCancel ends = DialogKit::AddOkCancelRow(this, main);
+    const DialogKit::OkCancel ends = body.addOkCancel();
     CommandOK = ends.ok;
     CommandCancel = ends.cancel;
     connect(CommandOK, &QPushButton::clicked, this, &FrmModel::commit);
@@ -77,9 +69,10 @@ void FrmModel::commit() {
     const int code = BandCodeOf(Combo1[1]->currentIndex());
     const int language = m_data.language.index();
     if (code != m_data.bandCode &&
-        DialogKit::AskOkCancel(this, m_data.language, QMessageBox::Warning,
-                               Msg::WarningTitle.text(language),
-                               Msg::BandChangeConfirm.text(language))) {
+        ShowMessageBox(this, m_data.language, QMessageBox::Warning,
+                       Msg::BandChangeConfirm.text(language), QMessageBox::Ok | QMessageBox::Cancel,
+                       QMessageBox::Ok, QString(),
+                       Msg::WarningTitle.text(language)) == QMessageBox::Ok) {
         m_data.editor().ChangeBand(code);
         m_bandChanged = true;
     }

@@ -1,6 +1,7 @@
 #include "FrmPassWord.h"
 
 #include "DialogKit.h"
+#include "FormBody.h"
 #include "ProgramData.h"
 #include "TextHelpers.h"
 
@@ -8,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 // Text keys of the form.
@@ -23,27 +23,18 @@ FrmPassWord::FrmPassWord(ProgramData &data, QWidget *parent) : QDialog(parent), 
     const Language &lang = m_data.language;
     DialogKit::ApplyLanguageFont(this, lang);
 
-    auto *fields = new QWidget(this);
-    QGridLayout *grid = DialogKit::LabelGrid(fields, LabelGapTwips);
-    grid->setContentsMargins(0, 0, 0, 0);
-    Label1 = new QLabel(fields);
-    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Text1 = new QLineEdit(fields);
+    DialogKit::FormBody body(this, LabelGapTwips);
+    Label1 = new QLabel(body.fields());
+    Text1 = new QLineEdit(body.fields());
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setEchoMode(QLineEdit::Password);
     Text1->setMaxLength(MaxLength);
     // The style's own mask character varies; this program has always masked with "*".
     Text1->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     Text1->setMinimumWidth(Text1->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 8);
-    Label1->setBuddy(Text1);
-    grid->addWidget(Label1, 0, 0);
-    grid->addWidget(Text1, 0, 1);
-    grid->setColumnStretch(1, 1);
-
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(fields);
-    main->addSpacing(6);
-    const DialogKit::OkCancel ends = DialogKit::AddOkCancelRow(this, main);
+    body.addRow(Label1, Text1);
+    body.grid()->setColumnStretch(1, 1);
+    const DialogKit::OkCancel ends = body.addOkCancel();
     CommandOK = ends.ok;
     CommandCancel = ends.cancel;
     connect(CommandOK, &QPushButton::clicked, this, &FrmPassWord::commit);

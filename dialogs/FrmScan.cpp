@@ -2,6 +2,7 @@
 
 #include "ChannelTableEditor.h"
 #include "DialogKit.h"
+#include "FormBody.h"
 #include "ProgramData.h"
 #include "SettingsTexts.h"
 #include "TextHelpers.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -40,20 +40,13 @@ FrmScan::FrmScan(ProgramData &data, QWidget *parent)
 }
 
 void FrmScan::buildForm() {
-    auto *fields = new QWidget(this);
-    QGridLayout *grid = DialogKit::LabelGrid(fields, LabelGapTwips);
-    grid->setContentsMargins(0, 0, 0, 0);
-    int row = 0;
+    DialogKit::FormBody body(this, LabelGapTwips);
     for (int i : Shown) {
-        const DialogKit::LabelledList labelled = DialogKit::MakeLabelledList(fields, i);
-        Combo1[i] = labelled.list;
-        Label1[i] = labelled.label;
-        Combo1[i]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        grid->addWidget(Label1[i], row, 0);
-        grid->addWidget(Combo1[i], row, 1);
-        ++row;
+        const DialogKit::LabelledList row = body.addList(i);
+        Combo1[i] = row.list;
+        Label1[i] = row.label;
     }
-    grid->setColumnStretch(1, 1);
+    body.grid()->setColumnStretch(1, 1);
     connect(Combo1[0], &QComboBox::currentIndexChanged, this, [this] {
         if (!m_showing)
             onScanModeChanged();
@@ -67,10 +60,7 @@ void FrmScan::buildForm() {
             onRevertChanged();
     });
 
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(fields);
-    main->addSpacing(6);
-    const DialogKit::OkCancel ends = DialogKit::AddOkCancelRow(this, main);
+    const DialogKit::OkCancel ends = body.addOkCancel();
     CommandOK = ends.ok;
     CommandCancel = ends.cancel;
     connect(CommandOK, &QPushButton::clicked, this, &FrmScan::commit);

@@ -1,6 +1,7 @@
 #include "Frm_AutoTest.h"
 
 #include "DialogKit.h"
+#include "MessageBoxes.h"
 #include "Messages.h"
 #include "ProductionExport.h"
 #include "ProgramData.h"
@@ -114,23 +115,24 @@ void Frm_AutoTest::onExport() {
 bool Frm_AutoTest::exportTo(const QString &path) {
     storeItems();
     const Language &lang = m_data.language;
+    const auto showError = [this, &lang](const QString &text) {
+        ShowMessageBox(this, lang, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok,
+                       QString(), windowTitle());
+    };
     ProductionExport production(m_data.exportItems(), lang.LoadText(TextOff));
     switch (production.run(m_data.channels, m_data.option(), m_data.image)) {
     case ProductionExport::Result::Ok:
         break;
     // A half-encoded image must not reach the factory's equipment as if it were complete.
     case ProductionExport::Result::ChannelsFailed:
-        DialogKit::ShowOk(this, lang, QMessageBox::Critical, windowTitle(),
-                          QString::fromLatin1(ChannelsError));
+        showError(QString::fromLatin1(ChannelsError));
         return false;
     case ProductionExport::Result::SettingsFailed:
-        DialogKit::ShowOk(this, lang, QMessageBox::Critical, windowTitle(),
-                          QString::fromLatin1(SettingsError));
+        showError(QString::fromLatin1(SettingsError));
         return false;
     }
     if (!production.writeFile(path, m_data.image)) {
-        DialogKit::ShowOk(this, lang, QMessageBox::Critical, windowTitle(),
-                          FileErrorText.text(lang.index()));
+        showError(FileErrorText.text(lang.index()));
         return false;
     }
     accept();

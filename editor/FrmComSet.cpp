@@ -2,17 +2,16 @@
 
 #include "DialogKit.h"
 #include "FormTexts.h"
+#include "ListBody.h"
 #include "ProgramData.h"
 #include "SerialPorts.h"
 #include "SetupFile.h"
 
 #include <QComboBox>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int CaptionKey = 1401;
@@ -29,22 +28,15 @@ FrmComSet::FrmComSet(ProgramData &data, QWidget *parent, PortLister lister)
     setObjectName(QStringLiteral("FrmComSet"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
+    DialogKit::ListBody body(this);
+    Label1 = body.label();
+    Combo1 = body.list();
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setMinimumContentsLength(18);
     Combo1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
-    auto *row = new QHBoxLayout;
-    row->addWidget(Label1);
-    row->addWidget(Combo1, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addSpacing(8);
-    const DialogKit::OkCancel ends = DialogKit::AddOkCancelRow(this, layout);
+    const DialogKit::OkCancel ends = body.addOkCancel();
     CommandOK = ends.ok;
     CommandCancel = ends.cancel;
 

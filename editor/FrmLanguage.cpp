@@ -3,12 +3,11 @@
 #include "DialogKit.h"
 #include "FormTexts.h"
 #include "Language.h"
+#include "ListBody.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int EnglishKey = 1501;
@@ -21,19 +20,11 @@ FrmLanguage::FrmLanguage(Language &language, QWidget *parent)
     setObjectName(QStringLiteral("FrmLanguage"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
+    DialogKit::ListBody body(this);
+    Label1 = body.label();
+    Combo1 = body.list();
     Combo1->setMinimumContentsLength(16);
-
-    auto *row = new QHBoxLayout;
-    row->addWidget(Label1);
-    row->addWidget(Combo1, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addSpacing(8);
-    const DialogKit::OkCancel ends = DialogKit::AddOkCancelRow(this, layout);
+    const DialogKit::OkCancel ends = body.addOkCancel();
     CommandOK = ends.ok;
     CommandCancel = ends.cancel;
     connect(CommandOK, &QPushButton::clicked, this, &FrmLanguage::CommandOK_Click);

@@ -765,38 +765,36 @@ void frmMain::mnuFileOpen_Click() {
 
 bool frmMain::OpenDataFile(const QString &path) {
     // A refused or unreadable file changes nothing: data, snapshot and file name stay.
-    // Only a regular file is opened: reading a named pipe or a device chosen by mistake
-    // would wait for data that never comes, with the window frozen.
-    if (!QFileInfo(path).isFile()) {
-        showFileError();
-        return false;
-    }
-    switch (m_data.OpenFile(path)) {
+    // Only a regular file is opened (the file code refuses anything else): reading a named
+    // pipe or a device chosen by mistake would wait for data that never comes.
+    QString problem;
+    const DataFile::Error error = m_data.OpenFile(path, &problem);
+    switch (error) {
     case DataFile::Error::None:
         ShowListByData();
         return true;
     case DataFile::Error::ModelError:
-        message(QString::fromLatin1(Msg::FileModelError), QMessageBox::NoIcon, QMessageBox::Ok);
-        break;
     case DataFile::Error::VersionError:
-        message(QString::fromLatin1(Msg::FileVersionError), QMessageBox::NoIcon, QMessageBox::Ok);
+        message(problem, QMessageBox::NoIcon, QMessageBox::Ok);
         break;
     case DataFile::Error::Unreadable:
     case DataFile::Error::TooShort:
     case DataFile::Error::Damaged:
-        showFileError();
+    case DataFile::Error::NotRegularFile:
+        message(problem, QMessageBox::Critical, QMessageBox::Ok);
         break;
     }
     return false;
 }
 
 bool frmMain::WriteDataFile(const QString &path) {
-    if (m_data.SaveFile(path)) {
+    QString problem;
+    if (m_data.SaveFile(path, &problem)) {
         setWindowTitle(MainWindowTitle(m_data));
         return true;
     }
     // The snapshot stays as it was, so the data still count as modified.
-    showFileError();
+    message(problem, QMessageBox::Critical, QMessageBox::Ok);
     return false;
 }
 

@@ -155,8 +155,8 @@ private:
     void New(bool initialiseEntry);
     // The 9001 question; QMessageBox::Yes, No or Cancel.
     int AskSaveModified();
-    bool WriteDataFile(const QString &path);
     void showFileError();
+    bool WriteDataFile(const QString &path);
     int message(const QString &text, int icon, int buttons, int defaultButton = 0);
     void RunProgress(int mode);
     // Cancel in the progress dialog: a write asks first.

@@ -4,6 +4,7 @@
 #include "TextHelpers.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 #include <cstring>
@@ -155,6 +156,7 @@ FreData DataFile::ParseRecord(const QByteArray &bytes) {
 
 DataFile::ParseResult DataFile::Parse(const QByteArray &bytes) {
     ParseResult result;
+    result.size = bytes.size();
     if (bytes.size() < FileSize) {
         result.error = Error::TooShort;
         return result;
@@ -162,10 +164,12 @@ DataFile::ParseResult DataFile::Parse(const QByteArray &bytes) {
     result.contents.header = ParseHeader(bytes.left(HeaderSize));
     if (TrimText(result.contents.header.Model.raw()) != QLatin1String(ModelIdentifier)) {
         result.error = Error::ModelError;
+        result.foundModel = TrimText(result.contents.header.Model.raw());
         return result;
     }
     if (result.contents.header.Version.raw() != QLatin1String(DataVersion)) {
         result.error = Error::VersionError;
+        result.foundVersion = result.contents.header.Version.raw();
         return result;
     }
     for (int k = 0; k < ChannelCount; ++k) {
@@ -182,10 +186,19 @@ DataFile::ParseResult DataFile::Parse(const QByteArray &bytes) {
 }
 
 DataFile::ParseResult DataFile::ReadFile(const QString &path) {
+    // Opening a named pipe waits for a writer, and a device may never end: only regular
+    // files are read.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        ParseResult r;
+        r.error = Error::NotRegularFile;
+        return r;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         ParseResult r;
         r.error = Error::Unreadable;
+        r.reason = f.errorString();
         return r;
     }
     // A data file is small; anything much larger is not one, so never read without bound.
@@ -193,6 +206,7 @@ DataFile::ParseResult DataFile::ReadFile(const QString &path) {
     if (f.error() != QFileDevice::NoError) {
         ParseResult r;
         r.error = Error::Unreadable;
+        r.reason = f.errorString();
         return r;
     }
     return Parse(bytes);
@@ -214,13 +228,22 @@ bool DataFile::Write(QIODevice &device, const FileHeader &header, const ChannelT
 }
 
 bool DataFile::WriteFile(const QString &path, const FileHeader &header,
-                         const ChannelTable &channels) {
+                         const ChannelTable &channels, QString *reason) {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (!Write(f, header, channels)) {
+    auto fail = [&] {
+        if (reason)
+            *reason = f.errorString();
         f.cancelWriting();
         return false;
+    };
+    if (!f.open(QIODevice::WriteOnly))
+        return fail();
+    if (!Write(f, header, channels))
+        return fail();
+    if (!f.commit()) {
+        if (reason)
+            *reason = f.errorString();
+        return false;
     }
-    return f.commit();
+    return true;
 }

@@ -19,7 +19,8 @@ constexpr int FileSize = HeaderSize + RecordSize * ChannelCount; // 19362
 // Damaged: a record whose in-use mark is neither 0 nor 1, or a programmed channel holding a
 // value its radio slot cannot take (a frequency that is not a number, a choice beyond its
 // bits). Only a damaged or crafted file holds one; it could not be written to a radio.
-enum class Error { None, Unreadable, TooShort, ModelError, VersionError, Damaged };
+// NotRegularFile: a folder, device or named pipe (reading one could wait for ever).
+enum class Error { None, Unreadable, TooShort, ModelError, VersionError, Damaged, NotRegularFile };
 
 struct Contents {
     FileHeader header;
@@ -38,6 +39,12 @@ FreData ParseRecord(const QByteArray &bytes);    // expects at least RecordSize 
 struct ParseResult {
     Error error = Error::None;
     Contents contents;
+    // What a refused file held, for the message: its length (TooShort), its model text
+    // (ModelError), its version text (VersionError), or the system's reason (Unreadable).
+    qint64 size = 0;
+    QString foundModel;
+    QString foundVersion;
+    QString reason;
 };
 ParseResult Parse(const QByteArray &bytes);
 ParseResult ReadFile(const QString &path);
@@ -46,6 +53,8 @@ std::optional<FileHeader> ReadHeader(const QString &path);
 
 // Writes through a temporary file renamed over the target: a failed save never damages
 // the file that was there, and no stale tail of a longer old file is left.
-bool WriteFile(const QString &path, const FileHeader &header, const ChannelTable &channels);
+// `reason` receives the system's reason for a failure.
+bool WriteFile(const QString &path, const FileHeader &header, const ChannelTable &channels,
+               QString *reason = nullptr);
 bool Write(QIODevice &device, const FileHeader &header, const ChannelTable &channels);
 } // namespace DataFile

@@ -2,6 +2,7 @@
 
 #include "ChannelCodec.h"
 #include "ChannelTableEditor.h"
+#include "FileMessages.h"
 #include "SettingsCodec.h"
 #include "TextHelpers.h"
 
@@ -154,10 +155,13 @@ void ProgramData::LoadInitialData() {
     TakeSnapshot();
 }
 
-DataFile::Error ProgramData::OpenFile(const QString &path) {
+DataFile::Error ProgramData::OpenFile(const QString &path, QString *message) {
     const auto r = DataFile::ReadFile(path);
-    if (r.error != DataFile::Error::None)
+    if (r.error != DataFile::Error::None) {
+        if (message)
+            *message = FileMessages::OpenFailure(r, path, language);
         return r.error;
+    }
     snapshotHeader = r.contents.header;
     snapshotChannels = r.contents.channels;
     RestoreFromSnapshot();
@@ -168,10 +172,14 @@ DataFile::Error ProgramData::OpenFile(const QString &path) {
     return DataFile::Error::None;
 }
 
-bool ProgramData::SaveFile(const QString &path) {
+bool ProgramData::SaveFile(const QString &path, QString *message) {
     const FileHeader h = currentHeaderForFile();
-    if (!DataFile::WriteFile(path, h, channels))
+    QString reason;
+    if (!DataFile::WriteFile(path, h, channels, &reason)) {
+        if (message)
+            *message = FileMessages::WriteFailure(reason, language);
         return false;
+    }
     TakeSnapshot();
     fileName = path;
     untitled = false;

@@ -87,10 +87,12 @@ public:
     void ResetToNew();
 
     // Validates the whole file first: on any error nothing of the current data changes.
-    DataFile::Error OpenFile(const QString &path);
+    // `message` receives the whole message for a refused file (FileMessages::OpenFailure).
+    DataFile::Error OpenFile(const QString &path, QString *message = nullptr);
     // Writes the current data; only a successful write takes the snapshot, names the data
-    // after the file and clears the untitled flag.
-    bool SaveFile(const QString &path);
+    // after the file and clears the untitled flag. `message` receives the whole message for
+    // a failed write (FileMessages::WriteFailure).
+    bool SaveFile(const QString &path, QString *message = nullptr);
 
     // After a completed read: adopt the radio's band, decode image into records, and count
     // the result as a fresh, unmodified, untitled "new.dat". Reported through the editor as

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "ProgramFolders.h"
+
 #include <QString>
 
-// "mysetup.ini" in the program's language folder: section "language", keys "IsFirstRun"
+// "mysetup.ini" in the program's language folder (the user's configuration folder for an
+// installed program, see ProgramFolders): section "language", keys "IsFirstRun"
 // and "comPort". "comPort" keeps a plain number for COMn so that existing setup files keep
 // working, and the port name (or device path) for any other port.
 class SetupFile {
 public:
     explicit SetupFile(QString path) : m_path(std::move(path)) {}
     static QString PathIn(const QString &programDir) {
-        return programDir + QStringLiteral("/language/mysetup.ini");
+        return ProgramFolders::ProgramSetupFile(programDir);
     }
 
     const QString &path() const { return m_path; }

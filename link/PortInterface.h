@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PortProblem.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,6 +16,9 @@ public:
     // "COM3", "ttyUSB0" or a device path; open() uses the name set last.
     virtual void setPortName(const QString &) {}
     virtual bool open() = 0; // "9600,N,8,1", no flow control
+    // Why the last open() failed, for the user; Kind::None when it did not fail or the port
+    // cannot tell.
+    virtual PortProblem openProblem() const { return {}; }
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual bool clearBuffers() = 0;

@@ -28,9 +28,11 @@ bool QtSerialBinding::open() {
     if (m_port.isOpen())
         return true;
     m_errorText.clear();
+    m_problem = PortProblem();
     const QString location = SerialPortLocation(m_name);
     if (location.isEmpty()) {
         m_errorText = tr("No serial port configured");
+        m_problem = DiagnosePortOpen(m_name, location, false, m_errorText, {});
         return false;
     }
     m_port.setPortName(location);
@@ -44,7 +46,12 @@ bool QtSerialBinding::open() {
     m_opening = false;
     if (!opened) {
         m_errorText = m_port.errorString();
+        // The toolkit reports a line locked by another program as a permission error; the
+        // diagnosis tells that apart from a device this user may not open.
+        const bool busy = m_port.error() == QSerialPort::PermissionError ||
+                          m_port.error() == QSerialPort::ResourceError;
         m_port.clearError();
+        m_problem = DiagnosePortOpen(m_name, location, busy, m_errorText, ListSerialPorts());
         return false;
     }
     ++m_generation;

@@ -23,6 +23,7 @@ public:
     void setPortName(const QString &name) override { m_name = name; }
     const QString &portName() const { return m_name; }
     bool open() override;
+    PortProblem openProblem() const override { return m_problem; }
     void close() override;
     bool isOpen() const override;
     bool clearBuffers() override;
@@ -45,6 +46,7 @@ private:
     QTimer m_timer;
     QString m_name;
     QString m_errorText;
+    PortProblem m_problem;
     int m_threshold = 1;
     bool m_opening = false;
     // Counts opens, so that a failure report queued for a port that has since been closed

@@ -82,3 +82,26 @@ QString SerialPortLocation(const QString &name) {
             return info.systemLocation();
     return trimmed;
 }
+
+QList<SerialPortDetails> DescribeSerialPorts() {
+    QList<SerialPortDetails> ports;
+    const QList<QSerialPortInfo> infos = QSerialPortInfo::availablePorts();
+    for (const QString &name : systemPortNames()) {
+        for (const QSerialPortInfo &info : infos) {
+            if (info.portName() != name)
+                continue;
+            SerialPortDetails d;
+            d.name = name;
+            d.location = info.systemLocation();
+            d.description = info.description();
+            d.manufacturer = info.manufacturer();
+            d.serialNumber = info.serialNumber();
+            d.hasUsbIds = info.hasVendorIdentifier() && info.hasProductIdentifier();
+            d.vendorId = info.vendorIdentifier();
+            d.productId = info.productIdentifier();
+            ports.append(d);
+            break;
+        }
+    }
+    return ports;
+}

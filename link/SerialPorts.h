@@ -26,4 +26,18 @@ QString ValidateStoredPort(const QString &stored, const QStringList &listed);
 QString SerialPortLocation(const QString &name);
 
 bool IsDevicePath(const QString &name);
+
+// What the system knows of a port, for a listing a user picks a cable from.
+struct SerialPortDetails {
+    QString name;     // as ListSerialPorts names it
+    QString location; // the device path
+    QString description;
+    QString manufacturer;
+    QString serialNumber;
+    bool hasUsbIds = false;
+    quint16 vendorId = 0;
+    quint16 productId = 0;
+};
+// The system listing's ports, in ListSerialPorts() order.
+QList<SerialPortDetails> DescribeSerialPorts();
 QStringList SortedPortNames(QStringList names);

@@ -45,6 +45,24 @@ constexpr int TextWriteFailed = 2007;
 constexpr int TextDealerReadFailed = 2008;
 constexpr int TextCancelled = 6703;
 constexpr int TextWriteCancelled = 6705;
+// Which request went unanswered, and what to check.
+constexpr int TextNoHandshake = 6620;
+constexpr int TextNoIdent = 6621;
+constexpr int TextNoPasswordBlock = 6622;
+constexpr int TextNoUnitAnswer = 6623;
+constexpr int TextNoUnitAck = 6624;
+constexpr int TextCheckCable = 6625;
+constexpr int TextPasswordDiffers = 6630;
+constexpr int TextEnterPassword = 6631;
+
+// Lines under a message; texts missing from the language file leave no empty line.
+QString underneath(const QString &message, const QStringList &details) {
+    QString out = message;
+    for (const QString &d : details)
+        if (!d.isEmpty())
+            out += QLatin1Char('\n') + d;
+    return out;
+}
 } // namespace
 
 TransferEngine::TransferEngine(ProgramData &data, PortInterface &port, TransferUser &user)
@@ -209,6 +227,8 @@ bool TransferEngine::answerPassword(const std::optional<QString> &password) {
         m_data.enteredPassword = CutAtNul(*password);
     // A port lost while the prompt was open leaves nothing sound to continue on.
     if (!password || !m_port.isOpen() || m_radioPassword != m_data.enteredPassword) {
+        if (m_port.isOpen())
+            m_failureDetail = {text(TextPasswordDiffers), text(TextEnterPassword)};
         EndTransfer(false);
         return true;
     }
@@ -330,7 +350,7 @@ void TransferEngine::requestFailed() {
     if (m_state == State::BlockTransfer)
         m_resumeAtCurrent = true;
     m_question = Question::Retry;
-    m_user.askRetry(text(TextNoAnswer));
+    m_user.askRetry(underneath(text(TextNoAnswer), noAnswerDetail()));
 }
 
 bool TransferEngine::answerRetry(bool retry) {
@@ -489,6 +509,8 @@ bool TransferEngine::PreparePort() {
     m_question = Question::None;
     m_encoded = false;
     m_resumeAtCurrent = false;
+    m_failureDetail.clear();
+    m_openProblem = PortProblem();
     m_verifying = false;
     m_mismatch.clear();
     if (m_port.isOpen())
@@ -496,7 +518,13 @@ bool TransferEngine::PreparePort() {
     m_port.setPortName(m_data.portName);
     m_port.setThreshold(1);
     ResetRetries();
-    if (m_data.portName.trimmed().isEmpty() || !m_port.open()) {
+    if (m_data.portName.trimmed().isEmpty()) {
+        m_openProblem.kind = PortProblem::Kind::NoPortChosen;
+        m_port.close();
+        return false;
+    }
+    if (!m_port.open()) {
+        m_openProblem = m_port.openProblem();
         m_port.close();
         return false;
     }
@@ -528,7 +556,7 @@ void TransferEngine::SendHandshake() {
 void TransferEngine::RestartHandshake() {
     m_state = State::HandshakeSent;
     if (!m_port.isOpen() && !m_port.open()) {
-        EndTransfer(false, {{text(TextPortError), TransferUser::Icon::None}});
+        EndTransfer(false, {{portErrorText(m_port.openProblem()), TransferUser::Icon::None}});
         return;
     }
     request(HandshakeEcho, HandshakeEcho + 3, Frame::Handshake());
@@ -610,6 +638,7 @@ void TransferEngine::EndTransfer(bool success, const QList<Notice> &notices) {
     }
     m_user.transferEnded(static_cast<int>(ended), success);
 
+    const QStringList detail = std::exchange(m_failureDetail, QStringList());
     if (cancelled) {
         const bool partWritten = ended == Mode::Write && m_sentData;
         m_user.showMessage(text(partWritten ? TextWriteCancelled : TextCancelled),
@@ -636,7 +665,7 @@ void TransferEngine::EndTransfer(bool success, const QList<Notice> &notices) {
     }
     if (key == 0)
         return;
-    QString message = text(key);
+    QString message = success ? text(key) : underneath(text(key), detail);
     // A write that was not verified says why: the radio holds something else, or it could
     // not be read back.
     if (ended == Mode::Write && !success && !m_mismatch.isEmpty())
@@ -658,7 +687,7 @@ bool TransferEngine::prepare(Mode mode) {
     m_sentData = false;
     if (!PreparePort()) {
         m_mode = Mode::None;
-        m_user.showMessage(text(TextPortError), TransferUser::Icon::None);
+        m_user.showMessage(portErrorText(m_openProblem), TransferUser::Icon::None);
         return false;
     }
     return true;
@@ -768,4 +797,41 @@ void TransferEngine::abandonPrepared() {
 
 QString TransferEngine::text(int key) const {
     return m_data.language.LoadText(key);
+}
+
+QString TransferEngine::portErrorText(const PortProblem &problem) const {
+    return underneath(text(TextPortError), {DescribePortProblem(problem, m_data.language)});
+}
+
+// The request that went unanswered, and what to check.
+QStringList TransferEngine::noAnswerDetail() const {
+    QString what;
+    switch (m_state) {
+    case State::HandshakeSent:
+        what = text(TextNoHandshake);
+        break;
+    case State::IdentRequested:
+        what = text(TextNoIdent);
+        break;
+    case State::PasswordRequested:
+        what = text(TextNoPasswordBlock);
+        break;
+    case State::BlockTransfer: {
+        const int unit = m_address / MemoryImage::UnitSize;
+        int place = 0;
+        for (int u = 0; u <= unit && u < TransferPlan::UnitCount; ++u)
+            place += m_data.plan.mark(u) == m_pass;
+        // The read-back of a verified write reads, so its units go unanswered, not unacknowledged.
+        what = text(m_mode == Mode::Write && !m_verifying ? TextNoUnitAck : TextNoUnitAnswer);
+        if (!what.isEmpty())
+            what = what.arg(QString::number(m_address, 16).toUpper().rightJustified(4, u'0'))
+                       .arg(place)
+                       .arg(m_data.plan.count(m_pass));
+        break;
+    }
+    case State::Idle:
+    case State::EndSent:
+        break;
+    }
+    return {what, text(TextCheckCable)};
 }

@@ -195,6 +195,8 @@ private:
     bool startPrepared(Mode mode, bool needsEncoding);
     bool prepare(Mode mode);
     QString text(int key) const;
+    QString portErrorText(const PortProblem &problem) const;
+    QStringList noAnswerDetail() const;
 
     // Reply actions (rows of the reply table).
     void onHandshakeAck(const QByteArray &rx);
@@ -244,6 +246,11 @@ private:
     bool m_resumeAtCurrent = false;
     Question m_question = Question::None;
     QString m_radioPassword; // what the radio holds, while the password question waits
+    // Why the last prepare could not open the port.
+    PortProblem m_openProblem;
+    // Why the transfer is about to fail, shown under the failure message (a password that
+    // does not match); cleared when a transfer is prepared and when it ends.
+    QStringList m_failureDetail;
 
     bool m_adopt = true; // a read takes over what it read
     bool m_verifying = false;

@@ -4,6 +4,7 @@
 #include "PseudoTerminal.h"
 #include "RadioPresets.h"
 #include "SimulatedRadio.h"
+#include "StartChecks.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -244,21 +245,28 @@ private:
 } // namespace
 
 int main(int argc, char *argv[]) {
+    if (StartChecks::HelpOrVersion(argc, argv) == StartChecks::Request::Version) {
+        StartChecks::PrintVersion("talvora-radiosim");
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("talvora-radiosim"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(StartChecks::Version()));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "A simulated MZ-402T on a pseudo-terminal. Prints the device path to open, then "
         "answers transfers until stopped."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addOptions({
         {QStringLiteral("model"),
          QStringLiteral("Model text the radio reports (up to 7 characters)."),
          QStringLiteral("text")},
         {QStringLiteral("band"), QStringLiteral("Band code 0..255 (default 2)."),
          QStringLiteral("code")},
-        {QStringLiteral("version"), QStringLiteral("Firmware version text (default V100)."),
+        {QStringLiteral("radio-version"),
+         QStringLiteral("Data version text the radio reports (default V100)."),
          QStringLiteral("text")},
         {QStringLiteral("password"), QStringLiteral("Programming password (up to 4 characters)."),
          QStringLiteral("text")},
@@ -335,10 +343,10 @@ int main(int argc, char *argv[]) {
         RadioPresets::SetPassword(memory, pw);
     }
     QByteArray version = QByteArrayLiteral("V100");
-    if (parser.isSet(QStringLiteral("version"))) {
-        version = parser.value(QStringLiteral("version")).toLatin1();
+    if (parser.isSet(QStringLiteral("radio-version"))) {
+        version = parser.value(QStringLiteral("radio-version")).toLatin1();
         if (version.size() > 4)
-            return usage(QStringLiteral("--version takes up to 4 characters"));
+            return usage(QStringLiteral("--radio-version takes up to 4 characters"));
     }
 
     FaultPlan faults;

@@ -26,6 +26,18 @@
 using namespace ShellTestKit;
 
 namespace {
+
+// A failure's message is the program's own text on the first line, the reason and the next
+// step under it (their texts are checked in cli/tst_guidance.cpp).
+QString firstLine(const QString &text) {
+    return text.trimmed().section(QLatin1Char('\n'), 0, 0);
+}
+QStringList firstLines(const QStringList &texts) {
+    QStringList lines;
+    for (const QString &t : texts)
+        lines << firstLine(t);
+    return lines;
+}
 // A simulated radio on a pseudo-terminal for the life of the object.
 class Radio {
 public:
@@ -483,7 +495,7 @@ private slots:
         ModalScript script;
         script.button(QMessageBox::Ok);
         w.mnuProRead_Click();
-        QCOMPARE(script.texts(), QStringList{text(2002)});
+        QCOMPARE(firstLines(script.texts()), QStringList{text(2002)});
         QCOMPARE(script.unexpected(), 0);
         QCOMPARE(w.engine().mode(), TransferEngine::Mode::None);
     }
@@ -511,7 +523,7 @@ private slots:
         QTRY_VERIFY(script.finished());
         QCOMPARE(script.unexpected(), 0);
         QCOMPARE(script.seen().at(1).name, QStringLiteral("RetryDialog"));
-        QCOMPARE(script.seen().at(1).text, text(2003));
+        QCOMPARE(firstLine(script.seen().at(1).text), text(2003));
         QCOMPARE(script.texts().last(), text(retry ? 2004 : 2006));
         if (retry)
             QVERIFY(m_data->channels == Expected(RadioPresets::Preset::Few, 2));
@@ -537,7 +549,9 @@ private slots:
             waitIdle();
             QTRY_VERIFY(script.finished());
             QCOMPARE(script.unexpected(), 0);
-            QCOMPARE(script.texts().last(), text(2006));
+            // Under the failure: the radio's password differs, and what to do.
+            QCOMPARE(script.texts().last(),
+                     text(2006) + QLatin1Char('\n') + text(6630) + QLatin1Char('\n') + text(6631));
         }
         // Wrong (letter case counts): the read fails without a second prompt.
         {
@@ -551,7 +565,8 @@ private slots:
             waitIdle();
             QTRY_VERIFY(script.finished());
             QCOMPARE(script.unexpected(), 0);
-            QCOMPARE(script.texts().last(), text(2006));
+            QCOMPARE(script.texts().last(),
+                     text(2006) + QLatin1Char('\n') + text(6630) + QLatin1Char('\n') + text(6631));
         }
         // Right: the read goes on and succeeds.
         {

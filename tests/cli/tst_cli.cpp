@@ -26,6 +26,12 @@
 namespace {
 const QString Home = QStringLiteral(TALVORA_BIN_DIR);
 
+// A failure's message is the program's own text on the first line, the reason and the next
+// step under it (their texts are checked in cli/tst_guidance.cpp).
+QString firstLine(const QString &text) {
+    return text.trimmed().section(QLatin1Char('\n'), 0, 0);
+}
+
 QString text(int key, int lang = Language::English) {
     return Language(Home, lang).LoadText(key);
 }
@@ -247,7 +253,10 @@ void TestCli::diffOfAnUnreadableFile() {
                                     QStringList{"diff", path("bad.dat"), path("good.dat")}}) {
         const Run r = runCli(args);
         QCOMPARE(r.status, 2);
-        QCOMPARE(r.err.trimmed(), path("bad.dat") + QStringLiteral(": ") + reason);
+        // The program's text first; what was wrong and what to do follow underneath.
+        const QStringList lines = r.err.trimmed().split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), path("bad.dat") + QStringLiteral(": ") + reason);
+        QVERIFY(lines.size() >= 2);
         QVERIFY(r.out.isEmpty());
     }
 }
@@ -356,7 +365,8 @@ void TestCli::encodeRefusesWhatDoesNotFit() {
     // A tone beyond a byte fits no radio slot: the file counts as damaged and is refused as
     // it is opened, before anything is encoded.
     QCOMPARE(r.status, 1);
-    QCOMPARE(r.err.trimmed(), Msg::FileError.text(1));
+    QCOMPARE(r.err.trimmed(), Msg::FileError.text(1) + QLatin1Char('\n') + text(6652) +
+                                  QLatin1Char('\n') + text(6653));
     QVERIFY(!QFile::exists(path("bad.img")));
 
     t[2].TxCtcss = 1;
@@ -516,7 +526,8 @@ void TestCli::showRefusesForeignFiles() {
     f.close();
     const Run r = runCli({"show", path("foreign.dat")});
     QCOMPARE(r.status, 1);
-    QCOMPARE(r.err.trimmed(), message);
+    QCOMPARE(firstLine(r.err), message);
+    QVERIFY(r.err.trimmed().count(QLatin1Char('\n')) >= 1);
     QVERIFY(r.out.isEmpty());
 }
 
@@ -615,13 +626,13 @@ void TestCli::portThatCannotOpen() {
         const Run r =
             runCli({cmd, "--port", "ttyNOPE", "--out", path("x.dat"), "--yes"}, &radio, {}, true);
         QCOMPARE(r.status, 1);
-        QCOMPARE(r.err.trimmed(), text(2002));
+        QCOMPARE(firstLine(r.err), text(2002));
     }
     writeDat(path("p.dat"), RadioPresets::Preset::Few, 2);
     const Run w =
         runCli({"write", "--port", "ttyNOPE", "--in", path("p.dat"), "--yes"}, &radio, {}, true);
     QCOMPARE(w.status, 1);
-    QCOMPARE(w.err.trimmed(), text(2002));
+    QCOMPARE(firstLine(w.err), text(2002));
     QCOMPARE(radio.exchangeCount(), 0);
 }
 
@@ -655,7 +666,7 @@ void TestCli::passwordMismatchFailsWithoutATerminal() {
     RadioPresets::SetPassword(radio.memory(), "4321");
     const Run r = runCli({"read", "--port", "sim", "--out", path("pw.dat"), "--yes"}, &radio);
     QCOMPARE(r.status, 1);
-    QCOMPARE(r.err.trimmed(), text(2006));
+    QCOMPARE(r.err.trimmed(), text(2006) + '\n' + text(6630) + '\n' + text(6631));
     QVERIFY(!QFile::exists(path("pw.dat")));
 }
 
@@ -725,7 +736,7 @@ void TestCli::passwordPromptOnATerminal() {
     QVERIFY(r.err.contains(QStringLiteral("Password: ")));
     QCOMPARE(r.err.count(QStringLiteral("Password: ")), 1); // never asked twice
     if (status != 0)
-        QVERIFY(r.err.trimmed().endsWith(text(2006)));
+        QVERIFY(r.err.trimmed().endsWith(text(2006) + '\n' + text(6630) + '\n' + text(6631)));
 }
 
 void TestCli::portDefaultsToTheSetupFile() {
@@ -751,7 +762,7 @@ void TestCli::portDefaultsToTheSetupFile() {
     setup.close();
     const Run none = runCli({"info", "--home", path("home")}, &radio);
     QCOMPARE(none.status, 1);
-    QCOMPARE(none.err.trimmed(), text(2002));
+    QCOMPARE(none.err.trimmed(), text(2002) + '\n' + text(6600) + '\n' + text(6601));
 }
 
 // A full file exported and imported back: into itself it is the same file byte for byte;
@@ -876,7 +887,8 @@ void TestCli::csvExportOfABadFile() {
     f.close();
     const Run r = runCli({"export-csv", path("short.dat"), "--out", path("x.csv")});
     QCOMPARE(r.status, 1);
-    QCOMPARE(r.err, QStringLiteral("file error.\n"));
+    QCOMPARE(r.err, QStringLiteral("file error.\n") + text(6640).arg(7).arg(19362) +
+                        QLatin1Char('\n') + text(6641) + QLatin1Char('\n'));
     QVERIFY(!QFile::exists(path("x.csv")));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProgramData.h"
+#include "ProgramDataFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,34 +9,12 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
-#include <initializer_list>
-#include <memory>
-
-// The value of a data column inside an expression (QFETCH declares a variable).
-#define FETCHED(Type, name) (*static_cast<Type *>(QTest::qData(#name, ::qMetaTypeId<Type>())))
 
 namespace DialogTestKit {
 
-// The program folder as the build lays it out: language files and initial data beside it.
-inline QString binDir() {
-    const QByteArray home = qgetenv("TALVORA_HOME");
-    return QString::fromUtf8(home.isEmpty() ? QByteArray(TALVORA_BIN_DIR) : home);
-}
-
-inline std::unique_ptr<ProgramData> makeData(int languageIndex = Language::English) {
-    auto data = std::make_unique<ProgramData>(binDir());
-    data->language.setIndex(languageIndex);
-    data->ResetToNew();
-    return data;
-}
-
-// Exactly the given memory channels in use (the VFO stays as it is).
-inline void useChannels(ProgramData &data, std::initializer_list<int> numbers) {
-    for (int i = 1; i < ChannelCount; ++i)
-        data.channels[i].Used = 0;
-    for (int n : numbers)
-        data.channels[n].Used = 1;
-}
+using ProgramDataFixture::binDir;
+using ProgramDataFixture::makeData;
+using ProgramDataFixture::useChannels;
 
 // While it lives, answers the first modal widget of type T that comes up (a message box or
 // dialog opened by the code under test) by running the action on it once.

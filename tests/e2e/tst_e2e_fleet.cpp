@@ -109,7 +109,7 @@ void TestE2eFleet::sideBySideWithEveryFaultKind() {
         {{"--fault", "store-none@11"}, 6439, Memory::Wrong},
         {{"--band", "3"}, 6435, Memory::Untouched},
         {{"--password", "9999"}, 6436, Memory::Untouched},
-        {{"--version", "V200"}, 6434, Memory::Untouched},
+        {{"--radio-version", "V200"}, 6434, Memory::Untouched},
         {{}, 6430, Memory::Written},
     };
     std::vector<std::unique_ptr<SimulatorProcess>> sims;

@@ -341,7 +341,9 @@ void TestE2eTransfers::radioVanishingMidTransfer() {
 void TestE2eTransfers::portThatDoesNotExist() {
     const Result r = runCli(transferArgs("read", path("no-such-tty")) << "--out" << path("n.dat"));
     QCOMPARE(r.status, 1);
-    QCOMPARE(r.err.trimmed(), text(2002));
+    // The program's own message first, then which port is missing and what to do.
+    QCOMPARE(r.err.trimmed().section(QLatin1Char('\n'), 0, 0), text(2002));
+    QVERIFY(r.err.contains(path("no-such-tty") + QStringLiteral(" does not exist.")));
 }
 
 void TestE2eTransfers::simulatorOnceAndLink() {

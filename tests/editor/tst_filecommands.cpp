@@ -282,7 +282,8 @@ private slots:
         script.file(target).button(QMessageBox::Ok);
         QVERIFY(!w.mnuFileSaveAs_Click());
         QVERIFY(script.finished());
-        QCOMPARE(script.texts().last(), msg(Msg::FileError));
+        QCOMPARE(script.texts().last().section(QLatin1Char('\n'), 0, 0), msg(Msg::FileError));
+        QVERIFY(script.texts().last().contains(QLatin1String("No such file or directory")));
         QVERIFY(m_data->IsModified());
         QVERIFY(m_data->untitled);
         QCOMPARE(m_data->fileName, QStringLiteral("new.dat"));
@@ -392,7 +393,9 @@ private slots:
         script.file(file).button(QMessageBox::Ok);
         w.mnuFileOpen_Click();
         QVERIFY(script.finished());
-        QCOMPARE(script.texts().last(), message);
+        // The program's own message first, the reason and the next step under it.
+        QCOMPARE(script.texts().last().section(QLatin1Char('\n'), 0, 0), message);
+        QCOMPARE(script.texts().last().count(QLatin1Char('\n')), 2);
         QVERIFY(m_data->channels == before);
         QVERIFY(!m_data->IsModified());
         QCOMPARE(m_data->fileName, QStringLiteral("new.dat"));
@@ -405,7 +408,9 @@ private slots:
         ModalScript script;
         script.button(QMessageBox::Ok);
         QVERIFY(!w.OpenDataFile(path(QStringLiteral("missing.dat"))));
-        QCOMPARE(script.texts(), QStringList{msg(Msg::FileError)});
+        QCOMPARE(script.texts().size(), 1);
+        QCOMPARE(script.texts().first().section(QLatin1Char('\n'), 0, 0), msg(Msg::FileError));
+        QVERIFY(script.texts().first().contains(QLatin1String("No such file or directory")));
         QCOMPARE(m_data->fileName, QStringLiteral("new.dat"));
     }
 
@@ -427,7 +432,9 @@ private slots:
         const bool opened = w.OpenDataFile(fifo);
         ::close(writer);
         QVERIFY(!opened);
-        QCOMPARE(script.texts(), QStringList{msg(Msg::FileError)});
+        QCOMPARE(script.texts().size(), 1);
+        QCOMPARE(script.texts().first().section(QLatin1Char('\n'), 0, 0), msg(Msg::FileError));
+        QVERIFY(script.texts().first().contains(fifo + QStringLiteral(" is not a regular file.")));
         QCOMPARE(m_data->fileName, QStringLiteral("new.dat"));
     }
 

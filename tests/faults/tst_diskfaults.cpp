@@ -257,7 +257,7 @@ void tst_DiskFaults::openFails_data() {
     QTest::addColumn<QString>("change");
     QTest::addColumn<DataFile::Error>("error");
     QTest::newRow("deleted") << "delete" << DataFile::Error::Unreadable;
-    QTest::newRow("replaced by a folder") << "folder" << DataFile::Error::Unreadable;
+    QTest::newRow("replaced by a folder") << "folder" << DataFile::Error::NotRegularFile;
     QTest::newRow("cut short") << "truncate" << DataFile::Error::TooShort;
     QTest::newRow("emptied") << "empty" << DataFile::Error::TooShort;
     QTest::newRow("no read permission") << "unreadable" << DataFile::Error::Unreadable;

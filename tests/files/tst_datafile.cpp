@@ -405,7 +405,7 @@ void TestDataFile::openUnreadableLeavesDataAlone() {
     d.ResetToNew();
     const auto before = d.channels;
     QCOMPARE(d.OpenFile(dir.filePath("missing.dat")), DataFile::Error::Unreadable);
-    QCOMPARE(d.OpenFile(dir.path()), DataFile::Error::Unreadable); // a folder
+    QCOMPARE(d.OpenFile(dir.path()), DataFile::Error::NotRegularFile); // a folder
     QCOMPARE(d.channels, before);
     QCOMPARE(d.fileName, QString("new.dat"));
 }

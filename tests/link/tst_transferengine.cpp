@@ -14,6 +14,18 @@ using Fault = FakeRadio::Fault;
 using Feed = LinePump::Feed;
 
 namespace {
+
+// A failure's message is the program's own text on the first line, the reason and the next
+// step under it (their texts are checked in cli/tst_guidance.cpp).
+QString firstLine(const QString &text) {
+    return text.trimmed().section(QLatin1Char('\n'), 0, 0);
+}
+QStringList firstLines(const QStringList &texts) {
+    QStringList lines;
+    for (const QString &t : texts)
+        lines << firstLine(t);
+    return lines;
+}
 FreData channel(int n, double rx) {
     FreData r;
     r.ChNo = static_cast<std::int16_t>(n);
@@ -518,7 +530,7 @@ void TestTransferEngine::faultyUnitReply() {
         QCOMPARE(rig.data.image.bytes(0x20, 16), rig.radio.unit(0x20));
     } else {
         QCOMPARE(rig.user.retryQuestions, 1);
-        QCOMPARE(rig.user.texts(), (QStringList{rig.text(2003), rig.text(2006)}));
+        QCOMPARE(firstLines(rig.user.texts()), (QStringList{rig.text(2003), rig.text(2006)}));
         QCOMPARE(rig.user.ended, rig.endedOnce(1, false));
     }
 }
@@ -597,7 +609,7 @@ void TestTransferEngine::retryDialog() {
     QVERIFY(rig.read());
     QCOMPARE(rig.user.retryQuestions, 1);
     QCOMPARE(closedWhileAsking, portClosedWhileAsking);
-    QCOMPARE(rig.user.messages.first().text, rig.text(2003));
+    QCOMPARE(firstLine(rig.user.messages.first().text), rig.text(2003));
     QVERIFY(!rig.text(2003).isEmpty());
     const int failedAt = rig.radio.requests.indexOf(request);
     QCOMPARE(rig.radio.requests.mid(failedAt, 3), QStringList(3, request));
@@ -609,7 +621,7 @@ void TestTransferEngine::retryDialog() {
         QCOMPARE(rig.user.texts().last(), rig.text(2004));
     } else {
         QCOMPARE(rig.user.ended, rig.endedOnce(1, false));
-        QCOMPARE(rig.user.texts(), (QStringList{rig.text(2003), rig.text(2006)}));
+        QCOMPARE(firstLines(rig.user.texts()), (QStringList{rig.text(2003), rig.text(2006)}));
         QCOMPARE(rig.radio.requests.size(), failedAt + 3);
     }
     QVERIFY(!rig.port.opened);
@@ -778,7 +790,11 @@ void TestTransferEngine::password() {
     if (!answers.isEmpty())
         QVERIFY(timerStoppedWhileAsking);
     QCOMPARE(rig.user.ended, rig.endedOnce(1, success));
-    QCOMPARE(rig.user.texts(), QStringList{rig.text(success ? 2004 : 2006)});
+    // A refused password says so under the failure.
+    QCOMPARE(rig.user.texts(),
+             QStringList{success ? rig.text(2004)
+                                 : rig.text(2006) + QLatin1Char('\n') + rig.text(6630) +
+                                       QLatin1Char('\n') + rig.text(6631)});
     QCOMPARE(rig.data.enteredPassword, enteredAfter);
     if (!success)
         QCOMPARE(rig.radio.requests, Preamble);
@@ -809,7 +825,7 @@ void TestTransferEngine::prepareFailure() {
     rig.data.portName = portName;
     rig.port.openSucceeds = opens;
     QVERIFY(!rig.engine.PrepareRead());
-    QCOMPARE(rig.user.texts(), QStringList{rig.text(2002)});
+    QCOMPARE(firstLines(rig.user.texts()), QStringList{rig.text(2002)});
     QVERIFY(!rig.text(2002).isEmpty());
     QCOMPARE(rig.engine.mode(), TransferEngine::Mode::None);
     QVERIFY(!rig.engine.StartRead());
@@ -824,7 +840,7 @@ void TestTransferEngine::handshakeCannotBeSent() {
     QVERIFY(rig.engine.PrepareRead());
     rig.port.writeSucceeds = false;
     QVERIFY(!rig.engine.StartRead());
-    QCOMPARE(rig.user.texts(), (QStringList{rig.text(2002), rig.text(2006)}));
+    QCOMPARE(firstLines(rig.user.texts()), (QStringList{rig.text(2002), rig.text(2006)}));
     QCOMPARE(rig.user.ended, rig.endedOnce(1, false));
     QVERIFY(!rig.port.opened);
     QVERIFY(!rig.port.timerRunning);
@@ -916,7 +932,8 @@ void TestTransferEngine::portVanishesWhileRetryIsAsked() {
     };
     QVERIFY(cancelled.read());
     QCOMPARE(cancelled.user.ended, cancelled.endedOnce(1, false));
-    QCOMPARE(cancelled.user.texts(), (QStringList{cancelled.text(2003), cancelled.text(2006)}));
+    QCOMPARE(firstLines(cancelled.user.texts()),
+             (QStringList{cancelled.text(2003), cancelled.text(2006)}));
 }
 
 void TestTransferEngine::portVanishesWhilePasswordIsAsked() {
@@ -939,7 +956,8 @@ void TestTransferEngine::retryWithThePortGoneForGood() {
     rig.user.retryAnswers = {true};
     rig.user.whileAskingRetry = [&] { rig.port.openSucceeds = false; };
     QVERIFY(rig.read());
-    QCOMPARE(rig.user.texts(), (QStringList{rig.text(2003), rig.text(2002), rig.text(2006)}));
+    QCOMPARE(firstLines(rig.user.texts()),
+             (QStringList{rig.text(2003), rig.text(2002), rig.text(2006)}));
     QCOMPARE(rig.user.ended, rig.endedOnce(1, false));
     QCOMPARE(rig.radio.requests, QStringList(3, "PROGRAM"));
     QVERIFY(!rig.port.timerRunning);

@@ -1,7 +1,6 @@
 #include "MessageBoxes.h"
 
 #include "DialogKit.h"
-#include "FormTexts.h"
 #include "Language.h"
 #include "Messages.h"
 
@@ -24,9 +23,9 @@ QString FileOr(const Language &language, int key, const TextPair &fallback) {
 void SetButtonTexts(QMessageBox &box, const Language &language) {
     const int lang = language.index();
     if (QAbstractButton *b = box.button(QMessageBox::Ok))
-        b->setText(FileOr(language, FormTexts::OkKey, OkText));
+        b->setText(FileOr(language, CommonText::Ok, OkText));
     if (QAbstractButton *b = box.button(QMessageBox::Cancel))
-        b->setText(FileOr(language, FormTexts::CancelKey, CancelText));
+        b->setText(FileOr(language, CommonText::Cancel, CancelText));
     if (QAbstractButton *b = box.button(QMessageBox::Yes))
         b->setText(YesText.text(lang));
     if (QAbstractButton *b = box.button(QMessageBox::No))
@@ -37,13 +36,15 @@ void SetButtonTexts(QMessageBox &box, const Language &language) {
 
 int ShowMessageBox(QWidget *parent, const Language &language, QMessageBox::Icon icon,
                    const QString &text, QMessageBox::StandardButtons buttons,
-                   QMessageBox::StandardButton defaultButton, const QString &objectName) {
-    QMessageBox box(icon, QStringLiteral("Talvora"), text, buttons, parent);
+                   QMessageBox::StandardButton defaultButton, const QString &objectName,
+                   const QString &title) {
+    QMessageBox box(icon, title.isEmpty() ? QStringLiteral("Talvora") : title, text, buttons,
+                    parent);
     if (!objectName.isEmpty())
         box.setObjectName(objectName);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
-    ApplyFormTexts(&box, language);
+    DialogKit::ApplyLanguageFont(&box, language);
     SetButtonTexts(box, language);
     DialogKit::LeaveRoomForTitle(&box);
     return box.exec();

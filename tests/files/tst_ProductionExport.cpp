@@ -1,14 +1,14 @@
 #include "ChannelCodec.h"
-#include "DialogTestKit.h"
 #include "MemoryImage.h"
 #include "ProductionExport.h"
+#include "ProgramDataFixture.h"
 #include "SettingsCodec.h"
 #include "TransferPlan.h"
 
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
-using namespace DialogTestKit;
+using namespace ProgramDataFixture;
 using Items = ProductionExport::Items;
 
 namespace {
@@ -271,5 +271,5 @@ void TestProductionExport::writeFileAndItsFailures() {
     QCOMPARE(f.readAll(), ex.fileBytes(data->image));
 }
 
-QTEST_MAIN(TestProductionExport)
+QTEST_GUILESS_MAIN(TestProductionExport)
 #include "tst_ProductionExport.moc"

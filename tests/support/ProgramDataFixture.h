@@ -1,0 +1,38 @@
+#pragma once
+
+// Program data as the build lays out the program folder, for tests of the core and of the
+// dialogs alike.
+
+#include "ProgramData.h"
+
+#include <QTest>
+#include <initializer_list>
+#include <memory>
+
+// The value of a data column inside an expression (QFETCH declares a variable).
+#define FETCHED(Type, name) (*static_cast<Type *>(QTest::qData(#name, ::qMetaTypeId<Type>())))
+
+namespace ProgramDataFixture {
+
+// The program folder as the build lays it out: language files and initial data beside it.
+inline QString binDir() {
+    const QByteArray home = qgetenv("TALVORA_HOME");
+    return QString::fromUtf8(home.isEmpty() ? QByteArray(TALVORA_BIN_DIR) : home);
+}
+
+inline std::unique_ptr<ProgramData> makeData(int languageIndex = Language::English) {
+    auto data = std::make_unique<ProgramData>(binDir());
+    data->language.setIndex(languageIndex);
+    data->ResetToNew();
+    return data;
+}
+
+// Exactly the given memory channels in use (the VFO stays as it is).
+inline void useChannels(ProgramData &data, std::initializer_list<int> numbers) {
+    for (int i = 1; i < ChannelCount; ++i)
+        data.channels[i].Used = 0;
+    for (int n : numbers)
+        data.channels[n].Used = 1;
+}
+
+} // namespace ProgramDataFixture
