@@ -212,7 +212,9 @@ void FleetStation::portFailed(const QString &reason) {
 // --- TransferUser ---------------------------------------------------------------------------
 
 void FleetStation::showMessage(const QString &text, Icon) {
-    if (m_state == State::Writing && text == m_data->language.LoadText(TextPortError))
+    // The port error may carry what the system said about the port on lines below it.
+    const QString portError = m_data->language.LoadText(TextPortError);
+    if (m_state == State::Writing && !portError.isEmpty() && text.startsWith(portError))
         m_portWentAway = true;
 }
 
