@@ -1,6 +1,6 @@
-// Batch-write benchmark: the same data written to N simulated radios side by side by one
-// FleetRunner (one engine and one serial binding per port, one event loop), each radio a
-// talvora-radiosim on its own pseudo-terminal paced at 9600 baud.
+// Batch-write benchmark: the same data written and read back on N simulated radios side by
+// side by one FleetRunner (one engine and one serial binding per port, one event loop), each
+// radio a talvora-radiosim on its own pseudo-terminal paced at 9600 baud.
 //
 //  * the batch's wall time as a ratio of one radio's alone. Target: at most 1.10.
 //  * the CPU time per radio: of this whole process (engines, serial bindings, event loop),
@@ -150,6 +150,7 @@ int main(int argc, char *argv[]) {
         {QStringLiteral("preset"),
          QStringLiteral("The data written: full (199 channels, default) or few."),
          QStringLiteral("name")},
+        {QStringLiteral("no-verify"), QStringLiteral("Write without reading back.")},
     });
     parser.process(app);
     const int radios = std::max(1, parser.value(QStringLiteral("radios")).toInt() > 0
@@ -172,11 +173,12 @@ int main(int argc, char *argv[]) {
     data.SetBand(2);
     data.channels = RadioPresets::Channels(*preset, 2);
     data.header.Option = RadioPresets::Settings(*preset);
+    data.verifyWrites = !parser.isSet(QStringLiteral("no-verify"));
 
     double load[3] = {};
     getloadavg(load, 3);
-    std::printf("%d radios at %ld baud, %d run(s), load average %.2f\n", radios, baud, runs,
-                load[0]);
+    std::printf("%d radios at %ld baud, %s, %d run(s), load average %.2f\n", radios, baud,
+                data.verifyWrites ? "written and read back" : "written only", runs, load[0]);
 
     std::vector<double> alone, batch, ratios, cpuPerRadio, turnPerRadio;
     for (int r = 0; r < runs; ++r) {

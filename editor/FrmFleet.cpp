@@ -310,7 +310,9 @@ void FrmFleet::showStation(int index) {
         status = text(FleetText::StatusWaiting);
         break;
     case FleetStation::State::Writing:
-        status = text(m_runner.isStopping() ? FleetText::StatusStopping : FleetText::StatusWriting);
+        status = text(m_runner.isStopping() ? FleetText::StatusStopping
+                      : s.isVerifying()     ? FleetText::StatusVerifying
+                                            : FleetText::StatusWriting);
         break;
     case FleetStation::State::Connected:
         status = text(FleetText::StatusConnected);

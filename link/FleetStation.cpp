@@ -76,7 +76,7 @@ void FleetStation::beginWrite() {
     m_probeTimer.stop();
     m_probe->abort();
     m_retriesUsed = 0;
-    m_retryRefused = m_passwordAsked = m_portWentAway = m_cancelled = false;
+    m_retryRefused = m_passwordAsked = m_portWentAway = m_cancelled = m_verifying = false;
     m_percent = 0;
     m_data->enteredPassword = m_runner.password();
     // A fresh engine per radio: the identity of the previous radio must not stand in for a
@@ -102,6 +102,8 @@ FleetResult::Outcome FleetStation::failureOutcome() const {
         return Outcome::Cancelled;
     if (m_portWentAway)
         return Outcome::PortFailed;
+    if (!m_engine->verifyMismatch().isEmpty())
+        return Outcome::VerifyMismatch;
     const TransferEngine::RadioIdentity &id = m_engine->radioIdentity();
     if (!id.model.isEmpty()) {
         if (id.model != QLatin1String(ModelIdentifier))
@@ -133,6 +135,7 @@ void FleetStation::finishRadio(FleetResult::Outcome outcome) {
     result.outcome = outcome;
     result.seconds = m_writeClock.isValid() ? m_writeClock.elapsed() / 1000.0 : 0.0;
     ++m_radiosDone;
+    m_verifying = false;
     if (outcome == FleetResult::Outcome::Written)
         m_percent = 100;
     if (m_stopping || !m_runner.settings().repeat) {
@@ -209,7 +212,9 @@ void FleetStation::portFailed(const QString &reason) {
 // --- TransferUser ---------------------------------------------------------------------------
 
 void FleetStation::showMessage(const QString &text, Icon) {
-    if (m_state == State::Writing && text == m_data->language.LoadText(TextPortError))
+    // The port error may carry what the system said about the port on lines below it.
+    const QString portError = m_data->language.LoadText(TextPortError);
+    if (m_state == State::Writing && !portError.isEmpty() && text.startsWith(portError))
         m_portWentAway = true;
 }
 
@@ -233,7 +238,18 @@ void FleetStation::answerPassword(const std::optional<QString> &password) {
 }
 
 void FleetStation::setProgress(int percent) {
-    m_percent = percent;
+    m_percent = m_data->verifyWrites ? percent / 2 : percent;
+    m_runner.stationChangedState(m_index);
+}
+
+void FleetStation::verifyStarted() {
+    m_verifying = true;
+    m_percent = 50;
+    m_runner.stationChangedState(m_index);
+}
+
+void FleetStation::setVerifyProgress(int percent) {
+    m_percent = 50 + percent / 2;
     m_runner.stationChangedState(m_index);
 }
 

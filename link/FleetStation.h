@@ -52,7 +52,11 @@ public:
         return m_state == State::Idle || m_state == State::Waiting || m_state == State::Writing ||
                m_state == State::Connected;
     }
+    // Of the whole radio: when writes are verified, the write fills the first half and the
+    // read-back the second.
     int percent() const { return m_percent; }
+    // The running write has gone on to read back what it sent.
+    bool isVerifying() const { return m_state == State::Writing && m_verifying; }
     // The batch's answer to the password prompt this station's radio asked for.
     void answerPassword(const std::optional<QString> &password);
     int radiosDone() const { return m_radiosDone; }
@@ -68,6 +72,8 @@ public:
     void askPassword(const QString &current) override;
     bool progressVisible() const override { return m_state == State::Writing; }
     void setProgress(int percent) override;
+    void verifyStarted() override;
+    void setVerifyProgress(int percent) override;
     void transferEnded(int mode, bool success) override;
 
 private:
@@ -103,4 +109,5 @@ private:
     bool m_passwordAsked = false;
     bool m_portWentAway = false;
     bool m_cancelled = false;
+    bool m_verifying = false;
 };

@@ -80,26 +80,37 @@ void TestE2eFleet::writeInput() {
 
 void TestE2eFleet::sideBySideWithEveryFaultKind() {
     writeInput();
+    // What the radio's memory holds afterwards.
+    enum class Memory {
+        Written,   // exactly what was written
+        Untouched, // refused before the first unit (the password block is only read)
+        Partly,    // the cable went away mid-write
+        Wrong      // acknowledged every unit, but holds something else
+    };
     struct Radio {
         QStringList args;
         int outcomeKey;
+        Memory memory;
     };
     // Faults on every exchange defeat any retry; those on a few exchanges are absorbed.
     const QList<Radio> radios{
-        {{}, 6430},
-        {{"--fault", "none-answer"}, 6432},
-        {{"--fault", "bad-checksum"}, 6432},
-        {{"--fault", "short"}, 6432},
-        {{"--fault", "extra"}, 6432},
-        {{"--fault", "no-handshake"}, 6432},
-        {{"--fault", "vanish@5"}, 6437},
-        {{"--fault", "resend@4,5,6"}, 6430},
-        {{"--fault", "silent-end"}, 6430},
-        {{"--fault", "late@4"}, 6430},
-        {{"--band", "3"}, 6435},
-        {{"--password", "9999"}, 6436},
-        {{"--radio-version", "V200"}, 6434},
-        {{}, 6430},
+        {{}, 6430, Memory::Written},
+        {{"--fault", "none-answer"}, 6432, Memory::Untouched},
+        {{"--fault", "bad-checksum"}, 6432, Memory::Untouched},
+        {{"--fault", "short"}, 6432, Memory::Untouched},
+        {{"--fault", "extra"}, 6432, Memory::Untouched},
+        {{"--fault", "no-handshake"}, 6432, Memory::Untouched},
+        {{"--fault", "vanish@5"}, 6437, Memory::Partly},
+        {{"--fault", "resend@4,5,6"}, 6430, Memory::Written},
+        {{"--fault", "silent-end"}, 6430, Memory::Written},
+        {{"--fault", "late@4"}, 6430, Memory::Written},
+        {{"--fault", "store-corrupt@4"}, 6439, Memory::Wrong},
+        // Not stored where the full radio held something else (units 1-10 it holds already).
+        {{"--fault", "store-none@11"}, 6439, Memory::Wrong},
+        {{"--band", "3"}, 6435, Memory::Untouched},
+        {{"--password", "9999"}, 6436, Memory::Untouched},
+        {{"--radio-version", "V200"}, 6434, Memory::Untouched},
+        {{}, 6430, Memory::Written},
     };
     std::vector<std::unique_ptr<SimulatorProcess>> sims;
     QStringList args{"write", "--in", path("in.dat"), "--log", path("log.csv")};
@@ -134,14 +145,21 @@ void TestE2eFleet::sideBySideWithEveryFaultKind() {
             RadioPresets::Build(RadioPresets::Preset::Full, radios[i].args.contains("3") ? 3 : 2);
         sims[i]->stop(); // the memory as the radio holds it now
         const QByteArray dump = readAll(path(QStringLiteral("dump%1").arg(i)));
-        if (radios[i].outcomeKey == 6430) {
+        switch (radios[i].memory) {
+        case Memory::Written:
             ++written;
             QCOMPARE(fields[1], QStringLiteral("MZ-402T"));
             QCOMPARE(fields[3], QStringLiteral("V100"));
             QVERIFY2(dump == expectedDump(contents, before), qPrintable(port));
-        } else if (radios[i].args.value(1) != QLatin1String("vanish@5")) {
-            // Refused before the first unit (the password block is only read).
+            break;
+        case Memory::Untouched:
             QCOMPARE(dump.mid(0, 0x3D00), before.toByteArray().mid(0, 0x3D00));
+            break;
+        case Memory::Partly:
+            break;
+        case Memory::Wrong:
+            QVERIFY2(dump != expectedDump(contents, before), qPrintable(port));
+            break;
         }
     }
     QCOMPARE(lines.last(), text(6450).arg(radios.size()).arg(written).arg(radios.size() - written));
@@ -150,6 +168,14 @@ void TestE2eFleet::sideBySideWithEveryFaultKind() {
                                 .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(log.size(), radios.size() + 1);
     QCOMPARE(log.filter(QStringLiteral(",ok,")).size(), written);
+    for (int i = 0; i < radios.size(); ++i) {
+        const QStringList row = log.filter(QLatin1Char(',') + sims[i]->path() + QLatin1Char(','));
+        QCOMPARE(row.size(), 1);
+        const QString result = radios[i].memory == Memory::Written
+                                   ? QStringLiteral(",ok,")
+                                   : QStringLiteral(",failed,") + text(radios[i].outcomeKey);
+        QVERIFY2(row.first().endsWith(result), qPrintable(row.first()));
+    }
 }
 
 void TestE2eFleet::repeatOnACableWhoseRadioComesAndGoes() {

@@ -108,9 +108,14 @@ void TestFleetWindow::writesTheCheckedPortsSideBySide() {
     SimulatorProcess unchecked({"--preset", "full", "--log", dir.filePath("unchecked.log")});
     QVERIFY(!good.path().isEmpty() && !otherBand.path().isEmpty());
     ProgramData data = newData();
+    data.verifyWrites = true;
     const QStringList ports{good.path(), otherBand.path(), unchecked.path()};
     FrmFleet w(data, nullptr, [ports] { return ports; });
     w.show();
+    // The good radio's line as the window showed it (after the window's own update).
+    QStringList goodStatus;
+    connect(&w.runner(), &FleetRunner::stationChanged, this,
+            [&] { goodStatus << w.statusText(good.path()); });
     QCOMPARE(w.PortTable->rowCount(), 3);
     w.setPortChecked(good.path(), true);
     w.setPortChecked(otherBand.path(), true);
@@ -123,6 +128,10 @@ void TestFleetWindow::writesTheCheckedPortsSideBySide() {
 
     QCOMPARE(w.ResultTable->rowCount(), 2);
     QCOMPARE(w.statusText(good.path()), data.language.LoadText(6430));
+    const int writing = int(goodStatus.indexOf(data.language.LoadText(FleetText::StatusWriting)));
+    const int readingBack =
+        int(goodStatus.indexOf(data.language.LoadText(FleetText::StatusVerifying)));
+    QVERIFY2(writing >= 0 && readingBack > writing, qPrintable(goodStatus.join('|')));
     QCOMPARE(w.progressValue(good.path()), 100);
     QCOMPARE(w.statusText(otherBand.path()), data.language.LoadText(6435));
     QCOMPARE(w.statusText(unchecked.path()), QString());

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <deque>
 
 using Outcome = FleetResult::Outcome;
@@ -22,10 +23,11 @@ using Outcome = FleetResult::Outcome;
 namespace {
 const QString Home = QStringLiteral(TALVORA_BIN_DIR);
 
-// The data a dealer writes: a few channels on band 2.
+// The data a dealer writes: a few channels on band 2, every radio read back.
 ProgramData batchData() {
     ProgramData data(Home);
     data.ResetToNew();
+    data.verifyWrites = true;
     data.SetBand(2);
     data.channels = RadioPresets::Channels(RadioPresets::Preset::Few, 2);
     data.header.Option = RadioPresets::Settings(RadioPresets::Preset::Few);
@@ -46,6 +48,20 @@ MemoryImage expectedAfterWrite(const ProgramData &data, const MemoryImage &befor
     return want;
 }
 
+// A cable unplugged after its first open: opening it again fails as a vanished device does,
+// with the system's account of it.
+class UnpluggedPort : public SimulatedPort {
+public:
+    using SimulatedPort::SimulatedPort;
+    bool open() override { return opens() == 0 && SimulatedPort::open(); }
+    PortProblem openProblem() const override {
+        PortProblem problem;
+        problem.kind = PortProblem::Kind::NoSuchDevice;
+        problem.port = QStringLiteral("sim");
+        return problem;
+    }
+};
+
 // Radios on numbered ports "sim0", "sim1", ...; the runner makes one port per station in
 // the order of the port list.
 struct Bench {
@@ -54,6 +70,7 @@ struct Bench {
     std::unique_ptr<FleetRunner> runner;
     int passwordPrompts = 0;
     std::optional<QString> passwordAnswer;
+    size_t unpluggedAfterOpen = size_t(-1); // the radio whose cable goes after its first open
 
     SimulatedRadio &add(int band = 2, const QString &faults = {}, const QByteArray &password = {}) {
         MemoryImage memory = RadioPresets::Build(RadioPresets::Preset::Full, band);
@@ -78,7 +95,9 @@ struct Bench {
 
     FleetRunner &make() {
         runner = std::make_unique<FleetRunner>([this]() -> std::unique_ptr<PortInterface> {
-            auto port = std::make_unique<SimulatedPort>(radios.at(ports.size()));
+            SimulatedRadio &radio = radios.at(ports.size());
+            auto port = ports.size() == unpluggedAfterOpen ? std::make_unique<UnpluggedPort>(radio)
+                                                           : std::make_unique<SimulatedPort>(radio);
             ports.push_back(port.get());
             return port;
         });
@@ -115,13 +134,16 @@ private slots:
 
 void TestFleet::oneRadiosFailureLeavesTheOthersAlone() {
     Bench bench;
-    bench.add();                                  // sim0: clean
-    bench.add(3);                                 // sim1: another band
-    bench.add(2, QStringLiteral("no-handshake")); // sim2: never answers
-    bench.add(2, {}, "7777");                     // sim3: a password nobody knows
-    bench.add(2, QStringLiteral("vanish@5"));     // sim4: cable pulled mid-write
-    bench.add(2, QStringLiteral("resend@4,5,9")); // sim5: asks again, then takes it
-    bench.add();                                  // sim6: clean
+    bench.add();                                     // sim0: clean
+    bench.add(3);                                    // sim1: another band
+    bench.add(2, QStringLiteral("no-handshake"));    // sim2: never answers
+    bench.add(2, {}, "7777");                        // sim3: a password nobody knows
+    bench.add(2, QStringLiteral("vanish@5"));        // sim4: cable pulled mid-write
+    bench.add(2, QStringLiteral("resend@4,5,9"));    // sim5: asks again, then takes it
+    bench.add();                                     // sim6: clean
+    bench.add(2, QStringLiteral("store-corrupt@3")); // sim7: acknowledges, keeps it altered
+    bench.add(2, QStringLiteral("no-handshake"));    // sim8: silent, and unplugged before Retry
+    bench.unpluggedAfterOpen = 8;
     const std::vector<MemoryImage> before = [&] {
         std::vector<MemoryImage> v;
         for (const SimulatedRadio &r : bench.radios)
@@ -131,12 +153,29 @@ void TestFleet::oneRadiosFailureLeavesTheOthersAlone() {
     const ProgramData data = batchData();
     FleetRunner &runner = bench.make();
     QSignalSpy finished(&runner, &FleetRunner::finished);
-    QVERIFY(runner.start(data, bench.portNames(), {}));
+    // The clean radio's bar: the write up to half, then the read-back, never backwards.
+    QList<std::pair<int, bool>> progress;
+    connect(&runner, &FleetRunner::stationChanged, this, [&](int index) {
+        if (index == 0)
+            progress << std::pair{runner.station(0).percent(), runner.station(0).isVerifying()};
+    });
+    FleetRunner::Settings settings;
+    settings.retries = 1; // as the window answers
+    QVERIFY(runner.start(data, bench.portNames(), settings));
     QVERIFY(finished.wait(20000) || !finished.isEmpty());
     QCOMPARE(finished.size(), 1);
     QVERIFY(!runner.isRunning());
+    QVERIFY(std::is_sorted(progress.cbegin(), progress.cend(),
+                           [](auto a, auto b) { return a.first < b.first; }));
+    for (const auto &[percent, verifying] : progress)
+        QVERIFY2(verifying ? percent >= 50 : percent <= 50 || percent == 100,
+                 qPrintable(QString::number(percent)));
+    QVERIFY(progress.contains(std::pair{50, false}));
+    QVERIFY(std::any_of(progress.cbegin(), progress.cend(),
+                        [](auto p) { return p.second && p.first > 50 && p.first < 100; }));
+    QCOMPARE(progress.last(), std::pair(100, false));
 
-    QCOMPARE(runner.results().size(), 7);
+    QCOMPARE(runner.results().size(), 9);
     QCOMPARE(bench.outcomeOf("sim0"), Outcome::Written);
     QCOMPARE(bench.outcomeOf("sim1"), Outcome::WrongBand);
     QCOMPARE(bench.outcomeOf("sim2"), Outcome::NoAnswer);
@@ -144,6 +183,8 @@ void TestFleet::oneRadiosFailureLeavesTheOthersAlone() {
     QCOMPARE(bench.outcomeOf("sim4"), Outcome::PortFailed);
     QCOMPARE(bench.outcomeOf("sim5"), Outcome::Written);
     QCOMPARE(bench.outcomeOf("sim6"), Outcome::Written);
+    QCOMPARE(bench.outcomeOf("sim7"), Outcome::VerifyMismatch);
+    QCOMPARE(bench.outcomeOf("sim8"), Outcome::PortFailed);
     QCOMPARE(runner.succeededCount(), 3);
     QCOMPARE(bench.passwordPrompts, 1);
 
@@ -153,10 +194,11 @@ void TestFleet::oneRadiosFailureLeavesTheOthersAlone() {
     }
     for (int i : {1, 2, 3})
         QVERIFY(bench.radios[i].memory() == before[i]);
+    QVERIFY(bench.radios[7].memory() != expectedAfterWrite(data, before[7]));
 
     // The identity the radio gave, on every line that got that far.
     for (const FleetResult &r : runner.results()) {
-        if (r.port == QLatin1String("sim2")) {
+        if (r.port == QLatin1String("sim2") || r.port == QLatin1String("sim8")) {
             QVERIFY(r.model.isEmpty());
             continue;
         }
