@@ -8,6 +8,7 @@
 //
 // Not a test: it reports figures and never fails on them.
 
+#include "BenchSimulator.h"
 #include "FleetRunner.h"
 #include "ProgramData.h"
 #include "QtSerialBinding.h"
@@ -26,27 +27,6 @@
 #include <vector>
 
 namespace {
-
-class SimProcess {
-public:
-    SimProcess(const QString &bin, const QStringList &args) {
-        m_p.start(bin + QStringLiteral("/talvora-radiosim"), args);
-        m_p.waitForStarted(10000);
-        while (!m_p.canReadLine() && m_p.state() == QProcess::Running)
-            m_p.waitForReadyRead(1000);
-        path = QString::fromLocal8Bit(m_p.readLine()).trimmed();
-    }
-    ~SimProcess() {
-        m_p.terminate();
-        if (!m_p.waitForFinished(5000))
-            m_p.kill();
-        m_p.waitForFinished(5000);
-    }
-    QString path;
-
-private:
-    QProcess m_p;
-};
 
 double cpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
     timespec ts{};
@@ -101,10 +81,10 @@ struct Batch {
 };
 
 Batch runBatch(const QString &bin, const ProgramData &data, int radios, long baud) {
-    std::vector<std::unique_ptr<SimProcess>> sims;
+    std::vector<std::unique_ptr<BenchSimulator>> sims;
     QStringList ports;
     for (int i = 0; i < radios; ++i) {
-        sims.push_back(std::make_unique<SimProcess>(
+        sims.push_back(std::make_unique<BenchSimulator>(
             bin, QStringList{"--preset", "full", "--baud", QString::number(baud)}));
         ports << sims.back()->path;
     }

@@ -10,6 +10,7 @@
 //
 // Not a test: it reports figures and never fails on them.
 
+#include "BenchSimulator.h"
 #include "ProgramData.h"
 #include "QtSerialBinding.h"
 #include "RadioPresets.h"
@@ -95,27 +96,6 @@ Wire wireSince(const QString &logPath, qint64 offset) {
 qint64 sizeOf(const QString &path) {
     return QFileInfo(path).size();
 }
-
-class SimProcess {
-public:
-    SimProcess(const QString &bin, const QStringList &args) {
-        m_p.start(bin + QStringLiteral("/talvora-radiosim"), args);
-        m_p.waitForStarted(10000);
-        while (!m_p.canReadLine() && m_p.state() == QProcess::Running)
-            m_p.waitForReadyRead(1000);
-        path = QString::fromLocal8Bit(m_p.readLine()).trimmed();
-    }
-    ~SimProcess() {
-        m_p.terminate();
-        if (!m_p.waitForFinished(5000))
-            m_p.kill();
-        m_p.waitForFinished(5000);
-    }
-    QString path;
-
-private:
-    QProcess m_p;
-};
 
 // The port as the engine sees it, with the time of every request and of every hand-over of
 // received bytes noted.
@@ -306,9 +286,9 @@ int main(int argc, char *argv[]) {
 
     // Paced: the simulator puts every byte on the line at the given rate.
     {
-        SimProcess sim(bin, {QStringLiteral("--preset"), QStringLiteral("full"),
-                             QStringLiteral("--baud"), QString::number(baud),
-                             QStringLiteral("--log"), log});
+        BenchSimulator sim(bin, {QStringLiteral("--preset"), QStringLiteral("full"),
+                                 QStringLiteral("--baud"), QString::number(baud),
+                                 QStringLiteral("--log"), log});
         data.portName = sim.path;
         std::printf("Paced at %d baud (10 bits a byte), %d run(s) each:\n", baud, pacedRuns);
         std::printf("  %-12s %10s %10s %10s %12s %8s %7s\n", "", "exchanges", "wire bytes",
@@ -345,8 +325,8 @@ int main(int argc, char *argv[]) {
 
     // Unpaced: what the software itself costs per exchange.
     {
-        SimProcess sim(bin, {QStringLiteral("--preset"), QStringLiteral("full"),
-                             QStringLiteral("--log"), log});
+        BenchSimulator sim(bin, {QStringLiteral("--preset"), QStringLiteral("full"),
+                                 QStringLiteral("--log"), log});
         data.portName = sim.path;
         std::printf("Unpaced, %d runs each (median):\n", runs);
         for (const bool write : {false, true}) {

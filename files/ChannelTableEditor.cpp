@@ -424,12 +424,16 @@ DataChange ChannelTableEditor::writeTable(const ChannelTable &table, const Optio
     return change;
 }
 
-DataChange ChannelTableEditor::permute(const std::array<int, ChannelCount> &from) {
+DataChange ChannelTableEditor::permute(const std::array<int, ChannelCount> &from, int emptiedFrom) {
     ChannelTable table;
     std::array<int, ChannelCount> to{};
     for (int i = 0; i < ChannelCount; ++i) {
         table[i] = m_data.channels[from[i]];
         to[from[i]] = i;
+    }
+    for (int i = emptiedFrom; i < ChannelCount; ++i) {
+        table[i].Used = 0;
+        table[i].ScanAdd = 0;
     }
     // The settings name channels by number (minus one); they follow their channel.
     OptionData option = m_data.option();
@@ -483,28 +487,7 @@ DataChange ChannelTableEditor::DeleteChannelsCloseGap(const QList<int> &indexes)
             from[at++] = i;
     for (int i : rows)
         from[at++] = i;
-    ChannelTable table;
-    for (int i = 0; i < ChannelCount; ++i)
-        table[i] = m_data.channels[from[i]];
-    for (int i = ChannelCount - static_cast<int>(rows.size()); i < ChannelCount; ++i) {
-        table[i].Used = 0;
-        table[i].ScanAdd = 0;
-    }
-    std::array<int, ChannelCount> to{};
-    for (int i = 0; i < ChannelCount; ++i)
-        to[from[i]] = i;
-    OptionData option = m_data.option();
-    auto follow = [&to](int v) {
-        const int n = v + 1;
-        return n >= 1 && n < ChannelCount ? to[n] - 1 : v;
-    };
-    option.WorkChannel = static_cast<std::int16_t>(follow(option.WorkChannel));
-    for (int byte : {ScanByte::PriorityCh1, ScanByte::PriorityCh2})
-        option.ScanInfo[byte] = static_cast<std::uint8_t>(follow(option.ScanInfo[byte]));
-    for (int i = 0; i < ChannelCount; ++i)
-        table[i].ChNo = static_cast<std::int16_t>(i);
-    CheckChannelRefs(table, option);
-    DataChange change = writeTable(table, option);
+    DataChange change = permute(from, ChannelCount - static_cast<int>(rows.size()));
     change.kind = DataChange::Kind::DeleteCloseGap;
     return change;
 }

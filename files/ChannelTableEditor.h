@@ -163,7 +163,9 @@ private:
     void end();
     void record(const DataChange &change);
     DataChange writeTable(const std::array<FreData, ChannelCount> &table, const OptionData &option);
-    DataChange permute(const std::array<int, ChannelCount> &from);
+    // Channel i becomes channel from[i]; the records that land at `emptiedFrom` and after
+    // are emptied.
+    DataChange permute(const std::array<int, ChannelCount> &from, int emptiedFrom = ChannelCount);
     double checkEntry(const QString &text, double lower, double upper);
     double checkEntry(double value, bool numeric, double lower, double upper);
     void storeTxFrequency(FreData &record, const QString &text);

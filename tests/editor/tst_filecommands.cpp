@@ -5,6 +5,7 @@
 #include "ChannelTableEditor.h"
 #include "DataFile.h"
 #include "Messages.h"
+#include "PdfText.h"
 #include "ReportBuilder.h"
 #include "ReportCommands.h"
 #include "ReportTexts.h"
@@ -27,38 +28,6 @@
 using namespace ShellTestKit;
 
 namespace {
-QString pdfText(const QString &pdf) {
-    const QString exe = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (exe.isEmpty())
-        qFatal("pdftotext (poppler-utils) is missing: run scripts/setup.sh");
-    QProcess p;
-    p.start(exe, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Whether every word of the PDF lies within its page (read from pdftotext's word boxes).
-bool wordsWithinPages(const QString &pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
-    const QRegularExpression page(QStringLiteral("<page width=\"([\\d.]+)\""));
-    const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([\\d.-]+)\"[^>]*xMax=\"([\\d.-]+)\""));
-    const auto pm = page.match(boxes);
-    if (!pm.hasMatch())
-        return false;
-    const double width = pm.captured(1).toDouble();
-    int words = 0;
-    for (auto it = word.globalMatch(boxes); it.hasNext(); ++words) {
-        const auto m = it.next();
-        if (m.captured(1).toDouble() < 0 || m.captured(2).toDouble() > width)
-            return false;
-    }
-    return words > 0;
-}
-
 QString fileText(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -496,7 +465,7 @@ private slots:
         w.action(QStringLiteral("mnuFileExportPdf"))->trigger();
         QVERIFY(script.finished());
         QCOMPARE(script.unexpected(), 0);
-        const QString t = pdfText(target);
+        const QString t = PdfText::Read(target);
         QVERIFY(t.contains(QStringLiteral("PLAN")));
         QVERIFY(t.contains(QStringLiteral("431.00000")));
         QVERIFY(t.contains(m_data->language.LoadText(1701)));
@@ -575,11 +544,11 @@ private slots:
         const QString target = path(QStringLiteral("printed.pdf"));
         printer.setOutputFileName(target);
         QVERIFY(w.reportCommands()->PrintTo(printer));
-        const QString t = pdfText(target);
+        const QString t = PdfText::Read(target);
         QVERIFY2(t.contains(FormatRxFreq(m_data->channels[1].RxFreq)), qPrintable(t));
         QVERIFY(t.contains(m_data->language.LoadText(2400)));
         // The printer was left in portrait: narrow columns, still on the paper.
-        QVERIFY(wordsWithinPages(target));
+        QVERIFY(PdfText::WordsWithinPages(target));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "ChannelCodec.h"
 #include "DataFile.h"
 #include "Language.h"
+#include "PdfText.h"
 #include "RadioPresets.h"
 #include "ReportBuilder.h"
 #include "ReportHtml.h"
@@ -61,39 +62,6 @@ const ReportRow *find(const ReportSection &s, const QString &caption) {
             if (x.caption == caption)
                 return &x;
     return nullptr;
-}
-
-QString pdfText(const QString &pdf) {
-    const QString exe = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (exe.isEmpty())
-        qFatal("pdftotext (poppler-utils) is missing: run scripts/setup.sh");
-    QProcess p;
-    p.start(exe, {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
-                  QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Whether every word of the PDF lies within its page (read from pdftotext's word boxes).
-bool wordsWithinPages(const QString &pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
-    const QRegularExpression page(QStringLiteral("<page width=\"([\\d.]+)\""));
-    const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([\\d.-]+)\"[^>]*xMax=\"([\\d.-]+)\""));
-    const auto pm = page.match(boxes);
-    if (!pm.hasMatch())
-        return false;
-    const double width = pm.captured(1).toDouble();
-    int words = 0;
-    for (auto it = word.globalMatch(boxes); it.hasNext(); ++words) {
-        const auto m = it.next();
-        if (m.captured(1).toDouble() < 0 || m.captured(2).toDouble() > width)
-            return false;
-    }
-    return words > 0;
 }
 
 int pageCount(const QString &pdfText) {
@@ -342,7 +310,7 @@ void TestReport::pdfHoldsEveryChannelAndCaption() {
     const Report r = build(f, lang);
     const QString pdf = path(QStringLiteral("few-%1.pdf").arg(lang));
     QVERIFY(ReportPrinter::WritePdf(r, pdf, QPageSize::A4));
-    const QString t = pdfText(pdf);
+    const QString t = PdfText::Read(pdf);
     int programmedCount = 0;
     for (const FreData &c : f.channels) {
         if (c.Used != 1)
@@ -384,7 +352,7 @@ void TestReport::pdfOfAnEmptyConfiguration() {
     f.channels = {};
     const QString pdf = path(QStringLiteral("empty.pdf"));
     QVERIFY(ReportPrinter::WritePdf(build(f, Language::English), pdf, QPageSize::A4));
-    const QString t = pdfText(pdf);
+    const QString t = PdfText::Read(pdf);
     QVERIFY(t.contains(text(ReportTexts::NoChannels, 1)));
     QVERIFY(t.contains(text(1701, 1)));
     QCOMPARE(pageCount(t), 1);
@@ -396,7 +364,7 @@ void TestReport::pdfOfAllChannelsOverSeveralPages() {
     f.channels = RadioPresets::Channels(RadioPresets::Preset::Full, 2);
     const QString pdf = path(QStringLiteral("full.pdf"));
     QVERIFY(ReportPrinter::WritePdf(build(f, Language::Chinese), pdf, QPageSize::A4));
-    const QStringList pages = pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    const QStringList pages = PdfText::Read(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     QVERIFY2(pages.size() >= 4, qPrintable(QString::number(pages.size())));
     const QString pageOf = text(ReportTexts::PageOf, 2);
     // Every page carries the header and its number; every page of the table repeats the
@@ -433,10 +401,10 @@ void TestReport::pdfFitsA4AndLetter() {
                                     static_cast<QPageSize::PageSizeId>(size)));
     QVERIFY2(run(QStringLiteral("pdfinfo"), {pdf}).contains(points), qPrintable(points));
     // The last column and the widest name are on the page, not cut at its edge.
-    const QString t = pdfText(pdf);
+    const QString t = PdfText::Read(pdf);
     QVERIFY(t.contains(text(1745, 1)));
     QVERIFY(t.contains(QStringLiteral("WWWWWW")));
-    QVERIFY(wordsWithinPages(pdf));
+    QVERIFY(PdfText::WordsWithinPages(pdf));
 }
 
 void TestReport::pdfFailureKeepsTheOldFile() {
@@ -468,7 +436,7 @@ void TestReport::cliReport() {
     QString out =
         run(cli, QStringList{"report", dat, "--pdf", pdf, "--paper", "letter"} + common, &status);
     QVERIFY2(status == 0, qPrintable(out));
-    const QString t = pdfText(pdf);
+    const QString t = PdfText::Read(pdf);
     QVERIFY(t.contains(text(2400, 2)));
     QVERIFY(t.contains(FormatRxFreq(channels[50].RxFreq)));
     QVERIFY(run(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("792 x 612")));
