@@ -180,9 +180,9 @@ int Cli::run(const QStringList &arguments) {
     const QCommandLineOption html(QStringLiteral("html"), QString(), QStringLiteral("F"));
     const QCommandLineOption text(QStringLiteral("text"));
     const QCommandLineOption paper(QStringLiteral("paper"), QString(), QStringLiteral("P"));
-    parser.addOptions({port, out, in, password, yes, retries, lang, quiet, home, band, noVerify,
-                       log, repeat, into, mode, strict, help, version, raw, allChannels, pdf, html,
-                       text, paper});
+    parser.addOptions({port, out,     in,       password,    yes,    retries, lang, quiet,
+                       home, band,    noVerify, log,         repeat, into,    mode, strict,
+                       help, version, raw,      allChannels, pdf,    html,    text, paper});
     if (!parser.parse(arguments))
         return usage(parser.errorText());
     const QStringList args = parser.positionalArguments();
@@ -732,6 +732,9 @@ int Cli::fleetWrite(const Options &o) {
             << orDash(r.version) << '\t' << result << '\t' << QString::number(r.seconds, 'f', 1)
             << '\n';
         out.flush();
+        // Why, on the error stream, so that the result lines stay one a radio.
+        for (const QString &line : r.detail)
+            error(r.port + QStringLiteral(": ") + line);
         if (!o.log.isEmpty() && !logFailed && !FleetLog::Append(o.log, {r}, data.language)) {
             logFailed = true;
             error(data.language.LoadText(FleetText::LogNotWritten) + QStringLiteral(" ") + o.log);

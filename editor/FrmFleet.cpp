@@ -29,6 +29,9 @@ constexpr int ResultColumns[] = {FleetText::ColumnTime,    FleetText::ColumnPort
                                  FleetText::ColumnModel,   FleetText::ColumnBand,
                                  FleetText::ColumnVersion, FleetText::ColumnResult,
                                  FleetText::ColumnSeconds};
+// Where the result stands among them.
+constexpr int ResultColumnIndex = 5;
+static_assert(ResultColumns[ResultColumnIndex] == FleetText::ColumnResult);
 } // namespace
 
 FrmFleet::FrmFleet(ProgramData &data, QWidget *parent, PortLister lister,
@@ -348,6 +351,10 @@ void FrmFleet::addResult(const FleetResult &result) {
     };
     for (int c = 0; c < cells.size(); ++c)
         ResultTable->setItem(row, c, new QTableWidgetItem(cells.at(c)));
+    // Why a radio failed, where the pointer rests on its result.
+    if (!result.detail.isEmpty())
+        ResultTable->item(row, ResultColumnIndex)
+            ->setToolTip(result.detail.join(QLatin1Char('\n')));
     ResultTable->scrollToBottom();
 }
 

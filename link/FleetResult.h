@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // What became of one radio in a batch write.
 struct FleetResult {
@@ -26,6 +27,9 @@ struct FleetResult {
     QString version;
     Outcome outcome = Outcome::Failed;
     double seconds = 0;
+    // For a failure, what the engine said under its messages: which request went unanswered,
+    // which places the read-back found different, what the system said of the port.
+    QStringList detail;
 
     bool succeeded() const { return outcome == Outcome::Written; }
     // The language text (section OTHER) that names the outcome.

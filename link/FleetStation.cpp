@@ -7,7 +7,10 @@
 #include "TextHelpers.h"
 #include "TransferEngine.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int TextPortError = 2002;
@@ -77,6 +80,7 @@ void FleetStation::beginWrite() {
     m_probe->abort();
     m_retriesUsed = 0;
     m_retryRefused = m_passwordAsked = m_portWentAway = m_cancelled = m_verifying = false;
+    m_detail.clear();
     m_percent = 0;
     m_data->enteredPassword = m_runner.password();
     // A fresh engine per radio: the identity of the previous radio must not stand in for a
@@ -133,6 +137,8 @@ void FleetStation::finishRadio(FleetResult::Outcome outcome) {
         }
     }
     result.outcome = outcome;
+    if (outcome != FleetResult::Outcome::Written)
+        result.detail = std::exchange(m_detail, QStringList());
     result.seconds = m_writeClock.isValid() ? m_writeClock.elapsed() / 1000.0 : 0.0;
     ++m_radiosDone;
     m_verifying = false;
@@ -216,14 +222,25 @@ void FleetStation::showMessage(const QString &text, Icon) {
     const QString portError = m_data->language.LoadText(TextPortError);
     if (m_state == State::Writing && !portError.isEmpty() && text.startsWith(portError))
         m_portWentAway = true;
+    keepDetail(text);
 }
 
-void FleetStation::askRetry(const QString &) {
+// A message's first line is what the outcome names already; the lines under it say why.
+void FleetStation::keepDetail(const QString &message) {
+    if (m_state != State::Writing)
+        return;
+    static const QRegularExpression lineBreak(QStringLiteral("\\r?\\n"));
+    m_detail += message.split(lineBreak, Qt::SkipEmptyParts).mid(1);
+}
+
+void FleetStation::askRetry(const QString &question) {
     const bool retry = m_retriesUsed < m_runner.settings().retries;
-    if (retry)
+    if (retry) {
         ++m_retriesUsed;
-    else
+    } else {
         m_retryRefused = true;
+        keepDetail(question); // which request went unanswered, and what to check
+    }
     m_engine->answerRetry(retry);
 }
 

@@ -110,4 +110,6 @@ private:
     bool m_portWentAway = false;
     bool m_cancelled = false;
     bool m_verifying = false;
+    QStringList m_detail; // the lines under the messages of the radio's write
+    void keepDetail(const QString &message);
 };

@@ -91,11 +91,12 @@ void TestE2eFleet::sideBySideWithEveryFaultKind() {
         QStringList args;
         int outcomeKey;
         Memory memory;
+        int detailKey = 0; // a line the error stream gives under the port, when checked
     };
     // Faults on every exchange defeat any retry; those on a few exchanges are absorbed.
     const QList<Radio> radios{
         {{}, 6430, Memory::Written},
-        {{"--fault", "none-answer"}, 6432, Memory::Untouched},
+        {{"--fault", "none-answer"}, 6432, Memory::Untouched, 6625},
         {{"--fault", "bad-checksum"}, 6432, Memory::Untouched},
         {{"--fault", "short"}, 6432, Memory::Untouched},
         {{"--fault", "extra"}, 6432, Memory::Untouched},
@@ -104,11 +105,11 @@ void TestE2eFleet::sideBySideWithEveryFaultKind() {
         {{"--fault", "resend@4,5,6"}, 6430, Memory::Written},
         {{"--fault", "silent-end"}, 6430, Memory::Written},
         {{"--fault", "late@4"}, 6430, Memory::Written},
-        {{"--fault", "store-corrupt@4"}, 6439, Memory::Wrong},
+        {{"--fault", "store-corrupt@4"}, 6439, Memory::Wrong, 6312},
         // Not stored where the full radio held something else (units 1-10 it holds already).
-        {{"--fault", "store-none@11"}, 6439, Memory::Wrong},
+        {{"--fault", "store-none@11"}, 6439, Memory::Wrong, 6312},
         {{"--band", "3"}, 6435, Memory::Untouched},
-        {{"--password", "9999"}, 6436, Memory::Untouched},
+        {{"--password", "9999"}, 6436, Memory::Untouched, 6630},
         {{"--radio-version", "V200"}, 6434, Memory::Untouched},
         {{}, 6430, Memory::Written},
     };
@@ -126,6 +127,8 @@ void TestE2eFleet::sideBySideWithEveryFaultKind() {
     cli.start(Bin + QStringLiteral("/talvora-cli"), cliArgs(args));
     QVERIFY(cli.waitForFinished(120000));
     const QString out = QString::fromUtf8(cli.readAllStandardOutput());
+    const QStringList errLines =
+        QString::fromUtf8(cli.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(cli.exitCode(), 1);
 
     const DataFile::Contents contents = DataFile::ReadFile(path("in.dat")).contents;
@@ -141,6 +144,15 @@ void TestE2eFleet::sideBySideWithEveryFaultKind() {
         QCOMPARE(fields.size(), 6);
         QVERIFY2(fields[4] == text(radios[i].outcomeKey),
                  qPrintable(radios[i].args.join(' ') + QStringLiteral(": ") + line.first()));
+        // Why a radio failed follows on the error stream, under its port; a written one has
+        // nothing there.
+        const QStringList why = errLines.filter(QRegularExpression(
+            QStringLiteral("^") + QRegularExpression::escape(port) + QStringLiteral(": ")));
+        if (radios[i].outcomeKey == 6430)
+            QVERIFY2(why.isEmpty(), qPrintable(why.join('\n')));
+        if (radios[i].detailKey != 0)
+            QVERIFY2(why.contains(port + QStringLiteral(": ") + text(radios[i].detailKey)),
+                     qPrintable(radios[i].args.join(' ') + QStringLiteral(": ") + why.join('\n')));
         const MemoryImage before =
             RadioPresets::Build(RadioPresets::Preset::Full, radios[i].args.contains("3") ? 3 : 2);
         sims[i]->stop(); // the memory as the radio holds it now

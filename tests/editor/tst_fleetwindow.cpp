@@ -106,19 +106,21 @@ void TestFleetWindow::writesTheCheckedPortsSideBySide() {
     SimulatorProcess good({"--preset", "full", "--dump", dir.filePath("good.img")});
     SimulatorProcess otherBand({"--preset", "full", "--band", "4"});
     SimulatorProcess unchecked({"--preset", "full", "--log", dir.filePath("unchecked.log")});
-    QVERIFY(!good.path().isEmpty() && !otherBand.path().isEmpty());
+    SimulatorProcess corrupt({"--preset", "full", "--fault", "store-corrupt@4"});
+    QVERIFY(!good.path().isEmpty() && !otherBand.path().isEmpty() && !corrupt.path().isEmpty());
     ProgramData data = newData();
     data.verifyWrites = true;
-    const QStringList ports{good.path(), otherBand.path(), unchecked.path()};
+    const QStringList ports{good.path(), otherBand.path(), unchecked.path(), corrupt.path()};
     FrmFleet w(data, nullptr, [ports] { return ports; });
     w.show();
     // The good radio's line as the window showed it (after the window's own update).
     QStringList goodStatus;
     connect(&w.runner(), &FleetRunner::stationChanged, this,
             [&] { goodStatus << w.statusText(good.path()); });
-    QCOMPARE(w.PortTable->rowCount(), 3);
+    QCOMPARE(w.PortTable->rowCount(), 4);
     w.setPortChecked(good.path(), true);
     w.setPortChecked(otherBand.path(), true);
+    w.setPortChecked(corrupt.path(), true);
     QVERIFY(!w.SaveLogButton->isEnabled());
 
     QTest::mouseClick(w.StartButton, Qt::LeftButton);
@@ -126,7 +128,7 @@ void TestFleetWindow::writesTheCheckedPortsSideBySide() {
     QVERIFY(!w.StartButton->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!w.runner().isRunning(), 60000);
 
-    QCOMPARE(w.ResultTable->rowCount(), 2);
+    QCOMPARE(w.ResultTable->rowCount(), 3);
     QCOMPARE(w.statusText(good.path()), data.language.LoadText(6430));
     const int writing = int(goodStatus.indexOf(data.language.LoadText(FleetText::StatusWriting)));
     const int readingBack =
@@ -135,6 +137,18 @@ void TestFleetWindow::writesTheCheckedPortsSideBySide() {
     QCOMPARE(w.progressValue(good.path()), 100);
     QCOMPARE(w.statusText(otherBand.path()), data.language.LoadText(6435));
     QCOMPARE(w.statusText(unchecked.path()), QString());
+    // Why the read-back failed, on the result's tooltip: the places that differ follow.
+    QCOMPARE(w.statusText(corrupt.path()), data.language.LoadText(6439));
+    for (int row = 0; row < w.ResultTable->rowCount(); ++row) {
+        const QString tip = w.ResultTable->item(row, 5)->toolTip();
+        if (w.ResultTable->item(row, 1)->text() == corrupt.path()) {
+            const QStringList lines = tip.split(QLatin1Char('\n'));
+            QVERIFY2(lines.size() >= 2, qPrintable(tip));
+            QCOMPARE(lines.first(), data.language.LoadText(6312));
+        } else if (w.ResultTable->item(row, 1)->text() == good.path()) {
+            QVERIFY(tip.isEmpty());
+        }
+    }
     QVERIFY(readAll(dir.filePath("unchecked.log")).isEmpty());
     good.stop();
     QVERIFY(holdsTheData(readAll(dir.filePath("good.img")), data));
@@ -145,7 +159,7 @@ void TestFleetWindow::writesTheCheckedPortsSideBySide() {
     QTest::mouseClick(w.SaveLogButton, Qt::LeftButton);
     const QStringList rows =
         QString::fromUtf8(readAll(log)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.size(), 4);
     QCOMPARE(rows.at(0), FleetLog::HeaderRow());
     QCOMPARE(rows.filter(QStringLiteral(",ok,")).size(), 1);
 }
