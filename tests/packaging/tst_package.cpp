@@ -138,6 +138,8 @@ private slots:
             "usr/share/metainfo/org.talvora.Talvora.metainfo.xml",
             "usr/share/icons/hicolor/scalable/apps/talvora.svg",
             "usr/share/icons/hicolor/scalable/apps/talvora-seto.svg",
+            "usr/share/doc/talvora/changelog.gz",
+            "usr/share/doc/talvora/copyright",
         };
         for (int band = 0; band <= 5; ++band)
             wanted << QStringLiteral("usr/share/talvora/Init/MZ-402T_%1.dat").arg(band);
@@ -363,6 +365,16 @@ private slots:
                 packaged << line.section(QLatin1String("./"), 1);
         packaged.sort();
         QCOMPARE(packaged, filesUnder(m_root));
+
+        // Debian's own check of a package: no error and no warning.
+        const QString lintian = QStandardPaths::findExecutable("lintian");
+        if (lintian.isEmpty())
+            QSKIP("lintian is not installed (scripts/setup.sh installs it)");
+        const Run lint = run(lintian,
+                             {QStringLiteral("--fail-on"), QStringLiteral("error,warning"),
+                              QStringLiteral("--tag-display-limit"), QStringLiteral("0"), deb},
+                             QProcessEnvironment::systemEnvironment(), 120000);
+        QVERIFY2(lint.status == 0, qPrintable(lint.out + lint.err));
     }
 };
 
