@@ -6,6 +6,7 @@
 #include "ChannelGrid.h"
 #include "FrmPassWord.h"
 #include "FrmProgress.h"
+#include "MessageLines.h"
 #include "Messages.h"
 #include "RadioPresets.h"
 #include "SettingsCodec.h"
@@ -27,17 +28,6 @@ using namespace ShellTestKit;
 
 namespace {
 
-// A failure's message is the program's own text on the first line, the reason and the next
-// step under it (their texts are checked in cli/tst_guidance.cpp).
-QString firstLine(const QString &text) {
-    return text.trimmed().section(QLatin1Char('\n'), 0, 0);
-}
-QStringList firstLines(const QStringList &texts) {
-    QStringList lines;
-    for (const QString &t : texts)
-        lines << firstLine(t);
-    return lines;
-}
 // A simulated radio on a pseudo-terminal for the life of the object.
 class Radio {
 public:

@@ -1,6 +1,7 @@
 #include "ChannelCodec.h"
 #include "FakeLink.h"
 #include "MemoryImage.h"
+#include "MessageLines.h"
 #include "ProgramData.h"
 #include "SafeTextKeys.h"
 #include "SettingsCodec.h"
@@ -15,17 +16,6 @@ using Feed = LinePump::Feed;
 
 namespace {
 
-// A failure's message is the program's own text on the first line, the reason and the next
-// step under it (their texts are checked in cli/tst_guidance.cpp).
-QString firstLine(const QString &text) {
-    return text.trimmed().section(QLatin1Char('\n'), 0, 0);
-}
-QStringList firstLines(const QStringList &texts) {
-    QStringList lines;
-    for (const QString &t : texts)
-        lines << firstLine(t);
-    return lines;
-}
 FreData channel(int n, double rx) {
     FreData r;
     r.ChNo = static_cast<std::int16_t>(n);
