@@ -465,8 +465,37 @@ void FrmMain::ReShowComPortTimer_Timer() {
 }
 
 namespace {
-// What to check when the radio did not answer (section OTHER of the language files).
+// Which request the radio did not answer, and what to check (section OTHER of the language
+// files; the programming application's engine says the same).
+constexpr int NoHandshake = 6620;
+constexpr int NoIdentification = 6621;
+constexpr int NoPasswordBlock = 6622;
+constexpr int NoUnitAnswer = 6623;
+constexpr int NoUnitAck = 6624;
 constexpr int DealerNoAnswerCheck = 6625;
+
+QString unansweredText(const ModComm::Unanswered &u, const Language &language) {
+    using Step = ModComm::Unanswered::Step;
+    switch (u.step) {
+    case Step::None:
+        return QString();
+    case Step::Handshake:
+        return language.LoadText(NoHandshake);
+    case Step::Identification:
+        return language.LoadText(NoIdentification);
+    case Step::PasswordBlock:
+        return language.LoadText(NoPasswordBlock);
+    case Step::Block:
+    case Step::BlockAck:
+        break;
+    }
+    const QString text = language.LoadText(u.step == Step::Block ? NoUnitAnswer : NoUnitAck);
+    if (text.isEmpty())
+        return text;
+    return text.arg(QString::number(u.address, 16).toUpper().rightJustified(4, u'0'))
+        .arg(u.place)
+        .arg(u.count);
+}
 } // namespace
 
 void FrmMain::showMessage(DealerMessage message) {
@@ -493,15 +522,15 @@ void FrmMain::showMessage(DealerMessage message) {
         break;
     }
     // The reason and the next step go under the tool's own message, from the language files.
-    QString shown = text(*pair);
     const Language language(m_env.programDir, m_env.language);
-    QString detail;
+    QStringList lines{text(*pair)};
     if (message == DealerMessage::CannotOpenPort && m_port)
-        detail = DescribePortProblem(m_port->openProblem(), language);
+        lines << DescribePortProblem(m_port->openProblem(), language);
     else if (message == DealerMessage::CommunicationError)
-        detail = language.LoadText(DealerNoAnswerCheck);
-    if (!detail.isEmpty())
-        shown += QLatin1Char('\n') + detail;
+        lines << (m_comm ? unansweredText(m_comm->unanswered(), language) : QString())
+              << language.LoadText(DealerNoAnswerCheck);
+    lines.removeAll(QString()); // texts missing from the language file leave no empty line
+    const QString shown = lines.join(QLatin1Char('\n'));
     QMessageBox box(icon, QString::fromLatin1(SetOText::WindowCaption), shown, QMessageBox::Ok,
                     this);
     box.setObjectName(QStringLiteral("Message"));

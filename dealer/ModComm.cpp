@@ -18,6 +18,17 @@ constexpr int ReadThreshold = 4 + Frame::BlockLength + 6;
 constexpr int WriteThreshold = Frame::BlockLength + 6 + 1;
 constexpr int EndThreshold = 4;
 
+// The block a write sends after `address`: the blocks between hold fields the tool never
+// writes. Past LastWriteBlock the write is done.
+int nextWriteBlock(int address) {
+    address += 16;
+    if (address == DealerBase + 0x10)
+        return DealerBase + 0x40;
+    if (address == DealerBase + 0x50)
+        return DealerBase + 0x60;
+    return address;
+}
+
 std::uint8_t byteAt(const QByteArray &b, qsizetype i) {
     return static_cast<std::uint8_t>(b.at(i));
 }
@@ -168,6 +179,7 @@ void ModComm::start(Mode mode, const QString &portName) {
     m_mode = mode;
     state() = Idle;
     m_savedState = Idle;
+    m_unanswered = Unanswered();
     if (!PreparePort(portName)) {
         m_mode = None;
         m_user.showMessage(DealerMessage::CannotOpenPort);
@@ -225,17 +237,12 @@ void ModComm::ReadNextBlock() {
 }
 
 void ModComm::WriteNextBlock() {
-    m_address += 16;
+    m_address = nextWriteBlock(m_address);
     if (m_address > LastWriteBlock) {
         state() = EndSent;
         SendEnd();
         return;
     }
-    // The blocks between hold fields the tool never writes.
-    if (m_address == DealerBase + 0x10)
-        m_address = DealerBase + 0x40;
-    else if (m_address == DealerBase + 0x50)
-        m_address = DealerBase + 0x60;
     const int offset = m_address - DealerBase;
     QByteArray data(Frame::BlockLength, '\0');
     for (int k = 0; k < Frame::BlockLength; ++k)
@@ -323,7 +330,45 @@ void ModComm::timerTick() {
         m_port.close();
         return;
     }
+    m_unanswered = describeUnanswered();
     fail(DealerMessage::CommunicationError);
+}
+
+ModComm::Unanswered ModComm::describeUnanswered() {
+    using Step = Unanswered::Step;
+    Unanswered u;
+    if (m_handshakeOutstanding) {
+        u.step = Step::Handshake;
+        return u;
+    }
+    switch (state()) {
+    case HeadRequested:      // read: the block that names the model
+    case WriteHeadRequested: // write: the same, to merge into
+        u.step = Step::Identification;
+        break;
+    case BlockTransfer:
+        if (m_mode == Write) {
+            u.step = Step::PasswordBlock; // 0x3D40, read to merge into
+            break;
+        }
+        u.step = Step::Block;
+        u.address = m_address;
+        u.place = (m_address - FirstBlock) / 16 + 1;
+        u.count = (LastReadBlock - FirstBlock) / 16 + 1;
+        break;
+    case WritingBlocks:
+        u.step = Step::BlockAck;
+        u.address = m_address;
+        for (int a = nextWriteBlock(IdleAddress); a <= LastWriteBlock; a = nextWriteBlock(a)) {
+            ++u.count;
+            if (a <= m_address)
+                ++u.place;
+        }
+        break;
+    default: // the closing "END": everything was transferred
+        break;
+    }
+    return u;
 }
 
 void ModComm::portFailed(const QString &) {

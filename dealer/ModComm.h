@@ -48,6 +48,15 @@ public:
         EndSent = 69,
         ModelErrorEndSent = 70, // "END" after a wrong model, which then fails the transfer
     };
+    // The request a transfer that ran out of time left unanswered, for the message that
+    // says which; Step::None when the last transfer ended otherwise.
+    struct Unanswered {
+        enum class Step { None, Handshake, Identification, PasswordBlock, Block, BlockAck };
+        Step step = Step::None;
+        int address = 0; // Block and BlockAck: the block, and its place among the
+        int place = 0;   // transfer's blocks (from 1) of
+        int count = 0;   // this many
+    };
     static constexpr int ReplyTimeoutMs = 500;
     static constexpr int AccumulatorSize = 101;
     static constexpr int IdleAddress = 0x3CF0;
@@ -76,6 +85,7 @@ public:
     int currentAddress() const { return m_address; }
     int echoLength() const { return m_echoLength; }
     int accumulatedCount() const { return m_count; }
+    const Unanswered &unanswered() const { return m_unanswered; }
 
 private:
     enum class Action;
@@ -97,6 +107,7 @@ private:
     void fail(DealerMessage message);
     void reset();
     std::int16_t &state();
+    Unanswered describeUnanswered();
 
     PortInterface &m_port;
     DealerUser &m_user;
@@ -119,6 +130,7 @@ private:
     int m_lastThreshold = 1;
     bool m_requestOutstanding = false;
     bool m_handshakeOutstanding = false;
+    Unanswered m_unanswered;
 
     // Bumped whenever a transfer starts or ends, so that code resuming after a user call
     // can tell that the transfer it belonged to is gone.

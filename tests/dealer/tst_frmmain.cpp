@@ -1,12 +1,15 @@
 #include "DealerTexts.h"
 #include "FrmMain.h"
 #include "IniFile.h"
+#include "Language.h"
 #include "LimitedTextEdit.h"
 #include "ModalAnswerer.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +34,25 @@ public:
     void startTimer(int) override {}
     void stopTimer() override {}
     void setListener(PortListener *) override {}
+};
+
+// A port that opens and takes every request, and whose radio never answers; the test ends
+// the wait by the engine's time-out.
+class SilentPort : public PortInterface {
+public:
+    void setPortName(const QString &) override {}
+    bool open() override { return m_open = true; }
+    void close() override { m_open = false; }
+    bool isOpen() const override { return m_open; }
+    bool clearBuffers() override { return m_open; }
+    bool write(const QByteArray &) override { return m_open; }
+    void setThreshold(int) override {}
+    void startTimer(int) override {}
+    void stopTimer() override {}
+    void setListener(PortListener *) override {}
+
+private:
+    bool m_open = false;
 };
 
 const QDate Today(2024, 3, 5);
@@ -82,6 +104,8 @@ private slots:
     void noBandQuestionWhenEqual();
     void noPortGivesTheOpenMessage_data();
     void noPortGivesTheOpenMessage();
+    void silentRadioNamesTheUnansweredRequest_data();
+    void silentRadioNamesTheUnansweredRequest();
     void closingStopsTheRefresh();
 
 private:
@@ -728,6 +752,36 @@ void TestFrmMain::noPortGivesTheOpenMessage() {
     QCOMPARE(answer.seen[0].icon, QMessageBox::Critical);
     QCOMPARE(answer.seen[0].buttonTexts, QStringList{language == 2 ? "确定" : "OK"});
     QCOMPARE(w->comm().transferMode(), ModComm::None);
+}
+
+void TestFrmMain::silentRadioNamesTheUnansweredRequest_data() {
+    captions_data();
+}
+
+void TestFrmMain::silentRadioNamesTheUnansweredRequest() {
+    QFETCH(int, language);
+    // The build's language files, which hold the lines under the tool's own message.
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("language"))));
+    for (const QString &file : {QStringLiteral("english.ini"), QStringLiteral("chinese.ini")})
+        QVERIFY(QFile::copy(QStringLiteral(TALVORA_BIN_DIR "/language/") + file,
+                            m_dir->filePath(QStringLiteral("language/") + file)));
+    SetOEnvironment env;
+    env.programDir = m_dir->path();
+    env.language = language;
+    env.fixedPortList = true;
+    env.listPorts = [](const QString &) { return QStringList{QStringLiteral("COM4")}; };
+    env.port = QStringLiteral("COM4");
+    env.makePort = [] { return std::make_unique<SilentPort>(); };
+    env.today = [] { return Today; };
+    FrmMain w(env);
+    ModalAnswerer answer;
+    w.Command1->click(); // the handshake goes out and nothing comes back
+    QCOMPARE(w.comm().transferMode(), ModComm::Read);
+    w.comm().timerTick();
+    const Language texts(m_dir->path(), language);
+    QCOMPARE(answer.texts(),
+             QStringList{SetOText::CommunicationError.text(language) + QLatin1Char('\n') +
+                         texts.LoadText(6620) + QLatin1Char('\n') + texts.LoadText(6625)});
 }
 
 void TestFrmMain::closingStopsTheRefresh() {

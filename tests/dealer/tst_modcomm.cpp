@@ -293,13 +293,27 @@ void TestModComm::resendAnyNumberOfTimes() {
 void TestModComm::timeout_data() {
     QTest::addColumn<bool>("write");
     QTest::addColumn<int>("silentExchange");
-    QTest::newRow("read: handshake") << false << 1;
-    QTest::newRow("read: block 0x3D00") << false << 2;
-    QTest::newRow("read: block 0x3D80") << false << 10;
-    QTest::newRow("read: END") << false << 18;
-    QTest::newRow("write: reading 0x3D40") << true << 3;
-    QTest::newRow("write: frame 0x3D60") << true << 6;
-    QTest::newRow("write: END") << true << 10;
+    // Which request the message names: its step, block, place and count of blocks.
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QList<int>>("block");
+    using Step = ModComm::Unanswered::Step;
+    QTest::newRow("read: handshake") << false << 1 << int(Step::Handshake) << QList<int>{0, 0, 0};
+    QTest::newRow("read: block 0x3D00")
+        << false << 2 << int(Step::Identification) << QList<int>{0, 0, 0};
+    QTest::newRow("read: block 0x3D80")
+        << false << 10 << int(Step::Block) << QList<int>{0x3D80, 9, 16};
+    QTest::newRow("read: END") << false << 18 << int(Step::None) << QList<int>{0, 0, 0};
+    QTest::newRow("write: reading 0x3D00")
+        << true << 2 << int(Step::Identification) << QList<int>{0, 0, 0};
+    QTest::newRow("write: reading 0x3D40")
+        << true << 3 << int(Step::PasswordBlock) << QList<int>{0, 0, 0};
+    QTest::newRow("write: frame 0x3D00")
+        << true << 4 << int(Step::BlockAck) << QList<int>{0x3D00, 1, 6};
+    QTest::newRow("write: frame 0x3D60")
+        << true << 6 << int(Step::BlockAck) << QList<int>{0x3D60, 3, 6};
+    QTest::newRow("write: frame 0x3D90")
+        << true << 9 << int(Step::BlockAck) << QList<int>{0x3D90, 6, 6};
+    QTest::newRow("write: END") << true << 10 << int(Step::None) << QList<int>{0, 0, 0};
 }
 
 void TestModComm::timeout() {
@@ -324,6 +338,11 @@ void TestModComm::timeout() {
     QVERIFY(!h.port.opened);
     QVERIFY(!h.port.timerRunning);
     QVERIFY(h.user.shown.isEmpty());
+    QFETCH(int, step);
+    QFETCH(QList<int>, block);
+    const ModComm::Unanswered &u = h.engine.unanswered();
+    QCOMPARE(int(u.step), step);
+    QCOMPARE((QList<int>{u.address, u.place, u.count}), block);
     if (!write && silentExchange == 10) {
         // The buffer keeps what was received.
         for (int k = 0; k < 0x80; ++k)

@@ -2,6 +2,7 @@
 #include "FrmMain.h"
 #include "IniFile.h"
 #include "LimitedTextEdit.h"
+#include "MessageLines.h"
 #include "ModalAnswerer.h"
 #include "RadioSimProcess.h"
 #include "SetOSystem.h"
@@ -105,7 +106,11 @@ private slots:
     void portGone();
 
 private:
-    std::unique_ptr<FrmMain> window(int language = 1);
+    // The window, set up for the radio's device, or for `port` when given.
+    std::unique_ptr<FrmMain> window(int language = 1, const QString &port = QString());
+    // A name for the radio that goes when the radio goes: a device freed by a radio that
+    // vanished can be handed to another test's radio at once, and must not be opened again.
+    QString cable() const { return m_dir->filePath(QStringLiteral("cable")); }
     // Clicks the command and waits for the message that ends the transfer. A stall of this
     // machine can make one exchange miss the reply time-out; the user would then simply try
     // again, and so does the test, unless the time-out is what it waits for.
@@ -131,9 +136,9 @@ void TestSetOEndToEnd::cleanup() {
     m_dir.reset();
 }
 
-std::unique_ptr<FrmMain> TestSetOEndToEnd::window(int language) {
+std::unique_ptr<FrmMain> TestSetOEndToEnd::window(int language, const QString &port) {
     IniFile::Write(m_dir->filePath(QStringLiteral("mysetup.ini")), QStringLiteral("language"),
-                   QStringLiteral("comPort"), m_radio->devicePath());
+                   QStringLiteral("comPort"), port.isEmpty() ? m_radio->devicePath() : port);
     auto w = std::make_unique<FrmMain>(SystemEnvironment(m_dir->path(), language));
     w->show();
     return w;
@@ -157,7 +162,8 @@ QString TestSetOEndToEnd::run(QPushButton *command, bool retryTimeouts) {
         while (ended().isEmpty() && t.elapsed() < 20000)
             QTest::qWait(10);
         const QString message = ended();
-        if (message != timeout || !retryTimeouts)
+        // The tool's own text is the first line; what to check follows under it.
+        if (firstLine(message) != timeout || !retryTimeouts)
             return message;
     }
     return timeout;
@@ -368,8 +374,9 @@ void TestSetOEndToEnd::refusedFrameIsSentAgain() {
 
 void TestSetOEndToEnd::radioVanishes() {
     QVERIFY(m_radio->start(RadioSimProcess::Image(dealerBlock("0105", 1, 5, 2, 0x00)),
-                           {QStringLiteral("--fault"), QStringLiteral("vanish@5")}));
-    auto w = window();
+                           {QStringLiteral("--fault"), QStringLiteral("vanish@5"),
+                            QStringLiteral("--link"), cable()}));
+    auto w = window(1, cable());
     QCOMPARE(run(w->Command1, false), QStringLiteral("Communication Error!"));
     QTest::qWait(700);
     QCOMPARE(m_answer->seen.size(), 1); // reported once
@@ -379,8 +386,9 @@ void TestSetOEndToEnd::radioVanishes() {
 }
 
 void TestSetOEndToEnd::portGone() {
-    QVERIFY(m_radio->start(RadioSimProcess::Image(dealerBlock("0105", 1, 5, 2, 0x00))));
-    auto w = window();
+    QVERIFY(m_radio->start(RadioSimProcess::Image(dealerBlock("0105", 1, 5, 2, 0x00)),
+                           {QStringLiteral("--link"), cable()}));
+    auto w = window(1, cable());
     m_radio->stop();
     QCOMPARE(run(w->Command2, false), QStringLiteral("Cannot Open Communication Port."));
     QCOMPARE(w->comm().transferMode(), ModComm::None);
