@@ -4,6 +4,7 @@
 // Export: the writer. Import: reading the list, planning a replace into a table, applying.
 // Each figure is the median of N runs in milliseconds.
 #include "Bands.h"
+#include "BenchTiming.h"
 #include "ChannelCodec.h"
 #include "ChannelCsv.h"
 #include "ChannelCsvImport.h"
@@ -36,17 +37,6 @@ ChannelTable fullTable() {
     return t;
 }
 
-double medianMs(int runs, const std::function<void()> &work) {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -64,16 +54,16 @@ int main(int argc, char *argv[]) {
     QByteArray csv, dat;
     std::size_t sink = 0;
 
-    const double exportMs = medianMs(runs, [&] { csv = ChannelCsv::Write(table); });
-    const double importMs = medianMs(runs, [&] {
+    const double exportMs = MedianMs(runs, [&] { csv = ChannelCsv::Write(table); });
+    const double importMs = MedianMs(runs, [&] {
         const auto read = ChannelCsv::Read(csv, limits);
         ChannelTable target{};
         const auto plan = ChannelCsvImport::Build(target, read, ChannelCsvImport::Mode::Replace);
         target = ChannelCsvImport::Applied(target, plan);
         sink += static_cast<std::size_t>(plan.taken);
     });
-    const double datWriteMs = medianMs(runs, [&] { dat = DataFile::Serialize(header, table); });
-    const double datReadMs = medianMs(runs, [&] {
+    const double datWriteMs = MedianMs(runs, [&] { dat = DataFile::Serialize(header, table); });
+    const double datReadMs = MedianMs(runs, [&] {
         sink += static_cast<std::size_t>(DataFile::Parse(dat).contents.channels[5].Used);
     });
 

@@ -5,6 +5,7 @@
 //
 // Not a test: it reports figures and never fails on them.
 
+#include "BenchTiming.h"
 #include "Language.h"
 #include "RadioPresets.h"
 #include "ReportBuilder.h"
@@ -23,19 +24,7 @@
 #include <functional>
 #include <vector>
 
-namespace {
-double medianMs(int runs, const std::function<void()> &work) {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-} // namespace
+namespace {} // namespace
 
 int main(int argc, char *argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -66,9 +55,9 @@ int main(int argc, char *argv[]) {
         src.fileName = QStringLiteral("bench.dat");
         src.printed = QDateTime::currentDateTime();
         Report report;
-        const double build = medianMs(n, [&] { report = ReportBuilder::Build(src, language); });
+        const double build = MedianMs(n, [&] { report = ReportBuilder::Build(src, language); });
         const QString html = ReportHtml::Render(report, ReportHtml::Flavour::PrintBody);
-        const double layout = medianMs(n, [&] {
+        const double layout = MedianMs(n, [&] {
             QTextDocument doc;
             QFont f(report.fontFamily);
             f.setPointSize(8);
@@ -78,7 +67,7 @@ int main(int argc, char *argv[]) {
             doc.pageCount();
         });
         const QString pdf = out.filePath(QStringLiteral("bench.pdf"));
-        const double whole = medianMs(n, [&] {
+        const double whole = MedianMs(n, [&] {
             const Report r = ReportBuilder::Build(src, language);
             ReportPrinter::WritePdf(r, pdf, QPageSize::A4);
         });

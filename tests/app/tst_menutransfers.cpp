@@ -160,6 +160,20 @@ private:
     }
     void waitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!m_window->engine().isActive(), 30000); }
 
+    // The port is free again after a transfer: the next command reads the dealer information.
+    void portIsFreeAgain(frmMain &w) {
+        ModalScript again;
+        QString viewer;
+        again.then([&](QWidget *d) {
+            viewer = QString::fromLatin1(d->metaObject()->className());
+            static_cast<QDialog *>(d)->reject();
+        });
+        w.action(QStringLiteral("MnuEMg"))->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(viewer, QStringLiteral("FrmEMG"), 15000);
+        waitIdle();
+        QCOMPARE(again.unexpected(), 0);
+    }
+
 private slots:
     void initTestCase() {
         isolateSettings(m_config);
@@ -309,17 +323,7 @@ private slots:
         QTRY_VERIFY(LoggedRequests(log).contains(QStringLiteral("454e44"))); // "END"
         QCOMPARE(LoggedRequests(log).last(), QStringLiteral("454e44"));
 
-        // The port is free again: the next command reads the dealer information.
-        ModalScript again;
-        QString viewer;
-        again.then([&](QWidget *d) {
-            viewer = QString::fromLatin1(d->metaObject()->className());
-            static_cast<QDialog *>(d)->reject();
-        });
-        w.action(QStringLiteral("MnuEMg"))->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(viewer, QStringLiteral("FrmEMG"), 15000);
-        waitIdle();
-        QCOMPARE(again.unexpected(), 0);
+        portIsFreeAgain(w);
     }
 
     // Cancel during a write asks first: No lets the write go on, Yes stops it, and the
@@ -370,16 +374,7 @@ private slots:
         QTRY_COMPARE(LoggedRequests(log).last(), QStringLiteral("454e44"));
         QVERIFY(LoggedRequests(log).filter(QRegularExpression(QStringLiteral("^57"))).size() >= 2);
 
-        ModalScript again;
-        QString viewer;
-        again.then([&](QWidget *d) {
-            viewer = QString::fromLatin1(d->metaObject()->className());
-            static_cast<QDialog *>(d)->reject();
-        });
-        w.action(QStringLiteral("MnuEMg"))->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(viewer, QStringLiteral("FrmEMG"), 15000);
-        waitIdle();
-        QCOMPARE(again.unexpected(), 0);
+        portIsFreeAgain(w);
     }
 
     // After a read and a write the window closes as the last one with nothing of the

@@ -3,6 +3,7 @@
 // stall now and then, so one exchange may time out on a healthy link).
 
 #include "ChannelCodec.h"
+#include "CliProcess.h"
 #include "DataFile.h"
 #include "Language.h"
 #include "Messages.h"
@@ -25,31 +26,10 @@ QString text(int key) {
     return Language(Bin, Language::English).LoadText(key);
 }
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Result = CliResult;
 
 Result runCli(const QStringList &args) {
-    QProcess p;
-    QStringList all = args;
-    all << QStringLiteral("--home") << Bin << QStringLiteral("--lang") << QStringLiteral("en");
-    p.start(Bin + QStringLiteral("/talvora-cli"), all);
-    Result r;
-    if (!p.waitForStarted(10000))
-        return r;
-    // Generous: a failed run costs at most a few budgets of 300 ms.
-    if (!p.waitForFinished(180000)) {
-        p.kill();
-        p.waitForFinished(5000);
-        r.err = QStringLiteral("talvora-cli did not finish");
-        return r;
-    }
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return RunTalvoraCli(args);
 }
 
 QStringList transferArgs(const QString &command, const QString &port) {

@@ -3,6 +3,7 @@
 // unit but store it altered or not at all. Outcomes only, never timings.
 
 #include "ChannelCodec.h"
+#include "CliProcess.h"
 #include "DataFile.h"
 #include "Language.h"
 #include "RadioPresets.h"
@@ -23,28 +24,12 @@ QString text(int key) {
     return Language(Bin, Language::English).LoadText(key);
 }
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Result = CliResult;
 
+// Without questions, and with the retries a run under load may need.
 Result runCli(QStringList args) {
-    QProcess p;
-    args << QStringLiteral("--home") << Bin << QStringLiteral("--lang") << QStringLiteral("en")
-         << QStringLiteral("--yes") << QStringLiteral("--retries") << QStringLiteral("3");
-    p.start(Bin + QStringLiteral("/talvora-cli"), args);
-    Result r;
-    if (!p.waitForStarted(10000) || !p.waitForFinished(180000)) {
-        p.kill();
-        p.waitForFinished(5000);
-        r.err = QStringLiteral("talvora-cli did not finish");
-        return r;
-    }
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return RunTalvoraCli(args << QStringLiteral("--yes") << QStringLiteral("--retries")
+                              << QStringLiteral("3"));
 }
 
 QByteArray readAll(const QString &path) {
