@@ -1,4 +1,5 @@
 #include "StartRoutine.h"
+#include "DocumentFile.h"
 
 #include "ProgramData.h"
 #include "ProgramFolders.h"
@@ -83,7 +84,7 @@ void PrepareProgramState(ProgramData &data, const StartOptions &options, int lan
     data.missingLanguageFile = SettleLanguageFolder(data.language, options.executableDir);
     data.SetBand(Bands::DefaultCode);
 
-    data.ResetToNew();
+    DocumentFile::ResetToNew(data);
     data.dealer = DealerDefaults(QDate::currentDate());
 }
 

@@ -9,6 +9,7 @@
 // Not a test: it reports figures and never fails on them.
 
 #include "BenchSimulator.h"
+#include "DocumentFile.h"
 #include "FleetRunner.h"
 #include "ProgramData.h"
 #include "QtSerialBinding.h"
@@ -149,7 +150,7 @@ int main(int argc, char *argv[]) {
     const QString bin = QCoreApplication::applicationDirPath();
 
     ProgramData data(bin);
-    data.ResetToNew();
+    DocumentFile::ResetToNew(data);
     data.SetBand(2);
     data.channels = RadioPresets::Channels(*preset, 2);
     data.header.Option = RadioPresets::Settings(*preset);

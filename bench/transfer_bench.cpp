@@ -11,6 +11,7 @@
 // Not a test: it reports figures and never fails on them.
 
 #include "BenchSimulator.h"
+#include "DocumentFile.h"
 #include "ProgramData.h"
 #include "QtSerialBinding.h"
 #include "RadioPresets.h"
@@ -279,7 +280,7 @@ int main(int argc, char *argv[]) {
 
     QtSerialBinding binding;
     ProgramData data(home);
-    data.ResetToNew();
+    DocumentFile::ResetToNew(data);
 
     std::printf(
         "Full 199-channel transfers, engine + QSerialPort binding + talvora-radiosim on a pty\n\n");

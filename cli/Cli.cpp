@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "DocumentFile.h"
 
 #include "Backups.h"
 #include "ChannelCodec.h"
@@ -359,7 +360,7 @@ int Cli::transfer(const Options &o) {
     data.language.setIndex(o.language);
     const int lang = o.language;
     // The state a freshly started program is in: New's defaults and the initial data.
-    data.ResetToNew();
+    DocumentFile::ResetToNew(data);
     data.portName = o.port.isEmpty() ? SetupFile(SetupFile::PathIn(o.home)).ComPort() : o.port;
     if (o.passwordGiven)
         data.enteredPassword = o.password;
@@ -380,7 +381,7 @@ int Cli::transfer(const Options &o) {
     if (write || verify) {
         // The file's band is the band the write compares with the radio's.
         QString problem;
-        if (data.OpenFile(o.in, &problem) != DataFile::Error::None) {
+        if (DocumentFile::Open(data, o.in, &problem) != DataFile::Error::None) {
             error(verify ? QStringLiteral("%1: %2").arg(o.in, problem) : problem);
             return failure;
         }
@@ -462,7 +463,7 @@ int Cli::transfer(const Options &o) {
     if (read && safety.backupReads)
         keepBackup(static_cast<int>(Backups::Kind::Read), data);
     QString saveProblem;
-    if (read && !data.SaveFile(o.out, &saveProblem)) {
+    if (read && !DocumentFile::Save(data, o.out, &saveProblem)) {
         error(saveProblem);
         return Failure;
     }
@@ -522,7 +523,7 @@ int Cli::decode(const Options &o) {
         error(Msg::FileError.text(lang));
         return Failure;
     }
-    data.ResetToNew();
+    DocumentFile::ResetToNew(data);
     data.image = image;
     // A read adopts the band the radio reports, which lives in its dealer block; an image
     // without a dealer block (a full read leaves that block out) keeps the current band.
@@ -534,7 +535,7 @@ int Cli::decode(const Options &o) {
     }
     data.AdoptRadioImage(band);
     QString problem;
-    if (!data.SaveFile(o.out, &problem)) {
+    if (!DocumentFile::Save(data, o.out, &problem)) {
         error(problem);
         return Failure;
     }
@@ -545,7 +546,7 @@ int Cli::show(const Options &o) {
     ProgramData data(o.home);
     data.language.setIndex(o.language);
     QString problem;
-    if (data.OpenFile(o.file, &problem) != DataFile::Error::None) {
+    if (DocumentFile::Open(data, o.file, &problem) != DataFile::Error::None) {
         error(problem);
         return Failure;
     }
@@ -643,7 +644,7 @@ int Cli::report(const Options &o) {
     ProgramData data(o.home);
     data.language.setIndex(o.language);
     QString problem;
-    if (data.OpenFile(o.file, &problem) != DataFile::Error::None) {
+    if (DocumentFile::Open(data, o.file, &problem) != DataFile::Error::None) {
         error(problem);
         return Failure;
     }
@@ -690,7 +691,7 @@ int Cli::fleetWrite(const Options &o) {
     ProgramData data(o.home);
     data.language.setIndex(o.language);
     const int lang = o.language;
-    data.ResetToNew();
+    DocumentFile::ResetToNew(data);
     if (o.passwordGiven)
         data.enteredPassword = o.password;
     // Every radio of the batch is read back as a single write is.
@@ -699,7 +700,7 @@ int Cli::fleetWrite(const Options &o) {
     if (ports.isEmpty())
         ports << SetupFile(SetupFile::PathIn(o.home)).ComPort();
     QString problem;
-    if (data.OpenFile(o.in, &problem) != DataFile::Error::None) {
+    if (DocumentFile::Open(data, o.in, &problem) != DataFile::Error::None) {
         error(problem);
         return Failure;
     }
@@ -806,8 +807,9 @@ int Cli::importCsv(const Options &o) {
     data.language.setIndex(lang);
     if (o.into.isEmpty()) {
         data.SetBand(o.band >= 0 ? o.band : Bands::DefaultCode);
-        data.ResetToNew();
-    } else if (QString problem; data.OpenFile(o.into, &problem) != DataFile::Error::None) {
+        DocumentFile::ResetToNew(data);
+    } else if (QString problem;
+               DocumentFile::Open(data, o.into, &problem) != DataFile::Error::None) {
         error(problem);
         return Failure;
     }
@@ -836,7 +838,7 @@ int Cli::importCsv(const Options &o) {
 
     data.channels = ChannelCsvImport::Applied(data.channels, plan);
     CheckChannelRefs(data.channels, data.option());
-    if (!data.SaveFile(o.out)) {
+    if (!DocumentFile::Save(data, o.out)) {
         error(Msg::FileError.text(lang));
         return Failure;
     }

@@ -4,6 +4,7 @@
 
 #include "ChannelCodec.h"
 #include "ChannelGrid.h"
+#include "DocumentFile.h"
 #include "FrmPassWord.h"
 #include "FrmProgress.h"
 #include "MessageLines.h"
@@ -127,7 +128,7 @@ private:
         m_window.reset();
         m_data = std::make_unique<ProgramData>(m_folder->path());
         m_data->language.setIndex(language);
-        m_data->ResetToNew();
+        DocumentFile::ResetToNew(*m_data);
         m_data->portName = port;
         m_window = std::make_unique<frmMain>(*m_data);
         m_window->show();

@@ -2,6 +2,7 @@
 // file afterwards, and a demonstration run with its own simulated radio.
 
 #include "DataFile.h"
+#include "DocumentFile.h"
 #include "IniFile.h"
 #include "ShellTestKit.h"
 
@@ -48,9 +49,9 @@ private slots:
         IniFile::Write(setup, QStringLiteral("language"), QStringLiteral("IsFirstRun"),
                        QStringLiteral("1"));
         ProgramData data(folder.path());
-        data.ResetToNew();
+        DocumentFile::ResetToNew(data);
         const QString file = folder.file(QStringLiteral("start.dat"));
-        QVERIFY(data.SaveFile(file));
+        QVERIFY(DocumentFile::Save(data, file));
 
         const Run r = run({QStringLiteral("--home"), folder.path(), QStringLiteral("--no-splash"),
                            QStringLiteral("--exit-when-shown"), file});

@@ -5,6 +5,7 @@
 #include "Backups.h"
 #include "ChannelCodec.h"
 #include "DataFile.h"
+#include "DocumentFile.h"
 #include "FrmCompare.h"
 #include "FrmProgress.h"
 #include "SafeTextKeys.h"
@@ -37,7 +38,7 @@ private:
         m_window.reset();
         m_data = std::make_unique<ProgramData>(m_folder->path());
         m_data->language.setIndex(Language::English);
-        m_data->ResetToNew();
+        DocumentFile::ResetToNew(*m_data);
         m_data->portName = port;
         m_window = std::make_unique<frmMain>(*m_data);
         m_window->show();
@@ -207,7 +208,7 @@ private slots:
     void compareWithAFileShowsTheChangedCells() {
         frmMain &w = open(QString());
         const QString path = m_work.filePath(QStringLiteral("other.dat"));
-        QVERIFY(m_data->SaveFile(path));
+        QVERIFY(DocumentFile::Save(*m_data, path));
         m_data->channels[1].RxFreq = 433.125;
         m_data->option().SquelchLevel = m_data->option().SquelchLevel == 3 ? 4 : 3;
 
@@ -241,7 +242,7 @@ private slots:
     void compareWithTheSameFileSaysIdentical() {
         frmMain &w = open(QString());
         const QString path = m_work.filePath(QStringLiteral("same.dat"));
-        QVERIFY(m_data->SaveFile(path));
+        QVERIFY(DocumentFile::Save(*m_data, path));
         QString heading;
         bool tableShown = true;
         ModalScript script;

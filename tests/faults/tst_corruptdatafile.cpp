@@ -3,6 +3,7 @@
 // data into another channel's slot, or over the VFO, and report success.
 #include "ChannelCodec.h"
 #include "DataFile.h"
+#include "DocumentFile.h"
 #include "MemoryImage.h"
 #include "ProgramData.h"
 #include "SettingsCodec.h"
@@ -37,7 +38,7 @@ void tst_CorruptDataFile::damagedChannelNumbers() {
 
     // A programming with the VFO and channels 5 and 7 on distinct frequencies.
     ProgramData source;
-    source.ResetToNew();
+    DocumentFile::ResetToNew(source);
     source.channels[0].RxFreq = 401.0;
     for (int ch : {5, 7}) {
         SetDefaultChannel(source.channels[ch], 430.0 + ch);
@@ -55,7 +56,7 @@ void tst_CorruptDataFile::damagedChannelNumbers() {
     f.close();
 
     ProgramData d;
-    QCOMPARE(d.OpenFile(path), DataFile::Error::None);
+    QCOMPARE(DocumentFile::Open(d, path), DataFile::Error::None);
     for (int i = 0; i < ChannelCount; ++i)
         QCOMPARE(d.channels[i].ChNo, std::int16_t(i));
     QVERIFY(!d.IsModified());
@@ -78,7 +79,7 @@ void tst_CorruptDataFile::damagedChannelNumbers() {
 
     // A save writes the numbers back as they belong.
     const QString saved = dir.filePath(QStringLiteral("saved.dat"));
-    QVERIFY(d.SaveFile(saved));
+    QVERIFY(DocumentFile::Save(d, saved));
     const auto reread = DataFile::ReadFile(saved);
     QCOMPARE(reread.error, DataFile::Error::None);
     QFile s(saved);

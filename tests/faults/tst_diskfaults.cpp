@@ -8,6 +8,7 @@
 // drop root privileges (root ignores folder permissions), limit the file size, or mount a
 // small file system in a private mount namespace (which vanishes with the child).
 #include "DataFile.h"
+#include "DocumentFile.h"
 #include "Messages.h"
 #include "ProgramData.h"
 
@@ -62,7 +63,7 @@ bool writeAll(const QString &path, const QByteArray &bytes) {
 
 // Data as a user has them after editing an opened file: titled, with one change.
 void makeModifiedData(ProgramData &d, const QString &fileName) {
-    d.ResetToNew();
+    DocumentFile::ResetToNew(d);
     d.fileName = fileName;
     d.untitled = false;
     d.TakeSnapshot();
@@ -153,11 +154,11 @@ void tst_DiskFaults::initTestCase() {
                            QFileDevice::ExeGroup));
     // The old file: a real data file with content that differs from what will be saved.
     ProgramData old;
-    old.ResetToNew();
+    DocumentFile::ResetToNew(old);
     old.channels[5].Used = 1;
     old.channels[5].RxFreq = 438.5;
     const QString path = m_root.filePath(QStringLiteral("template.dat"));
-    QVERIFY(old.SaveFile(path));
+    QVERIFY(DocumentFile::Save(old, path));
     m_oldFile = readAll(path);
     QCOMPARE(m_oldFile.size(), DataFile::FileSize);
 }
@@ -226,7 +227,7 @@ void tst_DiskFaults::saveFails() {
         const ChannelTable snapshotChannels = d.snapshotChannels;
 
         Report rep;
-        rep.saved = d.SaveFile(target);
+        rep.saved = DocumentFile::Save(d, target);
         const QString oldPath = QDir(dir).filePath(QStringLiteral("radio.dat"));
         rep.oldFileIntact = fault == Fault::FolderVanished || readAll(oldPath) == oldFile;
         const QStringList left = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
@@ -303,7 +304,7 @@ void tst_DiskFaults::openFails() {
         const int band = d.bandCode;
 
         Report rep;
-        rep.expectedError = d.OpenFile(chosen) == error;
+        rep.expectedError = DocumentFile::Open(d, chosen) == error;
         rep.stillModified = d.IsModified();
         rep.nameAndFlagsKept = d.fileName == QLatin1String("earlier.dat") && !d.untitled;
         rep.snapshotKept = d.snapshotHeader == snapshotHeader &&

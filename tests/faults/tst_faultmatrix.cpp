@@ -8,6 +8,7 @@
 // CTest runs the three in parallel. Outcomes only, never timings: a stalled machine may
 // make a healthy exchange time out, which the retry budget absorbs like any fault.
 #include "ChannelCodec.h"
+#include "DocumentFile.h"
 #include "Language.h"
 #include "MemoryImage.h"
 #include "ProgramData.h"
@@ -80,7 +81,7 @@ Exchanges exchangesOf(int units) {
 
 // The data a write sends: unlike the radio's own, so that every written unit shows.
 void fillWriteData(ProgramData &d) {
-    d.ResetToNew();
+    DocumentFile::ResetToNew(d);
     for (int ch : {4, 20, 120}) {
         SetDefaultChannel(d.channels[ch], 430.0 + ch * 0.0125);
         d.channels[ch].ChName.setText(QStringLiteral("F%1").arg(ch));
@@ -197,7 +198,7 @@ void tst_FaultMatrix::run() {
     if (Mode == 2)
         fillWriteData(data);
     else
-        data.ResetToNew();
+        DocumentFile::ResetToNew(data);
     data.fileName = QStringLiteral("mine.dat");
     data.untitled = false;
     data.TakeSnapshot();

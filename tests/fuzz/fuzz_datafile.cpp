@@ -3,6 +3,7 @@
 // data untouched, or taken over whole: it then counts as unmodified, is written back byte for byte
 // by a save, and everything the program does next with its records (grid texts, encoding for a
 // write) stays within bounds.
+#include "DocumentFile.h"
 #include "FuzzInput.h"
 
 #include "ChannelCodec.h"
@@ -104,12 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_REQUIRE(QDir().mkpath(initDir));
         FUZZ_REQUIRE(writeFile(initDir + QStringLiteral("/MZ-402T_2.dat"), bytes));
         ProgramData fresh(workDir().path());
-        fresh.ResetToNew();
+        DocumentFile::ResetToNew(fresh);
         FUZZ_REQUIRE(fresh.bandCode == 2);
         FUZZ_REQUIRE(!fresh.IsModified());
     }
 
-    const DataFile::Error error = d.OpenFile(path);
+    const DataFile::Error error = DocumentFile::Open(d, path);
     FUZZ_REQUIRE(error == parsed.error);
     if (error != DataFile::Error::None) {
         FUZZ_REQUIRE(stateOf(d) == before);
@@ -127,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // A save writes back every byte kept but the normalised model field.
     const QString savedPath = workDir().filePath(QStringLiteral("saved.dat"));
-    FUZZ_REQUIRE(d.SaveFile(savedPath));
+    FUZZ_REQUIRE(DocumentFile::Save(d, savedPath));
     QFile saved(savedPath);
     FUZZ_REQUIRE(saved.open(QIODevice::ReadOnly));
     const QByteArray out = saved.readAll();

@@ -12,6 +12,7 @@
 //  - progress stays within 0..100 and never goes backwards except to the 0 of a restart;
 //  - a failed transfer leaves the program's data as they were; a successful read leaves
 //    them unmodified and untitled.
+#include "DocumentFile.h"
 #include "FuzzInput.h"
 
 #include "ChannelCodec.h"
@@ -514,7 +515,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // The data a write would send: the defaults plus channels shaped by the input (some may
     // not fit the radio, which the write must refuse before sending anything).
-    h.data.ResetToNew();
+    DocumentFile::ResetToNew(h.data);
     const int extra = in.byte() % 6;
     for (int k = 0; k < extra; ++k) {
         FreData &r = h.data.channels[in.range(0, ChannelCount - 1)];

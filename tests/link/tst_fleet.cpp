@@ -2,6 +2,7 @@
 // simulated radio behind an in-process port; the quiet probe of --repeat; the log.
 
 #include "ChannelCodec.h"
+#include "DocumentFile.h"
 #include "FleetLog.h"
 #include "FleetRunner.h"
 #include "ProgramData.h"
@@ -26,7 +27,7 @@ const QString Home = QStringLiteral(TALVORA_BIN_DIR);
 // The data a dealer writes: a few channels on band 2, every radio read back.
 ProgramData batchData() {
     ProgramData data(Home);
-    data.ResetToNew();
+    DocumentFile::ResetToNew(data);
     data.verifyWrites = true;
     data.SetBand(2);
     data.channels = RadioPresets::Channels(RadioPresets::Preset::Few, 2);

@@ -1,4 +1,5 @@
 #include "ChannelCodec.h"
+#include "DocumentFile.h"
 #include "FakeLink.h"
 #include "MemoryImage.h"
 #include "MessageLines.h"
@@ -398,7 +399,7 @@ void TestTransferEngine::compareReadLeavesTheDataAlone() {
     Rig rig;
     rig.loadSampleRadio();
     setPassword(rig.radio, "");
-    rig.data.ResetToNew();
+    DocumentFile::ResetToNew(rig.data);
     rig.data.SetBand(4);
     const ChannelTable before = rig.data.channels;
     QVERIFY(rig.engine.PrepareRead(false));

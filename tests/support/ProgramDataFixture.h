@@ -3,6 +3,7 @@
 // Program data as the build lays out the program folder, for tests of the core and of the
 // dialogs alike.
 
+#include "DocumentFile.h"
 #include "ProgramData.h"
 
 #include <QTest>
@@ -23,7 +24,7 @@ inline QString binDir() {
 inline std::unique_ptr<ProgramData> makeData(int languageIndex = Language::English) {
     auto data = std::make_unique<ProgramData>(binDir());
     data->language.setIndex(languageIndex);
-    data->ResetToNew();
+    DocumentFile::ResetToNew(*data);
     return data;
 }
 

@@ -1,0 +1,1178 @@
+#include "frmMain.h"
+#include "DocumentFile.h"
+
+#include "Backups.h"
+#include "ChannelCommands.h"
+#include "ChannelCsv.h"
+#include "ChannelCsvImport.h"
+#include "ChannelGrid.h"
+#include "ChannelTableEditor.h"
+#include "EditHistory.h"
+#include "EditTexts.h"
+#include "FormTexts.h"
+#include "FrmComSet.h"
+#include "FrmCompare.h"
+#include "FrmCsvImport.h"
+#include "FrmFleet.h"
+#include "FrmLanguage.h"
+#include "FrmModel.h"
+#include "FrmOption.h"
+#include "FrmPassWord.h"
+#include "FrmProgress.h"
+#include "FrmScan.h"
+#include "Frm_AutoTest.h"
+#include "GuiTransferUser.h"
+#include "Icons.h"
+#include "MessageBoxes.h"
+#include "Messages.h"
+#include "ProgramData.h"
+#include "QtSerialBinding.h"
+#include "ReportCommands.h"
+#include "ReportTexts.h"
+#include "SafeTextKeys.h"
+#include "ShellTextKeys.h"
+#include "TextHelpers.h"
+#include "TransferEngine.h"
+#include "Twips.h"
+#include "frmAbout.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStyle>
+#include <QThreadPool>
+#include <QToolBar>
+#include <QUndoStack>
+#include <QUrl>
+#include <cstdio>
+
+namespace {
+constexpr int TextFileCaption = 2012;
+constexpr int MinimumWidthTwips = 3000;
+const char *const SettingsApplication = "Talvora";
+const char *const SettingsGroup = "Settings";
+constexpr int ImportCsvKey = 6200;
+constexpr int ExportCsvKey = 6201;
+constexpr int CsvFilterKey = 6215;
+constexpr int NothingTakenKey = 6217;
+const char *const StopQuestionName = "StopWriteQuestion";
+
+// The toolkit scales and converts larger images (a message box's icon is enough) on worker
+// threads of the global pool, which then idle for half a minute. Left alone they are joined
+// only in the toolkit's teardown after the window has gone; with the window closing they go
+// now, so that the program ends as soon as its window.
+void LetIdleWorkersGo() {
+    QThreadPool::globalInstance()->waitForDone(0);
+}
+} // namespace
+
+frmMain::frmMain(ProgramData &data, QWidget *parent)
+    : QMainWindow(parent), m_data(data), m_user(std::make_unique<GuiTransferUser>(*this)),
+      m_safety(SafetySettings::Load()) {
+    setObjectName(QStringLiteral("frmMain"));
+    m_data.verifyWrites = m_safety.verifyWrites;
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    auto binding = std::make_unique<QtSerialBinding>();
+    m_engine = std::make_unique<TransferEngine>(m_data, *binding, *m_user);
+    binding->setListener(m_engine.get());
+    m_port = std::move(binding);
+
+    m_history = new EditHistory(m_data.editor(), m_data.language, this);
+
+    m_report = new ReportCommands(m_data, this);
+    ApplyFormFont(this, m_data.language);
+    buildMenus();
+    buildToolBar();
+    buildStatusBar();
+    setMinimumWidth(Twips::ToPixels(MinimumWidthTwips, this));
+    ApplyFormTexts(this, m_data.language);
+
+    // Made after the window has its font, so that the grid is laid out once.
+    MSFlexGrid1 = new ChannelGrid(m_data, this);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    setCentralWidget(MSFlexGrid1);
+    connect(m_channelActions[0], &QAction::triggered, MSFlexGrid1, &ChannelGrid::Cut);
+    connect(m_channelActions[1], &QAction::triggered, MSFlexGrid1, &ChannelGrid::Copy);
+    connect(m_channelActions[2], &QAction::triggered, MSFlexGrid1, &ChannelGrid::Paste);
+    connect(m_channelActions[3], &QAction::triggered, MSFlexGrid1, &ChannelGrid::Delete);
+    connect(MSFlexGrid1, &ChannelGrid::channelEditEnabledChanged, this,
+            &frmMain::EnableChannelEdit);
+    connect(MSFlexGrid1, &ChannelGrid::dataEdited, this,
+            [this] { setWindowTitle(MainWindowTitle(m_data)); });
+    // Undo, redo and the settings dialogs change the data past the grid.
+    connect(&m_data.editor(), &ChannelTableEditor::dataEdited, this,
+            [this] { setWindowTitle(MainWindowTitle(m_data)); });
+    connect(MSFlexGrid1, &ChannelGrid::statusMessage, this,
+            [this](const QString &text) { statusBar()->showMessage(text, 5000); });
+    m_commands = new ChannelCommands(m_data, *MSFlexGrid1, this);
+    m_commands->connectActions(*this);
+    connect(MSFlexGrid1, &ChannelGrid::bulkEditRequested, m_commands, &ChannelCommands::BulkEdit);
+    EnableChannelEdit(MSFlexGrid1->channelEditEnabled());
+
+    RestorePlacement();
+    // The grid has shown the channel table since it was made.
+    setWindowTitle(MainWindowTitle(m_data));
+    MSFlexGrid1->setFocus();
+}
+
+frmMain::~frmMain() {
+    // A transfer cannot outlive the window (closing is refused while one runs); should the
+    // program end regardless, the line is let go without asking the user anything.
+    if (m_port)
+        m_port->close();
+    // The grid reports its focus as it goes; this window is no longer there to hear it.
+    disconnect(MSFlexGrid1, nullptr, this, nullptr);
+    m_clock.stop();
+}
+
+QAction *frmMain::action(const QString &name) const {
+    return findChild<QAction *>(name);
+}
+
+QAction *frmMain::addEntry(QMenu *menu, const char *name, int key, void (frmMain::*slot)(),
+                           const QKeySequence &shortcut) {
+    auto *a = new QAction(QString::number(key), this);
+    a->setObjectName(QString::fromLatin1(name));
+    FormTexts::SetTag(a, key);
+    if (!shortcut.isEmpty())
+        a->setShortcut(shortcut);
+    if (slot)
+        connect(a, &QAction::triggered, this, slot);
+    menu->addAction(a);
+    return a;
+}
+
+void frmMain::buildMenus() {
+    QMenuBar *bar = menuBar();
+    auto topMenu = [&](const char *name, int key) {
+        QMenu *m = bar->addMenu(QString::number(key));
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name));
+        FormTexts::SetTag(m->menuAction(), key);
+        return m;
+    };
+    auto hidden = [](QAction *a) {
+        a->setVisible(false);
+        return a;
+    };
+
+    QMenu *file = topMenu("mnuFile", 1000);
+    addEntry(file, "mnuFileNew", 1001, &frmMain::mnuFileNew_Click,
+             QKeySequence(Qt::CTRL | Qt::Key_N));
+    addEntry(file, "mnuFileOpen", 1002, &frmMain::mnuFileOpen_Click,
+             QKeySequence(Qt::CTRL | Qt::Key_O));
+    // The save commands return whether they wrote; the menu does not need to know.
+    auto *save = addEntry(file, "mnuFileSave", 1003, nullptr, QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(save, &QAction::triggered, this, [this] { mnuFileSave_Click(); });
+    auto *saveAs = addEntry(file, "mnuFileSaveAs", 1004, nullptr);
+    connect(saveAs, &QAction::triggered, this, [this] { mnuFileSaveAs_Click(); });
+    addEntry(file, "MnuFileCompare", SafeText::CompareWithFile, &frmMain::MnuFileCompare_Click);
+    file->addSeparator()->setObjectName(QStringLiteral("mnuFileBarCsv"));
+    addEntry(file, "mnuFileImportCsv", ImportCsvKey, &frmMain::mnuFileImportCsv_Click);
+    addEntry(file, "mnuFileExportCsv", ExportCsvKey, &frmMain::mnuFileExportCsv_Click);
+    hidden(file->addSeparator())->setObjectName(QStringLiteral("mnuFileBar0"));
+    hidden(addEntry(file, "mnuFilePrint", 1005, &frmMain::mnuFilePrint_Click));
+    file->addSeparator()->setObjectName(QStringLiteral("mnuFileBarReport"));
+    // A pending cell edit is committed first, so that paper shows what the grid shows.
+    const auto report = [this](auto command) {
+        return [this, command] {
+            if (MSFlexGrid1->SaveOldGridData())
+                (m_report->*command)();
+        };
+    };
+    connect(addEntry(file, "mnuFilePrintPreview", ReportTexts::MenuPrintPreview, nullptr),
+            &QAction::triggered, this, report(&ReportCommands::PrintPreview));
+    connect(addEntry(file, "mnuFilePrintReport", ReportTexts::MenuPrint, nullptr,
+                     QKeySequence(Qt::CTRL | Qt::Key_P)),
+            &QAction::triggered, this, report(&ReportCommands::Print));
+    connect(addEntry(file, "mnuFileExportPdf", ReportTexts::MenuExportPdf, nullptr),
+            &QAction::triggered, this, report(&ReportCommands::ExportPdf));
+    connect(addEntry(file, "mnuFileExportHtml", ReportTexts::MenuExportHtml, nullptr),
+            &QAction::triggered, this, report(&ReportCommands::ExportHtml));
+    file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar1"));
+    addEntry(file, "mnuFileExit", 1006, &frmMain::mnuFileExit_Click);
+
+    QMenu *model = topMenu("MnuModel", 1060);
+    addEntry(model, "MnuModelInfo", 1061, &frmMain::MnuModelInfo_Click);
+
+    QMenu *chEdit = topMenu("MnuCHEdit", 1070);
+    m_channelActions = {
+        addEntry(chEdit, "MnuCHCut", 1071, nullptr, QKeySequence(Qt::CTRL | Qt::Key_X)),
+        addEntry(chEdit, "MnuCHCopy", 1072, nullptr, QKeySequence(Qt::CTRL | Qt::Key_C)),
+        addEntry(chEdit, "MnuCHPaste", 1073, nullptr, QKeySequence(Qt::CTRL | Qt::Key_V)),
+        addEntry(chEdit, "MnuCHDelete", 1074, nullptr, QKeySequence(Qt::Key_Delete)),
+    };
+    buildEditEntries(chEdit);
+
+    QMenu *edit = topMenu("mnuEdit", 1010);
+    hidden(addEntry(edit, "mnuEditCH", 1011, nullptr));
+    addEntry(edit, "MnuViewSetMode", 1021, &frmMain::MnuViewSetMode_Click);
+    hidden(addEntry(edit, "MnuViewRadio", 1022, nullptr));
+    hidden(addEntry(edit, "MnuViewDTMF", 1023, nullptr));
+    hidden(addEntry(edit, "MnuView2Tone", 1024, nullptr));
+    hidden(addEntry(edit, "MnuView5Tone", 1025, nullptr));
+    addEntry(edit, "MnuViewScan", 2401, &frmMain::MnuViewScan_Click);
+    hidden(addEntry(edit, "MnuViewAlert", 2601, nullptr));
+    hidden(addEntry(edit, "MnuCommBook", 1804, nullptr));
+    addEntry(edit, "MnuEMg", 1028, &frmMain::MnuEMg_Click);
+    hidden(addEntry(edit, "mnuTestData", 8001, nullptr));
+
+    QMenu *set = topMenu("MnuSet", 1030);
+    addEntry(set, "MnuSetCom", 1031, &frmMain::MnuSetCom_Click);
+    addEntry(set, "MnuSetLanguage", 1032, &frmMain::MnuSetLanguage_Click);
+    addEntry(set, "MnuSetInit", 1033, &frmMain::MnuSetInit_Click);
+    set->addSeparator();
+    struct Switch {
+        const char *name;
+        int key;
+        bool SafetySettings::*member;
+    };
+    for (const Switch &sw :
+         {Switch{"MnuSetBackupReads", SafeText::BackupReads, &SafetySettings::backupReads},
+          Switch{"MnuSetBackupWrites", SafeText::BackupWrites, &SafetySettings::backupWrites},
+          Switch{"MnuSetVerifyWrites", SafeText::VerifyWrites, &SafetySettings::verifyWrites}}) {
+        QAction *a = addEntry(set, sw.name, sw.key, nullptr);
+        a->setCheckable(true);
+        a->setChecked(m_safety.*sw.member);
+        const auto member = sw.member;
+        connect(a, &QAction::toggled, this, [this, member](bool on) {
+            SafetySettings s = m_safety;
+            s.*member = on;
+            setSafety(s);
+        });
+    }
+
+    QMenu *pro = topMenu("mnuPro", 1040);
+    addEntry(pro, "mnuProRead", 1041, &frmMain::mnuProRead_Click);
+    addEntry(pro, "MnuProWrite", 1042, &frmMain::MnuProWrite_Click);
+    addEntry(pro, "MnuProWriteFleet", FleetText::MenuEntry, &frmMain::MnuProWriteFleet_Click);
+    addEntry(pro, "MnuProPassWord", 1043, &frmMain::MnuProPassWord_Click);
+    addEntry(pro, "MnuProCompare", SafeText::CompareWithRadio, &frmMain::MnuProCompare_Click);
+
+    QMenu *view = topMenu("MnuView", 1020);
+    QAction *toolBarToggle = addEntry(view, "MnuViewToolBar", 1026, nullptr);
+    QAction *statusToggle = addEntry(view, "MnuViewStatusBar", 1027, nullptr);
+    for (QAction *a : {toolBarToggle, statusToggle}) {
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
+    // The handlers invert the check mark themselves.
+    connect(toolBarToggle, &QAction::triggered, this, [this, toolBarToggle] {
+        toolBarToggle->setChecked(!toolBarToggle->isChecked());
+        MnuViewToolBar_Click();
+    });
+    connect(statusToggle, &QAction::triggered, this, [this, statusToggle] {
+        statusToggle->setChecked(!statusToggle->isChecked());
+        MnuViewStatusBar_Click();
+    });
+
+    QMenu *help = topMenu("MnuHelp", 1050);
+    // There are no help files to show; the entry stays hidden as it always has.
+    hidden(addEntry(help, "MnuHelpContent", 1051, &frmMain::MnuHelpContent_Click));
+    addEntry(help, "MnuHelpBackups", SafeText::ShowBackupsFolder, &frmMain::MnuHelpBackups_Click);
+    addEntry(help, "MnuHelpAbout", 1052, &frmMain::MnuHelpAbout_Click);
+    addEntry(help, "MnuHelpAutoTest", 1053, &frmMain::MnuHelpAutoTest_Click)
+        ->setVisible(m_data.testMode);
+}
+
+void frmMain::buildToolBar() {
+    tbToolBar = addToolBar(QString());
+    tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
+    tbToolBar->setMovable(false);
+    tbToolBar->setFloatable(false);
+    tbToolBar->toggleViewAction()->setVisible(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    struct Button {
+        const char *key;
+        int tooltipKey;
+        Icons::Toolbar icon;
+        const char *entry;
+    };
+    // Separators stand where the button list has always had them.
+    const Button buttons[] = {
+        {nullptr, 0, {}, nullptr},
+        {"TNewFile", 1001, Icons::Toolbar::NewFile, "mnuFileNew"},
+        {"TOpenFile", 1002, Icons::Toolbar::OpenFile, "mnuFileOpen"},
+        {"TSaveFile", 1003, Icons::Toolbar::SaveFile, "mnuFileSave"},
+        {nullptr, 0, {}, nullptr},
+        {"TCommRead", 1041, Icons::Toolbar::CommRead, "mnuProRead"},
+        {"TCommPort", 0, Icons::Toolbar::CommPort, "MnuSetCom"},
+        {"TCommWrite", 1042, Icons::Toolbar::CommWrite, "MnuProWrite"},
+        {nullptr, 0, {}, nullptr},
+        {"CHCut", 1071, Icons::Toolbar::Cut, "MnuCHCut"},
+        {"CHCopy", 1072, Icons::Toolbar::Copy, "MnuCHCopy"},
+        {"CHPaste", 1073, Icons::Toolbar::Paste, "MnuCHPaste"},
+        {"CHDelete", 1074, Icons::Toolbar::Delete, "MnuCHDelete"},
+        {nullptr, 0, {}, nullptr},
+        {"TOpt", 1021, Icons::Toolbar::Options, "MnuViewSetMode"},
+        {nullptr, 0, {}, nullptr},
+        {"TAbout", 1052, Icons::Toolbar::About, "MnuHelpAbout"},
+    };
+    for (const Button &b : buttons) {
+        if (!b.key) {
+            tbToolBar->addSeparator();
+            continue;
+        }
+        auto *a = new QAction(Icons::ForToolbar(b.icon), QString(), tbToolBar);
+        a->setObjectName(QString::fromLatin1(b.key));
+        // The tooltip holds its key until the language pass replaces it; "TCommPort" has
+        // none (the button has no text for Qt to fall back on).
+        a->setToolTip(b.tooltipKey ? QString::number(b.tooltipKey) : QString());
+        QAction *entry = action(QString::fromLatin1(b.entry));
+        // A click runs the entry's own action, whether or not the entry is shown.
+        connect(a, &QAction::triggered, entry, [entry] { entry->trigger(); });
+        tbToolBar->addAction(a);
+    }
+    const int side = Twips::ToPixels(360, this);
+    tbToolBar->setIconSize(QSize(side, side));
+
+    tbEditBar = addToolBar(QString());
+    tbEditBar->setObjectName(QStringLiteral("tbEditBar"));
+    tbEditBar->setMovable(false);
+    tbEditBar->setFloatable(false);
+    tbEditBar->toggleViewAction()->setVisible(false);
+    tbEditBar->setIconSize(QSize(side, side));
+    for (auto [key, icon, entry] : {std::tuple{"CHUndo", Icons::Toolbar::Undo, "MnuCHUndo"},
+                                    std::tuple{"CHRedo", Icons::Toolbar::Redo, "MnuCHRedo"}}) {
+        auto *a = new QAction(Icons::ForToolbar(icon), QString(), tbEditBar);
+        a->setObjectName(QString::fromLatin1(key));
+        QAction *menuEntry = action(QString::fromLatin1(entry));
+        connect(a, &QAction::triggered, menuEntry, [menuEntry] { menuEntry->trigger(); });
+        // The button follows its entry: enabled state and the step it names.
+        auto follow = [a, menuEntry] {
+            a->setEnabled(menuEntry->isEnabled());
+            a->setToolTip(menuEntry->text());
+        };
+        connect(menuEntry, &QAction::changed, a, follow);
+        follow();
+        tbEditBar->addAction(a);
+    }
+    m_channelActions << action(QStringLiteral("CHCut")) << action(QStringLiteral("CHCopy"))
+                     << action(QStringLiteral("CHPaste")) << action(QStringLiteral("CHDelete"));
+}
+
+void frmMain::buildStatusBar() {
+    QStatusBar *sb = statusBar();
+    sb->setObjectName(QStringLiteral("sbStatusBar"));
+    m_statusText = new QLabel(sb);
+    m_statusText->setObjectName(QStringLiteral("StatusText"));
+    m_statusDate = new QLabel(sb);
+    m_statusTime = new QLabel(sb);
+    sb->addWidget(m_statusText, 1);
+    sb->addPermanentWidget(m_statusDate);
+    sb->addPermanentWidget(m_statusTime);
+    updateClock();
+    m_clock.setInterval(1000);
+    connect(&m_clock, &QTimer::timeout, this, &frmMain::updateClock);
+    m_clock.start();
+}
+
+void frmMain::buildEditEntries(QMenu *menu) {
+    menu->addSeparator();
+    auto plain = [&](const char *name, void (frmMain::*slot)(), const QList<QKeySequence> &keys) {
+        // Undo and Redo carry the step they act on, so the language pass leaves them alone.
+        auto *a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcuts(keys);
+        connect(a, &QAction::triggered, this, slot);
+        menu->addAction(a);
+        return a;
+    };
+    QAction *undo =
+        plain("MnuCHUndo", &frmMain::MnuCHUndo_Click, {QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    QAction *redo =
+        plain("MnuCHRedo", &frmMain::MnuCHRedo_Click,
+              {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    QUndoStack *stack = m_history->stack();
+    undo->setEnabled(stack->canUndo());
+    redo->setEnabled(stack->canRedo());
+    connect(stack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(stack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    connect(stack, &QUndoStack::undoTextChanged, this, &frmMain::updateUndoTexts);
+    connect(stack, &QUndoStack::redoTextChanged, this, &frmMain::updateUndoTexts);
+
+    menu->addSeparator();
+    addEntry(menu, "MnuCHInsert", EditText::MenuInsert, nullptr, QKeySequence(Qt::Key_Insert));
+    addEntry(menu, "MnuCHDeleteGap", EditText::MenuDeleteCloseGap, nullptr,
+             QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    addEntry(menu, "MnuCHMoveUp", EditText::MenuMoveUp, nullptr,
+             QKeySequence(Qt::CTRL | Qt::Key_Up));
+    addEntry(menu, "MnuCHMoveDown", EditText::MenuMoveDown, nullptr,
+             QKeySequence(Qt::CTRL | Qt::Key_Down));
+    menu->addSeparator();
+    addEntry(menu, "MnuCHBulkEdit", EditText::MenuBulkEdit, nullptr);
+    addEntry(menu, "MnuCHSort", EditText::MenuSort, nullptr);
+    menu->addSeparator();
+    addEntry(menu, "MnuCHFind", EditText::MenuFind, nullptr, QKeySequence(Qt::CTRL | Qt::Key_F));
+    addEntry(menu, "MnuCHFindNext", EditText::MenuFindNext, nullptr, QKeySequence(Qt::Key_F3));
+    addEntry(menu, "MnuCHFindPrevious", EditText::MenuFindPrevious, nullptr,
+             QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    updateUndoTexts();
+}
+
+void frmMain::updateUndoTexts() {
+    const QUndoStack *stack = m_history->stack();
+    auto label = [this](int key, const QString &step) {
+        const QString verb = m_data.language.LoadText(key);
+        return step.isEmpty() ? verb : verb + QLatin1Char(' ') + step;
+    };
+    if (QAction *undo = action(QStringLiteral("MnuCHUndo")))
+        undo->setText(label(EditText::Undo, stack->undoText()));
+    if (QAction *redo = action(QStringLiteral("MnuCHRedo")))
+        redo->setText(label(EditText::Redo, stack->redoText()));
+}
+
+void frmMain::MnuCHUndo_Click() {
+    if (!MSFlexGrid1->SaveOldGridData())
+        return;
+    showChanged(m_history->Undo());
+}
+
+void frmMain::MnuCHRedo_Click() {
+    if (!MSFlexGrid1->SaveOldGridData())
+        return;
+    showChanged(m_history->Redo());
+}
+
+void frmMain::showChanged(const DataChange *change) {
+    // The rows a step put back are selected and scrolled into view.
+    if (change && change->firstIndex() >= 0)
+        MSFlexGrid1->selectChannels(change->firstIndex(), change->lastIndex());
+}
+
+// The port transfers use and the band the data are for; nothing while no port is set.
+void frmMain::updateStatusText() {
+    QString text = m_data.portName.isEmpty()
+                       ? QString()
+                       : m_data.language.LoadText(ShellTextKeys::StatusPort) + QLatin1Char(' ') +
+                             m_data.portName + QStringLiteral("    ") + m_data.bandText;
+    if (!m_backupNotice.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("    ")) + m_backupNotice;
+    if (m_statusText->text() != text)
+        m_statusText->setText(text);
+}
+
+void frmMain::updateClock() {
+    updateStatusText();
+    // The user's own formats: the run's number locale does not apply to dates and times.
+    const QLocale user = QLocale::system();
+    const QDateTime now = QDateTime::currentDateTime();
+    m_statusDate->setText(user.toString(now.date(), QLocale::ShortFormat));
+    m_statusTime->setText(user.toString(now.time(), QLocale::ShortFormat));
+}
+
+// --- Layout -------------------------------------------------------------------------------
+
+void frmMain::SizeControls() {
+    // QMainWindow places toolbar, grid and status bar; the grid sizes its own columns (the
+    // filler column takes what the fixed columns leave) and counts its visible rows.
+    if (isMinimized())
+        return;
+    if (QLayout *l = layout())
+        l->activate();
+}
+
+int frmMain::VisibleRows() const {
+    return MSFlexGrid1->VisibleRows();
+}
+
+void frmMain::resizeEvent(QResizeEvent *event) {
+    QMainWindow::resizeEvent(event);
+    SizeControls();
+}
+
+bool frmMain::event(QEvent *event) {
+    if (event->type() == QEvent::Paint && !m_iconGiven) {
+        // The window's icon once the window is on the screen: on X11 it is handed to the
+        // window manager drawn at four sizes up to 128 pixels, which the first paint need
+        // not wait for.
+        m_iconGiven = true;
+        QTimer::singleShot(0, this, [this] {
+            setWindowIcon(Icons::Application());
+            if (m_fitFrame)
+                FitFrameOnScreen();
+            showMissingLanguageFile();
+        });
+    }
+    return QMainWindow::event(event);
+}
+
+void frmMain::changeEvent(QEvent *event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) {
+        if (!isActiveWindow())
+            MSFlexGrid1->EnableChannelEdit(false);
+        else if (MSFlexGrid1->hasFocus())
+            MSFlexGrid1->EnableChannelEdit(true);
+    }
+}
+
+void frmMain::EnableChannelEdit(bool enabled) {
+    for (QAction *a : std::as_const(m_channelActions))
+        if (a)
+            a->setEnabled(enabled);
+}
+
+void frmMain::MnuViewToolBar_Click() {
+    QAction *a = action(QStringLiteral("MnuViewToolBar"));
+    a->setChecked(!a->isChecked());
+    tbToolBar->setVisible(a->isChecked());
+    tbEditBar->setVisible(a->isChecked());
+    SizeControls();
+}
+
+void frmMain::MnuViewStatusBar_Click() {
+    QAction *a = action(QStringLiteral("MnuViewStatusBar"));
+    a->setChecked(!a->isChecked());
+    statusBar()->setVisible(a->isChecked());
+    SizeControls();
+}
+
+void frmMain::RestorePlacement() {
+    QSettings settings(QString::fromLatin1(SettingsApplication));
+    settings.beginGroup(QString::fromLatin1(SettingsGroup));
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    auto twips = [&](const char *key, int defaultPixels) {
+        bool ok = false;
+        const int v = settings.value(QString::fromLatin1(key)).toString().trimmed().toInt(&ok);
+        return ok ? Twips::ToPixels(v, this) : defaultPixels;
+    };
+    // Without a stored placement the window fills the available area frame and all; the
+    // window manager's frame is known once the window shows (FitFrameOnScreen), until then
+    // a title bar and borders as the style draws them are allowed for.
+    m_fitFrame = !settings.contains(QStringLiteral("MainWidth")) ||
+                 !settings.contains(QStringLiteral("MainHeight"));
+    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const QRect client =
+        m_fitFrame ? area.adjusted(border, titleBar + border, -border, -border) : area;
+    QRect placed(twips("MainLeft", client.left()), twips("MainTop", client.top()),
+                 qMax(twips("MainWidth", client.width()), minimumWidth()),
+                 qMax(twips("MainHeight", client.height()), 200));
+    // A placement on a screen that is no longer there would leave the window out of reach:
+    // the top strip of the window (where its title bar is) must be on some screen.
+    const QRect topStrip(placed.topLeft(), QSize(placed.width(), 40));
+    bool onScreen = false;
+    for (const QScreen *s : QGuiApplication::screens())
+        onScreen = onScreen || s->availableGeometry().intersects(topStrip);
+    if (!onScreen)
+        placed.moveTopLeft(area.topLeft());
+    move(placed.topLeft());
+    resize(placed.size());
+}
+
+void frmMain::FitFrameOnScreen() {
+    m_fitFrame = false;
+    if (isMinimized() || isMaximized() || isFullScreen())
+        return;
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (area.contains(frame))
+        return;
+    const QMargins margins(geometry().left() - frame.left(), geometry().top() - frame.top(),
+                           frame.right() - geometry().right(),
+                           frame.bottom() - geometry().bottom());
+    const QRect client = area.marginsRemoved(margins);
+    const QSize size(qMax(qMin(width(), client.width()), minimumWidth()),
+                     qMax(qMin(height(), client.height()), 200));
+    const QSize framed = size.grownBy(margins);
+    resize(size);
+    // move() places the frame of a window.
+    move(qBound(area.left(), frame.left(), qMax(area.left(), area.right() + 1 - framed.width())),
+         qBound(area.top(), frame.top(), qMax(area.top(), area.bottom() + 1 - framed.height())));
+}
+
+void frmMain::StorePlacement() const {
+    if (isMinimized())
+        return;
+    QSettings settings(QString::fromLatin1(SettingsApplication));
+    settings.beginGroup(QString::fromLatin1(SettingsGroup));
+    const QRect g = geometry();
+    const QPoint pos = this->pos();
+    settings.setValue(QStringLiteral("MainLeft"),
+                      QString::number(Twips::FromPixels(pos.x(), this)));
+    settings.setValue(QStringLiteral("MainTop"), QString::number(Twips::FromPixels(pos.y(), this)));
+    settings.setValue(QStringLiteral("MainWidth"),
+                      QString::number(Twips::FromPixels(g.width(), this)));
+    settings.setValue(QStringLiteral("MainHeight"),
+                      QString::number(Twips::FromPixels(g.height(), this)));
+}
+
+// --- Texts -------------------------------------------------------------------------------
+
+void frmMain::Form_ReLoad() {
+    // The reload closes an open cell editor; the keyboard goes back to the grid it was in,
+    // and with it the channel commands.
+    QWidget *focus = focusWidget();
+    const bool inGrid = focus && (focus == MSFlexGrid1 || MSFlexGrid1->isAncestorOf(focus));
+    ApplyFormTexts(this, m_data.language);
+    m_history->Retranslate();
+    updateUndoTexts();
+    setWindowTitle(MainWindowTitle(m_data));
+    MSFlexGrid1->ReloadTexts();
+    updateStatusText();
+    if (inGrid && !MSFlexGrid1->hasFocus())
+        MSFlexGrid1->setFocus(Qt::OtherFocusReason);
+    EnableChannelEdit(MSFlexGrid1->channelEditEnabled());
+    emit reloaded();
+}
+
+void frmMain::ShowListByData() {
+    setWindowTitle(MainWindowTitle(m_data));
+    MSFlexGrid1->ShowListByData();
+    updateStatusText();
+}
+
+void frmMain::showMissingLanguageFile() {
+    const QString missing = std::exchange(m_data.missingLanguageFile, QString());
+    if (missing.isEmpty())
+        return;
+    QString text = m_data.language.LoadText(ShellTextKeys::LanguageFileMissing);
+    if (text.isEmpty())
+        text = Msg::LanguageFileMissing.text(m_data.language.index());
+    text += QLatin1Char('\n') + QDir::toNativeSeparators(missing);
+    if (QFileInfo(m_data.language.filePath()).isFile())
+        text += QStringLiteral("\n\n") +
+                m_data.language.LoadText(ShellTextKeys::LanguageFilesBeside) + QLatin1Char('\n') +
+                QDir::toNativeSeparators(m_data.language.languageDir());
+    message(text, QMessageBox::Warning, QMessageBox::Ok);
+}
+
+int frmMain::message(const QString &text, int icon, int buttons, int defaultButton) {
+    return ShowMessageBox(this, m_data.language, static_cast<QMessageBox::Icon>(icon), text,
+                          static_cast<QMessageBox::StandardButtons>(buttons),
+                          static_cast<QMessageBox::StandardButton>(defaultButton));
+}
+
+void frmMain::showFileError() {
+    message(Msg::FileError.text(m_data.language.index()), QMessageBox::Critical, QMessageBox::Ok);
+}
+
+int frmMain::AskSaveModified() {
+    return message(m_data.language.LoadMsgText(9001), QMessageBox::Warning,
+                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+}
+
+// --- File commands -------------------------------------------------------------------------
+
+QString frmMain::FileDialogFilter() const {
+    return Msg::FilterPrefix.text(m_data.language.index()) + QStringLiteral(" (*.dat)");
+}
+
+QString frmMain::CsvDialogFilter() const {
+    return m_data.language.LoadText(CsvFilterKey) + QStringLiteral(" (*.csv)");
+}
+
+QString frmMain::ChooseDataFile(FileDialogMode mode, const QString &preset) {
+    if (m_chooseFile)
+        return m_chooseFile(mode, preset);
+    const bool csv = mode == FileDialogMode::ImportCsv || mode == FileDialogMode::ExportCsv;
+    QFileDialog dlg(this);
+    dlg.setObjectName(QStringLiteral("dlgCommonDialog"));
+    // Qt's own dialog on every platform: the same look everywhere, and scripts can drive it.
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setNameFilter(csv ? CsvDialogFilter() : FileDialogFilter());
+    QString dir = m_lastDir;
+    if (dir.isEmpty() && !m_data.untitled)
+        dir = QFileInfo(m_data.fileName).absolutePath();
+    if (dir.isEmpty())
+        dir = QDir::currentPath();
+    dlg.setDirectory(dir);
+    if (mode == FileDialogMode::Save || mode == FileDialogMode::ExportCsv) {
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setDefaultSuffix(csv ? QStringLiteral("csv") : QStringLiteral("dat"));
+        dlg.selectFile(preset);
+    } else {
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    const QString chosen = dlg.selectedFiles().constFirst();
+    m_lastDir = QFileInfo(chosen).absolutePath();
+    return chosen;
+}
+
+void frmMain::New(bool initialiseEntry) {
+    if (!MSFlexGrid1->SaveOldGridData())
+        return;
+    if (m_data.IsModified()) {
+        const int answer = AskSaveModified();
+        if (answer == QMessageBox::Yes) {
+            // The initialise entry asks nothing more: without a successful save it stops
+            // rather than clear the user's data.
+            if (!mnuFileSave_Click() && initialiseEntry)
+                return;
+        } else if (answer != QMessageBox::No && initialiseEntry) {
+            return;
+        }
+    }
+    if (!initialiseEntry &&
+        message(Msg::NewConfirm.text(m_data.language.index()), QMessageBox::Warning,
+                QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    {
+        const ChannelTableEditor::Step step(m_data.editor(), initialiseEntry
+                                                                 ? DataChange::Kind::Initialise
+                                                                 : DataChange::Kind::New);
+        DocumentFile::ResetToNew(m_data);
+    }
+    ShowListByData();
+}
+
+void frmMain::mnuFileNew_Click() {
+    New(false);
+}
+
+void frmMain::MnuSetInit_Click() {
+    New(true);
+}
+
+void frmMain::mnuFileOpen_Click() {
+    if (!MSFlexGrid1->SaveOldGridData())
+        return;
+    if (m_data.IsModified()) {
+        const int answer =
+            message(Msg::ModifiedData.text(m_data.language.index()), QMessageBox::Warning,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+        if (answer == QMessageBox::Cancel || answer == QMessageBox::Escape)
+            return;
+        if (answer == QMessageBox::Yes)
+            mnuFileSave_Click();
+    }
+    const QString path = ChooseDataFile(FileDialogMode::Open, QString());
+    if (!path.isEmpty())
+        OpenDataFile(path);
+}
+
+bool frmMain::OpenDataFile(const QString &path) {
+    // A refused or unreadable file changes nothing: data, snapshot and file name stay.
+    // Only a regular file is opened (the file code refuses anything else): reading a named
+    // pipe or a device chosen by mistake would wait for data that never comes.
+    QString problem;
+    const DataFile::Error error = DocumentFile::Open(m_data, path, &problem);
+    switch (error) {
+    case DataFile::Error::None:
+        ShowListByData();
+        return true;
+    case DataFile::Error::ModelError:
+    case DataFile::Error::VersionError:
+        message(problem, QMessageBox::NoIcon, QMessageBox::Ok);
+        break;
+    case DataFile::Error::Unreadable:
+    case DataFile::Error::TooShort:
+    case DataFile::Error::Damaged:
+    case DataFile::Error::NotRegularFile:
+        message(problem, QMessageBox::Critical, QMessageBox::Ok);
+        break;
+    }
+    return false;
+}
+
+bool frmMain::WriteDataFile(const QString &path) {
+    QString problem;
+    if (DocumentFile::Save(m_data, path, &problem)) {
+        setWindowTitle(MainWindowTitle(m_data));
+        return true;
+    }
+    // The snapshot stays as it was, so the data still count as modified.
+    message(problem, QMessageBox::Critical, QMessageBox::Ok);
+    return false;
+}
+
+bool frmMain::mnuFileSave_Click() {
+    if (!MSFlexGrid1->SaveOldGridData())
+        return false;
+    if (m_data.untitled)
+        return mnuFileSaveAs_Click();
+    const QString question = QLatin1Char('"') + FileNameOf(m_data.fileName) + QLatin1Char('"') +
+                             Msg::SaveConfirm.text(m_data.language.index());
+    if (message(question, QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel) !=
+        QMessageBox::Ok)
+        return false;
+    return WriteDataFile(m_data.fileName);
+}
+
+bool frmMain::mnuFileSaveAs_Click() {
+    if (!MSFlexGrid1->SaveOldGridData())
+        return false;
+    const QString path = ChooseDataFile(FileDialogMode::Save, m_data.fileName);
+    if (path.isEmpty())
+        return false;
+    return WriteDataFile(path);
+}
+
+void frmMain::mnuFileImportCsv_Click() {
+    if (!MSFlexGrid1->SaveOldGridData())
+        return;
+    const QString path = ChooseDataFile(FileDialogMode::ImportCsv, QString());
+    if (!path.isEmpty())
+        ImportCsvFile(path);
+}
+
+bool frmMain::ImportCsvFile(const QString &path) {
+    // Only a regular file: a named pipe chosen by mistake would freeze the window. The reader
+    // tells a file that is too large from one byte beyond its limit.
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
+        showFileError();
+        return false;
+    }
+    const QByteArray bytes = f.read(ChannelCsv::MaxBytes + 1);
+    f.close();
+    ChannelCsv::ReadResult read = ChannelCsv::Read(bytes, m_data.limits);
+    if (!read.readable) {
+        QStringList lines;
+        for (const ChannelCsv::Entry &e : read.report)
+            lines << ChannelCsv::Describe(m_data.language, e);
+        lines << m_data.language.LoadText(NothingTakenKey);
+        message(lines.join(QLatin1Char('\n')), QMessageBox::Warning, QMessageBox::Ok);
+        return false;
+    }
+    FrmCsvImport dlg(m_data.language, m_data.channels, std::move(read), this);
+    if (dlg.exec() != QDialog::Accepted || dlg.plan().taken == 0)
+        return false;
+    const ChannelCsvImport::Plan &plan = dlg.plan();
+    ChannelTableEditor &editor = MSFlexGrid1->tableEditor();
+    // The whole import is one change, one undo step.
+    const ChannelTableEditor::Step step(editor, DataChange::Kind::Import);
+    for (std::size_t i = 0; i < plan.changes.size(); ++i) {
+        const ChannelCsvImport::Change &c = plan.changes[i];
+        // The settings' channel references follow once every channel is in place.
+        editor.Apply(c.index, c.after, i + 1 == plan.changes.size());
+    }
+    return true;
+}
+
+void frmMain::mnuFileExportCsv_Click() {
+    if (!MSFlexGrid1->SaveOldGridData())
+        return;
+    const QString preset = QFileInfo(m_data.fileName).completeBaseName() + QStringLiteral(".csv");
+    const QString path = ChooseDataFile(FileDialogMode::ExportCsv, preset);
+    if (!path.isEmpty())
+        ExportCsvFile(path);
+}
+
+bool frmMain::ExportCsvFile(const QString &path) {
+    const QByteArray bytes = ChannelCsv::Write(m_data.channels);
+    QSaveFile f(path);
+    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())
+        return true;
+    showFileError();
+    return false;
+}
+
+void frmMain::mnuFilePrint_Click() {
+    // The entry is hidden and the print list never had a behaviour of its own.
+    MSFlexGrid1->SaveOldGridData();
+}
+
+void frmMain::mnuFileExit_Click() {
+    close();
+}
+
+void frmMain::closeEvent(QCloseEvent *event) {
+    if (m_engine->isActive()) {
+        // A running transfer owns the port; the progress dialog keeps the user here anyway.
+        event->ignore();
+        return;
+    }
+    MSFlexGrid1->SaveOldGridData();
+    if (m_data.IsModified()) {
+        const int answer = AskSaveModified();
+        if (answer == QMessageBox::Cancel || answer == QMessageBox::Escape ||
+            (answer == QMessageBox::Yes && !mnuFileSave_Click())) {
+            event->ignore();
+            return;
+        }
+    }
+    // Every other window of the program goes with the main window.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible())
+            w->close();
+    StorePlacement();
+    m_clock.stop();
+    LetIdleWorkersGo();
+    event->accept();
+}
+
+QString frmMain::MainWindowTitle(const ProgramData &data) {
+    return QStringLiteral("Talvora[%1:%2][%3:%4]")
+        .arg(ModelDisplayName(data.header.Model.raw()), data.bandText,
+             data.language.LoadText(TextFileCaption), data.fileName);
+}
+
+// --- Dialogs -----------------------------------------------------------------------------
+
+void frmMain::MnuModelInfo_Click() {
+    if (!MSFlexGrid1->SaveOldGridData())
+        return;
+    FrmModel dlg(m_data, this);
+    dlg.exec();
+    if (dlg.bandChanged())
+        ShowListByData();
+    updateStatusText();
+}
+
+void frmMain::MnuViewSetMode_Click() {
+    FrmOption dlg(m_data, this);
+    dlg.exec();
+    setWindowTitle(MainWindowTitle(m_data));
+}
+
+void frmMain::MnuViewScan_Click() {
+    FrmScan dlg(m_data, this);
+    dlg.exec();
+    setWindowTitle(MainWindowTitle(m_data));
+}
+
+void frmMain::MnuSetCom_Click() {
+    FrmComSet dlg(m_data, this);
+    dlg.exec();
+    updateStatusText();
+}
+
+void frmMain::MnuSetLanguage_Click() {
+    FrmLanguage dlg(m_data.language, this);
+    connect(&dlg, &FrmLanguage::languageChanged, this, [this] {
+        // The choice holds for the next start too; the system locale decides only until
+        // the user has chosen.
+        Language::StoreChoice(m_data.language.index());
+        Form_ReLoad();
+    });
+    dlg.exec();
+}
+
+void frmMain::MnuProPassWord_Click() {
+    FrmPassWord dlg(m_data, this);
+    dlg.exec();
+}
+
+void frmMain::MnuHelpContent_Click() {
+    const QString name = m_data.language.isChinese() ? QStringLiteral("/TalvoraC.chm")
+                                                     : QStringLiteral("/TalvoraE.chm");
+    QDesktopServices::openUrl(QUrl::fromLocalFile(m_data.programDir() + name));
+}
+
+void frmMain::MnuHelpAbout_Click() {
+    frmAbout dlg(m_data.language, this);
+    dlg.exec();
+}
+
+void frmMain::MnuHelpAutoTest_Click() {
+    // Only reachable in factory test mode, where the entry is shown.
+    if (!Frm_AutoTest::available(m_data))
+        return;
+    Frm_AutoTest dlg(m_data, this);
+    dlg.exec();
+}
+
+// --- Transfers ----------------------------------------------------------------------------
+
+void frmMain::RunProgress(int mode) {
+    auto *dlg = new FrmProgress(
+        mode, m_data.language.index(),
+        [this, mode] {
+            if (mode == 1)
+                m_engine->StartRead();
+            else
+                m_engine->StartWrite();
+        },
+        this);
+    dlg->setCancelCaption(m_data.language.LoadText(FormTexts::CancelKey));
+    connect(dlg, &FrmProgress::cancelRequested, this, [this, mode] { StopTransfer(mode); });
+    m_progress = dlg;
+    emit progressShown(dlg);
+    dlg->exec();
+    delete dlg;
+}
+
+void frmMain::StopTransfer(int mode) {
+    if (!m_engine->isActive() || m_engine->stopping())
+        return;
+    if (mode == 2) {
+        // A write stopped part-way leaves the radio with part of the new data: asked first.
+        // The write goes on meanwhile; should it end first, the question goes with it.
+        const int answer = ShowMessageBox(
+            m_progress ? static_cast<QWidget *>(m_progress) : this, m_data.language,
+            QMessageBox::Warning, m_data.language.LoadText(ShellTextKeys::StopWriteQuestion),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+            QString::fromLatin1(StopQuestionName));
+        if (answer != QMessageBox::Yes || !m_engine->isActive())
+            return;
+    }
+    if (m_engine->StopByUser() && m_progress)
+        m_progress->setStopping();
+}
+
+void frmMain::mnuProRead_Click() {
+    if (m_engine->isActive() || !MSFlexGrid1->SaveOldGridData())
+        return;
+    if (m_data.IsModified() && AskSaveModified() == QMessageBox::Yes)
+        mnuFileSave_Click();
+    if (!m_engine->PrepareRead())
+        return;
+    if (message(Msg::ReadConfirm.text(m_data.language.index()), QMessageBox::Question,
+                QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
+        m_engine->Cancel();
+        return;
+    }
+    RunProgress(1);
+}
+
+void frmMain::MnuProWrite_Click() {
+    if (m_engine->isActive() || !MSFlexGrid1->SaveOldGridData())
+        return;
+    if (!m_engine->PrepareWrite())
+        return;
+    if (message(Msg::WriteConfirm.text(m_data.language.index()), QMessageBox::Question,
+                QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
+        m_engine->Cancel();
+        return;
+    }
+    if (!m_engine->EncodeForWrite())
+        return;
+    if (m_safety.backupWrites)
+        keepBackup(static_cast<int>(Backups::Kind::Write));
+    RunProgress(2);
+}
+
+void frmMain::MnuProWriteFleet_Click() {
+    if (m_engine->isActive() || !MSFlexGrid1->SaveOldGridData())
+        return;
+    FrmFleet dlg(m_data, this);
+    dlg.exec();
+}
+
+void frmMain::MnuEMg_Click() {
+    if (m_engine->isActive())
+        return;
+    m_engine->StartDealerRead();
+}
+
+void frmMain::transferEnded(int mode, bool success) {
+    if (auto *question = findChild<QMessageBox *>(QString::fromLatin1(StopQuestionName)))
+        question->done(QMessageBox::No);
+    if (m_progress)
+        m_progress->Finish();
+    m_lastTransferSucceeded = success;
+    if (!success || m_comparing)
+        return;
+    if (mode == TransferUser::ReadMode) {
+        ShowListByData();
+        if (m_safety.backupReads)
+            keepBackup(static_cast<int>(Backups::Kind::Read));
+    }
+}
+
+// --- Backups and compare ------------------------------------------------------------------
+
+// A backup that cannot be written never stops the transfer: the status bar says so.
+void frmMain::keepBackup(int kind) {
+    keepBackup(kind, m_data.header, m_data.channels, m_data.bandCode);
+}
+
+void frmMain::keepBackup(int kind, const FileHeader &header, const ChannelTable &channels,
+                         int band) {
+    const auto r = Backups().Keep(static_cast<Backups::Kind>(kind), header, channels, band);
+    // The notice stays until a backup succeeds again.
+    m_backupNotice.clear();
+    if (!r.ok) {
+        m_backupNotice = m_data.language.LoadText(SafeText::BackupFailed).arg(r.error);
+        std::fprintf(stderr, "Talvora: %s\n", qPrintable(m_backupNotice));
+    }
+    updateStatusText();
+}
+
+QString frmMain::statusText() const {
+    return m_statusText->text();
+}
+
+void frmMain::setSafety(const SafetySettings &settings) {
+    m_safety = settings;
+    m_safety.Save();
+    m_data.verifyWrites = settings.verifyWrites;
+    const std::pair<const char *, bool> states[] = {{"MnuSetBackupReads", settings.backupReads},
+                                                    {"MnuSetBackupWrites", settings.backupWrites},
+                                                    {"MnuSetVerifyWrites", settings.verifyWrites}};
+    for (const auto &[name, on] : states)
+        if (QAction *a = action(QString::fromLatin1(name)))
+            a->setChecked(on);
+}
+
+// Reads the whole radio as a read does, but leaves the current data alone: the image holds
+// what was read, and the dialog sets it beside the current data.
+void frmMain::MnuProCompare_Click() {
+    if (m_engine->isActive() || !MSFlexGrid1->SaveOldGridData())
+        return;
+    if (!m_engine->PrepareRead(false))
+        return;
+    m_comparing = true;
+    m_lastTransferSucceeded = false;
+    RunProgress(1);
+    m_comparing = false;
+    if (!m_lastTransferSucceeded)
+        return;
+    const Compare::Side radio =
+        Compare::SideOfImage(m_data.image, m_engine->radioIdentity().bandCode);
+    if (m_safety.backupReads) {
+        FileHeader header = m_data.header;
+        header.Option = radio.option;
+        keepBackup(static_cast<int>(Backups::Kind::Read), header, radio.channels, radio.band);
+    }
+    FrmCompare dlg(m_data.language, Compare::SideOf(m_data), radio,
+                   m_data.language.LoadText(SafeText::RadioSide), this);
+    dlg.exec();
+}
+
+void frmMain::MnuHelpBackups_Click() {
+    const QString folder = Backups::DefaultFolder();
+    QDir().mkpath(folder);
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void frmMain::MnuFileCompare_Click() {
+    if (m_engine->isActive() || !MSFlexGrid1->SaveOldGridData())
+        return;
+    const QString path = ChooseDataFile(FileDialogMode::Open, QString());
+    if (path.isEmpty())
+        return;
+    CompareWithFile(path);
+}
+
+bool frmMain::CompareWithFile(const QString &path) {
+    const auto r = DataFile::ReadFile(path);
+    if (r.error != DataFile::Error::None) {
+        const int lang = m_data.language.index();
+        QString text = Msg::FileError.text(lang);
+        if (r.error == DataFile::Error::ModelError)
+            text = QString::fromLatin1(Msg::FileModelError);
+        else if (r.error == DataFile::Error::VersionError)
+            text = QString::fromLatin1(Msg::FileVersionError);
+        message(text, QMessageBox::Warning, QMessageBox::Ok);
+        return false;
+    }
+    FrmCompare dlg(m_data.language, Compare::SideOf(m_data),
+                   Compare::SideOf(r.contents.header, r.contents.channels), FileNameOf(path), this);
+    dlg.exec();
+    return true;
+}
