@@ -1,4 +1,5 @@
 #include "StartRoutine.h"
+#include "DealerLayout.h"
 #include "DocumentFile.h"
 
 #include "ProgramData.h"

@@ -9,6 +9,7 @@
 #include "Compare.h"
 #include "ConsoleUser.h"
 #include "DataFile.h"
+#include "DealerLayout.h"
 #include "DifferenceTexts.h"
 #include "FileMessages.h"
 #include "FleetLog.h"
@@ -40,6 +41,7 @@
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QTextStream>
+#include <algorithm>
 #include <vector>
 
 struct Cli::Options {
@@ -49,6 +51,7 @@ struct Cli::Options {
     QString port;
     QStringList ports; // every --port, in order
     QString log;
+    bool logGiven = false;
     bool repeat = false;
     QString out;
     QString in;
@@ -60,6 +63,7 @@ struct Cli::Options {
     int retries = 0;
     int language = Language::English;
     int band = -1; // decode: -1 for "as the image says"
+    bool bandGiven = false;
     QString home;
     QString into; // import-csv: the data file the rows go into
     ChannelCsvImport::Mode mode = ChannelCsvImport::Mode::Merge;
@@ -119,24 +123,38 @@ void Cli::error(const QString &text) {
     m_console.err->flush();
 }
 
+// One command of the tool. Its forms in --help come from `synopsis`, so that the help and
+// the table cannot part. What every command is checked for happens in run(), in this order:
+// the option values, the command's own option rules, its files, the option it needs, its
+// other rules, the port options.
+struct Cli::Command {
+    enum class Needs { Nothing, Out, In };
+    enum class Ports {
+        One,     // several ports, --repeat and --log are refused
+        Several, // a batch of radios
+        Ignored, // the port options are not looked at
+    };
+    QLatin1String name;
+    // Its forms after "talvora-cli NAME", one a line; a line that starts with a blank continues
+    // the one before.
+    const char *synopsis = "";
+    int files = 0; // the file arguments after the name
+    Needs needs = Needs::Nothing;
+    Ports ports = Ports::One;
+    // What is wrong with the values of its options, checked before the command is known to
+    // exist; empty when nothing.
+    QString (*optionProblem)(const Options &) = nullptr;
+    // What is wrong with the options it was given once its files are known.
+    QString (*problem)(const Options &) = nullptr;
+    int (Cli::*handler)(const Options &) = nullptr;
+};
+
 namespace {
-const char *const UsageText =
-    "Usage: talvora-cli read --port P --out F.dat\n"
-    "       talvora-cli write --port P --in F.dat [--no-verify]\n"
-    "       talvora-cli write --port P1 --port P2 ... --in F.dat [--repeat] "
-    "[--log F.csv]\n"
-    "       talvora-cli verify --port P --in F.dat\n"
-    "       talvora-cli info --port P\n"
-    "       talvora-cli encode F.dat --out F.img\n"
-    "       talvora-cli decode F.img --out F.dat [--band N]\n"
-    "       talvora-cli show F.dat [--raw] [--all-channels]\n"
-    "       talvora-cli report F.dat --pdf OUT.pdf | --html OUT.html | --text\n"
-    "                  [--all-channels] [--paper a4|letter]\n"
-    "       talvora-cli ports\n"
-    "       talvora-cli export-csv F.dat --out F.csv\n"
-    "       talvora-cli import-csv F.csv --out NEW.dat [--into BASE.dat] "
-    "[--mode replace|merge|append] [--band N] [--strict]\n"
-    "       talvora-cli diff A.dat B.dat\n"
+
+QString importBandProblem(const Cli::Options &o);
+QString reportProblem(const Cli::Options &o);
+
+const char *const GeneralUsage =
     "Options: --password TEXT, --yes, --retries N, --lang en|zh, --quiet, "
     "--home DIR, --help, --version\n"
     "A write reads the radio back and compares unless --no-verify is given.\n"
@@ -146,53 +164,276 @@ const char *const UsageText =
     "port is used.\n"
     "--home names the folder of language/ and Init/ (default: TALVORA_HOME, else the\n"
     "program's own folder, else ../share/talvora beside it).\n";
+
 } // namespace
 
+std::span<const Cli::Command> Cli::Commands() {
+    using N = Command::Needs;
+    static const Command table[] = {
+        {.name = QLatin1String("read"),
+         .synopsis = "--port P --out F.dat",
+         .needs = N::Out,
+         .handler = &Cli::transfer},
+        {.name = QLatin1String("write"),
+         .synopsis = "--port P --in F.dat [--no-verify]\n"
+                     "--port P1 --port P2 ... --in F.dat [--repeat] [--log F.csv]",
+         .needs = N::In,
+         .ports = Command::Ports::Several,
+         .handler = &Cli::write},
+        {.name = QLatin1String("verify"),
+         .synopsis = "--port P --in F.dat",
+         .needs = N::In,
+         .handler = &Cli::transfer},
+        {.name = QLatin1String("info"), .synopsis = "--port P", .handler = &Cli::transfer},
+        {.name = QLatin1String("encode"),
+         .synopsis = "F.dat --out F.img",
+         .files = 1,
+         .needs = N::Out,
+         .handler = &Cli::encode},
+        {.name = QLatin1String("decode"),
+         .synopsis = "F.img --out F.dat [--band N]",
+         .files = 1,
+         .needs = N::Out,
+         .handler = &Cli::decode},
+        {.name = QLatin1String("show"),
+         .synopsis = "F.dat [--raw] [--all-channels]",
+         .files = 1,
+         .handler = &Cli::show},
+        {.name = QLatin1String("report"),
+         .synopsis = "F.dat --pdf OUT.pdf | --html OUT.html | --text\n"
+                     "                  [--all-channels] [--paper a4|letter]",
+         .files = 1,
+         .problem = reportProblem,
+         .handler = &Cli::report},
+        {.name = QLatin1String("ports"), .synopsis = "", .handler = &Cli::ports},
+        {.name = QLatin1String("export-csv"),
+         .synopsis = "F.dat --out F.csv",
+         .files = 1,
+         .needs = N::Out,
+         .handler = &Cli::exportCsv},
+        {.name = QLatin1String("import-csv"),
+         .synopsis = "F.csv --out NEW.dat [--into BASE.dat] [--mode replace|merge|append] "
+                     "[--band N] [--strict]",
+         .files = 1,
+         .needs = N::Out,
+         .optionProblem = importBandProblem,
+         .handler = &Cli::importCsv},
+        {.name = QLatin1String("diff"),
+         .synopsis = "A.dat B.dat",
+         .files = 2,
+         .ports = Command::Ports::Ignored,
+         .handler = &Cli::diff},
+    };
+    return table;
+}
+
+QString Cli::UsageText() {
+    QString text;
+    for (const Command &c : Commands()) {
+        const QStringList forms = QString::fromLatin1(c.synopsis).split(QLatin1Char('\n'));
+        for (const QString &form : forms) {
+            if (form.startsWith(QLatin1Char(' '))) {
+                text += form + QLatin1Char('\n');
+                continue;
+            }
+            text += QLatin1String(text.isEmpty() ? "Usage: " : "       ");
+            text += QLatin1String("talvora-cli ") + c.name;
+            if (!form.isEmpty())
+                text += QLatin1Char(' ') + form;
+            text += QLatin1Char('\n');
+        }
+    }
+    return text + QLatin1String(GeneralUsage);
+}
+
 int Cli::usage(const QString &message) {
-    *m_console.err << "talvora-cli: " << message << '\n' << UsageText;
+    *m_console.err << "talvora-cli: " << message << '\n' << UsageText();
     m_console.err->flush();
     return UsageError;
 }
 
+namespace {
+
+// Every option of every command: a command ignores the ones it does not use.
+struct Switches {
+    QCommandLineOption port{QStringLiteral("port"), QString(), QStringLiteral("P")};
+    QCommandLineOption out{QStringLiteral("out"), QString(), QStringLiteral("F")};
+    QCommandLineOption in{QStringLiteral("in"), QString(), QStringLiteral("F")};
+    QCommandLineOption password{QStringLiteral("password"), QString(), QStringLiteral("T")};
+    QCommandLineOption yes{QStringLiteral("yes")};
+    QCommandLineOption retries{QStringLiteral("retries"), QString(), QStringLiteral("N")};
+    QCommandLineOption lang{QStringLiteral("lang"), QString(), QStringLiteral("L")};
+    QCommandLineOption quiet{QStringLiteral("quiet")};
+    QCommandLineOption home{QStringLiteral("home"), QString(), QStringLiteral("DIR")};
+    QCommandLineOption band{QStringLiteral("band"), QString(), QStringLiteral("N")};
+    QCommandLineOption noVerify{QStringLiteral("no-verify")};
+    QCommandLineOption log{QStringLiteral("log"), QString(), QStringLiteral("F")};
+    QCommandLineOption repeat{QStringLiteral("repeat")};
+    QCommandLineOption into{QStringLiteral("into"), QString(), QStringLiteral("F")};
+    QCommandLineOption mode{QStringLiteral("mode"), QString(), QStringLiteral("M")};
+    QCommandLineOption strict{QStringLiteral("strict")};
+    QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}};
+    QCommandLineOption version{QStringList{QStringLiteral("v"), QStringLiteral("version")}};
+    QCommandLineOption raw{QStringLiteral("raw")};
+    QCommandLineOption allChannels{QStringLiteral("all-channels")};
+    QCommandLineOption pdf{QStringLiteral("pdf"), QString(), QStringLiteral("F")};
+    QCommandLineOption html{QStringLiteral("html"), QString(), QStringLiteral("F")};
+    QCommandLineOption text{QStringLiteral("text")};
+    QCommandLineOption paper{QStringLiteral("paper"), QString(), QStringLiteral("P")};
+
+    QList<QCommandLineOption> all() const {
+        return {port, out,     in,       password,    yes,    retries, lang, quiet,
+                home, band,    noVerify, log,         repeat, into,    mode, strict,
+                help, version, raw,      allChannels, pdf,    html,    text, paper};
+    }
+};
+
+// The option values every command shares; empty when they are all right.
+QString readOptions(const QCommandLineParser &parser, const Switches &s, Cli::Options &o) {
+    o.port = parser.value(s.port);
+    o.ports = parser.values(s.port);
+    o.log = parser.value(s.log);
+    o.logGiven = parser.isSet(s.log);
+    o.repeat = parser.isSet(s.repeat);
+    o.out = parser.value(s.out);
+    o.in = parser.value(s.in);
+    o.password = parser.value(s.password);
+    o.passwordGiven = parser.isSet(s.password);
+    o.yes = parser.isSet(s.yes);
+    o.quiet = parser.isSet(s.quiet);
+    o.noVerify = parser.isSet(s.noVerify);
+    o.home = Cli::ProgramFolder(parser.value(s.home));
+    if (parser.isSet(s.retries)) {
+        bool ok = false;
+        o.retries = parser.value(s.retries).toInt(&ok);
+        if (!ok || o.retries < 0)
+            return QStringLiteral("--retries takes a count");
+    }
+    if (parser.isSet(s.lang)) {
+        const QString l = parser.value(s.lang).toLower();
+        if (l == QLatin1String("en"))
+            o.language = Language::English;
+        else if (l == QLatin1String("zh"))
+            o.language = Language::Chinese;
+        else
+            return QStringLiteral("--lang takes en or zh");
+    } else {
+        o.language = Language::IndexFromLocaleId(Language::SystemLocaleId());
+    }
+    o.bandGiven = parser.isSet(s.band);
+    if (o.bandGiven) {
+        bool ok = false;
+        o.band = parser.value(s.band).toInt(&ok);
+        if (!ok || o.band < 0 || o.band > 255)
+            return QStringLiteral("--band takes a band code");
+    }
+    o.raw = parser.isSet(s.raw);
+    o.allChannels = parser.isSet(s.allChannels);
+    o.pdf = parser.value(s.pdf);
+    o.html = parser.value(s.html);
+    o.text = parser.isSet(s.text);
+    if (parser.isSet(s.paper)) {
+        const QString p = parser.value(s.paper).toLower();
+        if (p == QLatin1String("a4"))
+            o.paper = QPageSize::A4;
+        else if (p == QLatin1String("letter"))
+            o.paper = QPageSize::Letter;
+        else
+            return QStringLiteral("--paper takes a4 or letter");
+    }
+    if (o.passwordGiven && o.password.size() > 4)
+        return QStringLiteral("--password takes up to 4 characters");
+    o.into = parser.value(s.into);
+    o.strict = parser.isSet(s.strict);
+    if (parser.isSet(s.mode)) {
+        const QString m = parser.value(s.mode).toLower();
+        if (m == QLatin1String("replace"))
+            o.mode = ChannelCsvImport::Mode::Replace;
+        else if (m == QLatin1String("merge"))
+            o.mode = ChannelCsvImport::Mode::Merge;
+        else if (m == QLatin1String("append"))
+            o.mode = ChannelCsvImport::Mode::Append;
+        else
+            return QStringLiteral("--mode takes replace, merge or append");
+    }
+    return QString();
+}
+
+// A new data file is made for one band, a file taken in keeps its own.
+QString importBandProblem(const Cli::Options &o) {
+    if (!o.bandGiven || (o.band < Bands::Count && o.into.isEmpty()))
+        return QString();
+    return o.into.isEmpty() ? QStringLiteral("--band takes 0 to 5")
+                            : QStringLiteral("--band goes without --into (the file's band is "
+                                             "used)");
+}
+
+QString reportProblem(const Cli::Options &o) {
+    if (o.pdf.isEmpty() && o.html.isEmpty() && !o.text)
+        return QStringLiteral("report needs --pdf, --html or --text");
+    if (o.raw)
+        return QStringLiteral("--raw belongs to show");
+    return QString();
+}
+
+QString needsProblem(const Cli::Command &c, const Cli::Options &o) {
+    if (c.needs == Cli::Command::Needs::Out && o.out.isEmpty())
+        return QStringLiteral("%1 needs --out").arg(c.name);
+    if (c.needs == Cli::Command::Needs::In && o.in.isEmpty())
+        return QStringLiteral("%1 needs --in").arg(c.name);
+    return QString();
+}
+
+bool isBatch(const Cli::Options &o) {
+    return o.ports.size() > 1 || o.repeat || o.logGiven;
+}
+
+QString portProblem(const Cli::Command &c, const Cli::Options &o) {
+    if (c.ports == Cli::Command::Ports::Ignored)
+        return QString();
+    if (isBatch(o) && c.ports != Cli::Command::Ports::Several)
+        return QStringLiteral("only write takes several ports, --repeat or --log");
+    if (o.logGiven && o.log.isEmpty())
+        return QStringLiteral("--log takes a file");
+    for (qsizetype i = 0; i < o.ports.size(); ++i) {
+        for (qsizetype j = 0; j < i; ++j) {
+            if (FleetRunner::SamePort(o.ports.at(i), o.ports.at(j)))
+                return QStringLiteral("the port %1 is named twice").arg(o.ports.at(i));
+        }
+    }
+    return QString();
+}
+
+// The files after the command's name, into o.file and o.other.
+QString filesProblem(const Cli::Command &c, const QStringList &args, Cli::Options &o) {
+    if (args.size() != 1 + c.files) {
+        if (c.files == 0)
+            return QStringLiteral("unexpected argument \"%1\"").arg(args.at(1));
+        return (c.files == 1 ? QStringLiteral("%1 takes one file")
+                             : QStringLiteral("%1 takes two files"))
+            .arg(c.name);
+    }
+    o.file = args.value(1);
+    o.other = args.value(2);
+    return QString();
+}
+
+} // namespace
+
 int Cli::run(const QStringList &arguments) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("P"));
-    const QCommandLineOption out(QStringLiteral("out"), QString(), QStringLiteral("F"));
-    const QCommandLineOption in(QStringLiteral("in"), QString(), QStringLiteral("F"));
-    const QCommandLineOption password(QStringLiteral("password"), QString(), QStringLiteral("T"));
-    const QCommandLineOption yes(QStringLiteral("yes"));
-    const QCommandLineOption retries(QStringLiteral("retries"), QString(), QStringLiteral("N"));
-    const QCommandLineOption lang(QStringLiteral("lang"), QString(), QStringLiteral("L"));
-    const QCommandLineOption quiet(QStringLiteral("quiet"));
-    const QCommandLineOption home(QStringLiteral("home"), QString(), QStringLiteral("DIR"));
-    const QCommandLineOption band(QStringLiteral("band"), QString(), QStringLiteral("N"));
-    const QCommandLineOption noVerify(QStringLiteral("no-verify"));
-    const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("F"));
-    const QCommandLineOption repeat(QStringLiteral("repeat"));
-    const QCommandLineOption into(QStringLiteral("into"), QString(), QStringLiteral("F"));
-    const QCommandLineOption mode(QStringLiteral("mode"), QString(), QStringLiteral("M"));
-    const QCommandLineOption strict(QStringLiteral("strict"));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    const QCommandLineOption raw(QStringLiteral("raw"));
-    const QCommandLineOption allChannels(QStringLiteral("all-channels"));
-    const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("F"));
-    const QCommandLineOption html(QStringLiteral("html"), QString(), QStringLiteral("F"));
-    const QCommandLineOption text(QStringLiteral("text"));
-    const QCommandLineOption paper(QStringLiteral("paper"), QString(), QStringLiteral("P"));
-    parser.addOptions({port, out,     in,       password,    yes,    retries, lang, quiet,
-                       home, band,    noVerify, log,         repeat, into,    mode, strict,
-                       help, version, raw,      allChannels, pdf,    html,    text, paper});
+    const Switches switches;
+    parser.addOptions(switches.all());
     if (!parser.parse(arguments))
         return usage(parser.errorText());
     const QStringList args = parser.positionalArguments();
-    if (parser.isSet(help)) {
-        *m_console.out << UsageText;
+    if (parser.isSet(switches.help)) {
+        *m_console.out << UsageText();
         m_console.out->flush();
         return Success;
     }
-    if (parser.isSet(version)) {
+    if (parser.isSet(switches.version)) {
         *m_console.out << "talvora-cli " << StartChecks::Version() << '\n';
         m_console.out->flush();
         return Success;
@@ -202,142 +443,33 @@ int Cli::run(const QStringList &arguments) {
 
     Options o;
     o.command = args.first();
-    o.port = parser.value(port);
-    o.ports = parser.values(port);
-    o.log = parser.value(log);
-    o.repeat = parser.isSet(repeat);
-    o.out = parser.value(out);
-    o.in = parser.value(in);
-    o.password = parser.value(password);
-    o.passwordGiven = parser.isSet(password);
-    o.yes = parser.isSet(yes);
-    o.quiet = parser.isSet(quiet);
-    o.noVerify = parser.isSet(noVerify);
-    o.home = ProgramFolder(parser.value(home));
-    if (parser.isSet(retries)) {
-        bool ok = false;
-        o.retries = parser.value(retries).toInt(&ok);
-        if (!ok || o.retries < 0)
-            return usage(QStringLiteral("--retries takes a count"));
+    if (const QString problem = readOptions(parser, switches, o); !problem.isEmpty())
+        return usage(problem);
+    const auto commands = Commands();
+    const auto found = std::find_if(commands.begin(), commands.end(),
+                                    [&o](const Command &c) { return c.name == o.command; });
+    if (found != commands.end() && found->optionProblem) {
+        if (const QString problem = found->optionProblem(o); !problem.isEmpty())
+            return usage(problem);
     }
-    if (parser.isSet(lang)) {
-        const QString l = parser.value(lang).toLower();
-        if (l == QLatin1String("en"))
-            o.language = Language::English;
-        else if (l == QLatin1String("zh"))
-            o.language = Language::Chinese;
-        else
-            return usage(QStringLiteral("--lang takes en or zh"));
-    } else {
-        o.language = Language::IndexFromLocaleId(Language::SystemLocaleId());
-    }
-    if (parser.isSet(band)) {
-        bool ok = false;
-        o.band = parser.value(band).toInt(&ok);
-        if (!ok || o.band < 0 || o.band > 255)
-            return usage(QStringLiteral("--band takes a band code"));
-    }
-    o.raw = parser.isSet(raw);
-    o.allChannels = parser.isSet(allChannels);
-    o.pdf = parser.value(pdf);
-    o.html = parser.value(html);
-    o.text = parser.isSet(text);
-    if (parser.isSet(paper)) {
-        const QString p = parser.value(paper).toLower();
-        if (p == QLatin1String("a4"))
-            o.paper = QPageSize::A4;
-        else if (p == QLatin1String("letter"))
-            o.paper = QPageSize::Letter;
-        else
-            return usage(QStringLiteral("--paper takes a4 or letter"));
-    }
-    if (o.passwordGiven && o.password.size() > 4)
-        return usage(QStringLiteral("--password takes up to 4 characters"));
-    o.into = parser.value(into);
-    o.strict = parser.isSet(strict);
-    if (parser.isSet(mode)) {
-        const QString m = parser.value(mode).toLower();
-        if (m == QLatin1String("replace"))
-            o.mode = ChannelCsvImport::Mode::Replace;
-        else if (m == QLatin1String("merge"))
-            o.mode = ChannelCsvImport::Mode::Merge;
-        else if (m == QLatin1String("append"))
-            o.mode = ChannelCsvImport::Mode::Append;
-        else
-            return usage(QStringLiteral("--mode takes replace, merge or append"));
-    }
-    const bool isImport = o.command == QLatin1String("import-csv");
-    if (isImport && parser.isSet(band) && (o.band >= Bands::Count || !o.into.isEmpty()))
-        return usage(o.into.isEmpty() ? QStringLiteral("--band takes 0 to 5")
-                                      : QStringLiteral("--band goes without --into (the "
-                                                       "file's band is used)"));
-
-    const bool needsFile =
-        o.command == QLatin1String("encode") || o.command == QLatin1String("decode") ||
-        o.command == QLatin1String("show") || o.command == QLatin1String("report") ||
-        o.command == QLatin1String("export-csv") || isImport;
-    const bool isTransfer =
-        o.command == QLatin1String("read") || o.command == QLatin1String("write") ||
-        o.command == QLatin1String("info") || o.command == QLatin1String("verify");
-    const bool isDiff = o.command == QLatin1String("diff");
-    const bool listsPorts = o.command == QLatin1String("ports");
-    if (!needsFile && !isTransfer && !isDiff && !listsPorts)
+    if (found == commands.end())
         return usage(QStringLiteral("unknown command \"%1\"").arg(o.command));
-    if (isDiff) {
-        if (args.size() != 3)
-            return usage(QStringLiteral("diff takes two files"));
-        o.file = args.at(1);
-        o.other = args.at(2);
-        return diff(o);
-    }
-    if (needsFile) {
-        if (args.size() != 2)
-            return usage(QStringLiteral("%1 takes one file").arg(o.command));
-        o.file = args.at(1);
-    } else if (args.size() != 1) {
-        return usage(QStringLiteral("unexpected argument \"%1\"").arg(args.at(1)));
-    }
-    if ((o.command == QLatin1String("read") || o.command == QLatin1String("encode") ||
-         o.command == QLatin1String("decode") || o.command == QLatin1String("export-csv") ||
-         isImport) &&
-        o.out.isEmpty())
-        return usage(QStringLiteral("%1 needs --out").arg(o.command));
-    if ((o.command == QLatin1String("write") || o.command == QLatin1String("verify")) &&
-        o.in.isEmpty())
-        return usage(QStringLiteral("%1 needs --in").arg(o.command));
-    if (o.command == QLatin1String("report") && o.pdf.isEmpty() && o.html.isEmpty() && !o.text)
-        return usage(QStringLiteral("report needs --pdf, --html or --text"));
-    if (o.command == QLatin1String("report") && o.raw)
-        return usage(QStringLiteral("--raw belongs to show"));
-    const bool fleet = o.ports.size() > 1 || o.repeat || parser.isSet(log);
-    if (fleet && o.command != QLatin1String("write"))
-        return usage(QStringLiteral("only write takes several ports, --repeat or --log"));
-    if (parser.isSet(log) && o.log.isEmpty())
-        return usage(QStringLiteral("--log takes a file"));
-    for (qsizetype i = 0; i < o.ports.size(); ++i) {
-        for (qsizetype j = 0; j < i; ++j) {
-            if (FleetRunner::SamePort(o.ports.at(i), o.ports.at(j)))
-                return usage(QStringLiteral("the port %1 is named twice").arg(o.ports.at(i)));
-        }
-    }
+    const Command &command = *found;
 
-    if (listsPorts)
-        return ports(o);
-    if (fleet)
-        return fleetWrite(o);
-    if (isTransfer)
-        return transfer(o);
-    if (o.command == QLatin1String("encode"))
-        return encode(o);
-    if (o.command == QLatin1String("decode"))
-        return decode(o);
-    if (o.command == QLatin1String("export-csv"))
-        return exportCsv(o);
-    if (isImport)
-        return importCsv(o);
-    if (o.command == QLatin1String("report"))
-        return report(o);
-    return show(o);
+    QString problem = filesProblem(command, args, o);
+    if (problem.isEmpty())
+        problem = needsProblem(command, o);
+    if (problem.isEmpty() && command.problem)
+        problem = command.problem(o);
+    if (problem.isEmpty())
+        problem = portProblem(command, o);
+    if (!problem.isEmpty())
+        return usage(problem);
+    return (this->*command.handler)(o);
+}
+
+int Cli::write(const Options &o) {
+    return isBatch(o) ? fleetWrite(o) : transfer(o);
 }
 
 bool Cli::confirm(const QString &question, const Options &o) {
@@ -529,9 +661,9 @@ int Cli::decode(const Options &o) {
     // without a dealer block (a full read leaves that block out) keeps the current band.
     int band = o.band;
     if (band < 0) {
-        const std::uint8_t first = image.at(ImageMap::DealerBlock);
-        band =
-            first != 0x00 && first != 0xFF ? image.at(ImageMap::DealerBlock + 0x0D) : data.bandCode;
+        const std::uint8_t first = image.at(ImageMap::DealerBlock + DealerField::Model);
+        band = first != 0x00 && first != 0xFF ? image.at(ImageMap::DealerBlock + DealerField::Band)
+                                              : data.bandCode;
     }
     data.AdoptRadioImage(band);
     QString problem;

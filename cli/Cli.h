@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <span>
 
 class PortInterface;
 class ProgramData;
@@ -15,8 +16,9 @@ class QTextStream;
 
 // talvora-cli: reads and writes a radio with the same transfer engine as the GUI, and
 // converts between data files and memory images, and shows a data file as a report (text,
-// HTML or PDF; a PDF needs a QGuiApplication, which main() makes for --pdf only). run() returns the exit status: 0 only on
-// success; every failure prints the text the GUI would show.
+// HTML or PDF; a PDF needs a QGuiApplication, which main() makes for --pdf only). run()
+// returns the exit status: 0 only on success; every failure prints the text the GUI would
+// show.
 class Cli {
 public:
     struct Console {
@@ -33,7 +35,14 @@ public:
     // RowsRefused: an import took some rows of a channel list but not all (with --strict it
     // then wrote nothing). Interrupted: the user stopped a transfer (Ctrl+C), the status a
     // shell gives SIGINT.
-    enum Status { Success = 0, Failure = 1, UsageError = 2, Unreadable = 2, RowsRefused = 3, Interrupted = 130 };
+    enum Status {
+        Success = 0,
+        Failure = 1,
+        UsageError = 2,
+        Unreadable = 2,
+        RowsRefused = 3,
+        Interrupted = 130
+    };
 
     Cli(const Console &console, PortFactory portFactory);
 
@@ -44,10 +53,19 @@ public:
     // executable when it holds the data, else the installed data folder beside it.
     static QString ProgramFolder(const QString &homeOption);
 
-private:
+    // The command line as read, and one command of the table below.
     struct Options;
+    struct Command;
+    // Every command in the order --help lists them. A new command is one entry and its
+    // handler.
+    static std::span<const Command> Commands();
+    static QString UsageText();
+
+private:
     int usage(const QString &message);
+    // read, verify, info and a write to one radio.
     int transfer(const Options &o);
+    int write(const Options &o);
     // A write to several ports side by side, or one after another with --repeat.
     int fleetWrite(const Options &o);
     int encode(const Options &o);

@@ -11,37 +11,7 @@ QString trimTrailingBlanks(QString s) {
 } // namespace
 
 QString DealerText(const DealerBlock &block, int offset, int length) {
-    QString s;
-    for (int k = 0; k < length && offset + k < DealerSize; ++k) {
-        const std::uint8_t b = block[offset + k];
-        if (b == 0x00 || b == 0xFF)
-            break;
-        s += QChar(b);
-    }
-    return trimTrailingBlanks(s);
-}
-
-void PutDealerText(DealerBlock &block, int offset, int length, const QString &text) {
-    for (int k = 0; k < length && offset + k < DealerSize; ++k) {
-        std::uint8_t b = 0x00;
-        if (k < text.size()) {
-            const char16_t c = text.at(k).unicode();
-            b = c <= 0xFF ? static_cast<std::uint8_t>(c) : std::uint8_t('?');
-        }
-        block[offset + k] = b;
-    }
-}
-
-QString McuVersionText(const DealerBlock &block) {
-    const QString t = DealerText(block, DealerField::Mcu, DealerField::McuLength);
-    return t.size() == 4 ? t.left(2) + QLatin1Char('.') + t.mid(2) : t;
-}
-
-QString FwVersionText(const DealerBlock &block) {
-    return QStringLiteral("V%1.%2")
-        .arg(QString::number(block[DealerField::FwMajor], 16).toUpper())
-        .arg(int(block[DealerField::FwMinor]), 2, 16, QLatin1Char('0'))
-        .toUpper();
+    return trimTrailingBlanks(DealerFieldText(block, offset, length));
 }
 
 QString ModelTextOf(const DealerBlock &block) {
@@ -49,33 +19,14 @@ QString ModelTextOf(const DealerBlock &block) {
 }
 
 DealerInfo DecodeDealerBlock(const DealerBlock &block) {
-    using namespace DealerField;
-    DealerInfo d;
-    d.RadioModelText = ModelTextOf(block);
-    d.McuVersion = McuVersionText(block);
-    d.FwVersion = FwVersionText(block);
-    d.BandCode = block[Band];
-    d.FactoryMode = block[Flags] & 0x01;
-    d.BandSet = (block[Flags] >> 1) & 0x01;
-    d.AreaCode = DealerText(block, Area, AreaLength);
-    d.SerialNumber = DealerText(block, Serial, TextLength);
-    d.ProductDate = DealerText(block, DealerField::ProductDate, TextLength);
-    d.ManufactureCode = DealerText(block, Manufacture, ManufactureLength);
-    d.UserCode = DealerText(block, User, UserLength);
-    d.ProgramPassword = DealerText(block, Password, PasswordLength);
-    d.MaintainDate = DealerText(block, DealerField::MaintainDate, TextLength);
-    d.DealerCode = DealerText(block, Dealer, TextLength);
-    d.StockDate = DealerText(block, DealerField::StockDate, TextLength);
-    d.SellDate = DealerText(block, DealerField::SellDate, TextLength);
-    d.Seller = DealerText(block, DealerField::Seller, TextLength);
-    d.Description = DealerText(block, DealerField::Description, DescriptionLength);
-    return d;
+    return DecodeDealerFields(block, DealerText, DealerText);
 }
 
 void EncodeDealerBlock(const DealerInfo &info, DealerBlock &block) {
     using namespace DealerField;
     block[Band] = static_cast<std::uint8_t>(info.BandCode & 0xFF);
-    block[Flags] = static_cast<std::uint8_t>((block[Flags] & ~0x02) | ((info.BandSet & 1) << 1));
+    block[Flags] = static_cast<std::uint8_t>((block[Flags] & ~BandSetBit) |
+                                             ((info.BandSet & 1) ? BandSetBit : 0));
     PutDealerText(block, Password, PasswordLength, trimTrailingBlanks(info.ProgramPassword));
     PutDealerText(block, Dealer, TextLength, info.DealerCode);
     PutDealerText(block, DealerField::StockDate, TextLength, info.StockDate);

@@ -7,11 +7,12 @@
 namespace SetO {
 
 namespace {
+constexpr int DealerBase = ImageMap::DealerBlock;
 constexpr int FirstBlock = DealerBase;
 constexpr int LastReadBlock = DealerBase + 0xF0;
-constexpr int LastWriteBlock = DealerBase + 0x90;
-constexpr int HeadBlock = DealerBase + 0x00;     // model, versions, band, flags
-constexpr int PasswordBlock = DealerBase + 0x40; // manufacture and user code, password
+constexpr int LastWriteBlock = DealerBase + DealerField::Seller;
+constexpr int HeadBlock = DealerBase + DealerField::Model; // model, versions, band, flags
+constexpr int PasswordBlock = ImageMap::PasswordBlock;     // manufacture and user code, password
 
 constexpr int HandshakeThreshold = 1;
 constexpr int ReadThreshold = 4 + Frame::BlockLength + 6;
@@ -23,9 +24,9 @@ constexpr int EndThreshold = 4;
 int nextWriteBlock(int address) {
     address += 16;
     if (address == DealerBase + 0x10)
-        return DealerBase + 0x40;
-    if (address == DealerBase + 0x50)
-        return DealerBase + 0x60;
+        return PasswordBlock;
+    if (address == DealerBase + DealerField::MaintainDate)
+        return DealerBase + DealerField::Dealer;
     return address;
 }
 
@@ -287,7 +288,7 @@ void ModComm::storeDataFrame(const QByteArray &rx) {
     if (offset < 0)
         return;
     // A length byte above a block can carry more than the rest of the block holds.
-    for (int k = 0; k < data.size() && offset + k < DealerSize; ++k)
+    for (int k = 0; k < data.size() && offset + k < ImageMap::DealerBlockSize; ++k)
         m_block[offset + k] = byteAt(data, k);
     if (m_mode == Write && m_savedState == HandshakeSent)
         m_info.BandCode = m_block[DealerField::Band];

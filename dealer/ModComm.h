@@ -2,7 +2,6 @@
 
 #include "DealerBlock.h"
 #include "PortInterface.h"
-#include "SetODealerInfo.h"
 
 #include <QByteArray>
 #include <QString>

@@ -6,8 +6,6 @@
 #include "TextHelpers.h"
 #include "TransferPlan.h"
 
-#include <QLocale>
-
 namespace {
 
 // Rows 2-16 of the settings record with their image bytes.
@@ -35,30 +33,6 @@ constexpr FlagField flagFields[] = {
     {&OptionData::ChannelMenuLock, 2}, {&OptionData::RealTimeSave, 3},
     {&OptionData::InitAllowed, 4},     {&OptionData::FunctionLock, 6},
 };
-
-// Bytes up to the first 0x00 or 0xFF, at most max of them.
-QString textUntilEnd(const MemoryImage &image, int offset, int max) {
-    QString s;
-    for (int k = 0; k < max; ++k) {
-        const std::uint8_t b = image.at(offset + k);
-        if (b == 0x00 || b == 0xFF)
-            break;
-        s += QChar(b);
-    }
-    return s;
-}
-
-// A fixed text of the dealer block: bytes up to the first 0x00, the rest of the area NULs.
-QString fixedDealerText(const MemoryImage &image, int offset, int length) {
-    QString s(length, QChar(0));
-    for (int k = 0; k < length; ++k) {
-        const std::uint8_t b = image.at(offset + k);
-        if (b == 0x00)
-            break;
-        s[k] = QChar(b);
-    }
-    return s;
-}
 
 } // namespace
 
@@ -122,49 +96,6 @@ void SetOptionDefaults(OptionData &o) {
     o.SpeakerVolume = 1;
     o.SquelchLevel = squelch;
     o.Reserved = reserved;
-}
-
-DealerInfo DecodeDealerBlock(const MemoryImage &image) {
-    const int base = ImageMap::DealerBlock;
-    DealerInfo d;
-    d.RadioModelText = textUntilEnd(image, base + 0x00, 7);
-    d.McuVersion = textUntilEnd(image, base + 0x07, 4);
-    if (d.McuVersion.size() == 4)
-        d.McuVersion = d.McuVersion.left(2) + QLatin1Char('.') + d.McuVersion.mid(2);
-    d.FwVersion = QStringLiteral("V%1.%2").arg(QString::number(image.at(base + 0x0B), 16).toUpper(),
-                                               ByteHex(image.at(base + 0x0C)));
-    d.BandCode = image.at(base + 0x0D);
-    for (int k = 0; k < 4; ++k) {
-        const std::uint8_t b = image.at(base + 0x19 + k);
-        if (b == 0x00 || b == 0xFF)
-            break;
-        d.AreaCode += QChar(b);
-    }
-    d.AreaCode += QChar(0);
-    d.SerialNumber = fixedDealerText(image, base + 0x20, 16);
-    d.ProductDate = fixedDealerText(image, base + 0x30, 16);
-    d.ManufactureCode = fixedDealerText(image, base + 0x40, 8);
-    d.UserCode = fixedDealerText(image, base + 0x48, 4);
-    d.MaintainDate = fixedDealerText(image, base + 0x50, 16);
-    d.DealerCode = fixedDealerText(image, base + 0x60, 16);
-    d.StockDate = fixedDealerText(image, base + 0x70, 16);
-    d.SellDate = fixedDealerText(image, base + 0x80, 16);
-    d.Seller = fixedDealerText(image, base + 0x90, 16);
-    d.Description = fixedDealerText(image, base + 0xA0, 96);
-    return d;
-}
-
-DealerInfo DealerDefaults(const QDate &today) {
-    DealerInfo d;
-    d.SerialNumber = today.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("00000001");
-    const QString date = QLocale::system().toString(today, QLocale::ShortFormat) + QChar(0);
-    d.ProductDate = d.MaintainDate = d.StockDate = d.SellDate = date;
-    d.ManufactureCode = today.toString(QStringLiteral("MM")) + QStringLiteral("-1-E-1");
-    d.DealerCode = d.Seller = d.Description = QString(QChar(0));
-    d.McuVersion = d.FwVersion = QStringLiteral("V1.00");
-    d.RadioModelText = QStringLiteral("MZ-402T");
-    d.BandCode = 0;
-    return d;
 }
 
 void CheckChannelRefs(const ChannelTable &table, OptionData &o) {

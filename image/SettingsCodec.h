@@ -1,10 +1,7 @@
 #pragma once
 
-#include "DealerInfo.h"
 #include "FreData.h"
 #include "OptionData.h"
-
-#include <QDate>
 
 class MemoryImage;
 class TransferPlan;
@@ -17,9 +14,6 @@ bool EncodeSettings(const OptionData &option, MemoryImage &image, TransferPlan &
 
 // Start-up and New defaults; SquelchLevel and the reserved bytes keep their values.
 void SetOptionDefaults(OptionData &option);
-
-DealerInfo DecodeDealerBlock(const MemoryImage &image);
-DealerInfo DealerDefaults(const QDate &today);
 
 // Moves WorkChannel and both priority channels onto channels that are in use.
 void CheckChannelRefs(const ChannelTable &table, OptionData &option);

@@ -3,6 +3,7 @@
 #include "Bands.h"
 #include "ChannelCodec.h"
 #include "Compare.h"
+#include "DealerLayout.h"
 #include "FileHeader.h"
 #include "Frame.h"
 #include "MemoryImage.h"

@@ -2,6 +2,7 @@
 
 #include "ChannelCodec.h"
 #include "ChannelTableEditor.h"
+#include "DealerLayout.h"
 #include "SettingsCodec.h"
 #include "TextHelpers.h"
 

@@ -2,6 +2,7 @@
 
 #include "Bands.h"
 #include "ChannelCodec.h"
+#include "DealerLayout.h"
 #include "SettingsCodec.h"
 #include "TextHelpers.h"
 #include "TransferPlan.h"
@@ -164,33 +165,36 @@ MemoryImage RadioPresets::Build(Preset preset, int band) {
     for (int k = 0; k < ImageMap::DealerBlockSize; ++k)
         memory.set(Dealer + k, 0x00);
     SetModel(memory, QByteArrayLiteral("MZ-402T"));
-    putText(memory, Dealer + 0x07, 4, "0102");
-    memory.set(Dealer + 0x0B, 0x01);
-    memory.set(Dealer + 0x0C, 0x05);
+    putText(memory, Dealer + DealerField::Mcu, DealerField::McuLength, "0102");
+    memory.set(Dealer + DealerField::FwMajor, 0x01);
+    memory.set(Dealer + DealerField::FwMinor, 0x05);
     SetBand(memory, band);
-    memory.set(Dealer + 0x0E, 0x02);
-    putText(memory, Dealer + 0x19, 4, "0595");
-    putText(memory, Dealer + 0x20, 16, "2024061500000042");
-    putText(memory, Dealer + 0x30, 16, "2024-06-15");
-    putText(memory, Dealer + 0x40, 8, "06-1-E-1");
-    putText(memory, Dealer + 0x48, 4, "U007");
-    putText(memory, Dealer + 0x50, 16, "2025-01-20");
-    putText(memory, Dealer + 0x60, 16, "DLR-0042");
-    putText(memory, Dealer + 0x70, 16, "2024-07-01");
-    putText(memory, Dealer + 0x80, 16, "2024-08-12");
-    putText(memory, Dealer + 0x90, 16, "TALVORA SHOP");
-    putText(memory, Dealer + 0xA0, 96, "Antenna connector replaced");
+    memory.set(Dealer + DealerField::Flags, DealerField::BandSetBit);
+    putText(memory, Dealer + DealerField::Area, DealerField::AreaLength, "0595");
+    putText(memory, Dealer + DealerField::Serial, DealerField::TextLength, "2024061500000042");
+    putText(memory, Dealer + DealerField::ProductDate, DealerField::TextLength, "2024-06-15");
+    putText(memory, Dealer + DealerField::Manufacture, DealerField::ManufactureLength, "06-1-E-1");
+    putText(memory, Dealer + DealerField::User, DealerField::UserLength, "U007");
+    putText(memory, Dealer + DealerField::MaintainDate, DealerField::TextLength, "2025-01-20");
+    putText(memory, Dealer + DealerField::Dealer, DealerField::TextLength, "DLR-0042");
+    putText(memory, Dealer + DealerField::StockDate, DealerField::TextLength, "2024-07-01");
+    putText(memory, Dealer + DealerField::SellDate, DealerField::TextLength, "2024-08-12");
+    putText(memory, Dealer + DealerField::Seller, DealerField::TextLength, "TALVORA SHOP");
+    putText(memory, Dealer + DealerField::Description, DealerField::DescriptionLength,
+            "Antenna connector replaced");
     return memory;
 }
 
 void RadioPresets::SetModel(MemoryImage &memory, const QByteArray &model) {
-    putText(memory, Dealer, 7, model.left(7));
+    putText(memory, Dealer + DealerField::Model, DealerField::ModelLength,
+            model.left(DealerField::ModelLength));
 }
 
 void RadioPresets::SetBand(MemoryImage &memory, int band) {
-    memory.set(Dealer + 0x0D, static_cast<std::uint8_t>(band));
+    memory.set(Dealer + DealerField::Band, static_cast<std::uint8_t>(band));
 }
 
 void RadioPresets::SetPassword(MemoryImage &memory, const QByteArray &password) {
-    putText(memory, ImageMap::PasswordBlock + 12, 4, password.left(4));
+    putText(memory, Dealer + DealerField::Password, DealerField::PasswordLength,
+            password.left(DealerField::PasswordLength));
 }

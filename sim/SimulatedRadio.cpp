@@ -1,6 +1,7 @@
 #include "SimulatedRadio.h"
 
 #include "ChannelCodec.h"
+#include "DealerLayout.h"
 #include "Frame.h"
 
 namespace {
@@ -22,8 +23,9 @@ SimulatedRadio::SimulatedRadio(const MemoryImage &memory, const QByteArray &vers
     : m_memory(memory), m_version(version) {}
 
 QByteArray SimulatedRadio::identReply() const {
-    const QByteArray model = m_memory.bytes(ImageMap::DealerBlock, 7);
-    const std::uint8_t band = m_memory.at(ImageMap::DealerBlock + 0x0D);
+    const QByteArray model =
+        m_memory.bytes(ImageMap::DealerBlock + DealerField::Model, DealerField::ModelLength);
+    const std::uint8_t band = m_memory.at(ImageMap::DealerBlock + DealerField::Band);
     return Frame::IdentReply(model, band, m_version.leftJustified(4, '\0', true));
 }
 

@@ -8,10 +8,10 @@
 
 struct FakeUser : SetO::DealerUser {
     QList<SetO::DealerMessage> messages;
-    QList<SetO::DealerInfo> shown;
+    QList<DealerInfo> shown;
     int collects = 0;
     int bandAtCollect = -1;
-    std::function<void(SetO::DealerInfo &)> onCollect;
+    std::function<void(DealerInfo &)> onCollect;
     std::function<void(SetO::DealerMessage)> onMessage;
 
     void showMessage(SetO::DealerMessage m) override {
@@ -19,8 +19,8 @@ struct FakeUser : SetO::DealerUser {
         if (onMessage)
             onMessage(m);
     }
-    void showData(const SetO::DealerInfo &info) override { shown.append(info); }
-    void collectData(SetO::DealerInfo &info) override {
+    void showData(const DealerInfo &info) override { shown.append(info); }
+    void collectData(DealerInfo &info) override {
         ++collects;
         bandAtCollect = info.BandCode;
         if (onCollect)

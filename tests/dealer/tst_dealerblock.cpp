@@ -72,7 +72,7 @@ void TestDealerBlock::mcuVersion_data() {
 void TestDealerBlock::mcuVersion() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QCOMPARE(McuVersionText(blockWith(0x07, bytes)), text);
+    QCOMPARE(DecodeDealerBlock(blockWith(0x07, bytes)).McuVersion, text);
 }
 
 void TestDealerBlock::text_data() {
@@ -176,7 +176,7 @@ void TestDealerBlock::encodeTouchesOnlyWrittenFields() {
     auto written = [](int k) {
         return k == 0x0D || k == 0x0E || (k >= 0x4C && k < 0x50) || (k >= 0x60 && k < 0xA0);
     };
-    for (int k = 0; k < DealerSize; ++k) {
+    for (int k = 0; k < ImageMap::DealerBlockSize; ++k) {
         if (!written(k))
             QVERIFY2(b[k] == before[k], qPrintable(QString::number(k, 16)));
     }

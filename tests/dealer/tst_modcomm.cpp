@@ -104,7 +104,7 @@ void TestModComm::readTransfer() {
     QVERIFY(!h.port.opened);
     QVERIFY(!h.port.timerRunning);
 
-    const SetO::DealerInfo &d = h.user.shown.first();
+    const DealerInfo &d = h.user.shown.first();
     QCOMPARE(d, h.engine.info());
     QCOMPARE(d.RadioModelText, QStringLiteral("MZ-402T"));
     QCOMPARE(d.McuVersion, QStringLiteral("01.05"));
@@ -165,7 +165,7 @@ void TestModComm::writeTransfer() {
     const auto before = h.radio.block;
 
     // What the screen holds: every field different from the radio, the read-only ones too.
-    SetO::DealerInfo &screen = h.engine.info();
+    DealerInfo &screen = h.engine.info();
     screen.RadioModelText = "XX-1";
     screen.McuVersion = "99.99";
     screen.FwVersion = "V9.99";
@@ -184,7 +184,7 @@ void TestModComm::writeTransfer() {
     screen.SellDate = "2024-02-02";
     screen.Seller = "Sixteen chars!!!";
     screen.Description = "changed";
-    h.user.onCollect = [](SetO::DealerInfo &info) { info.BandCode = 3; };
+    h.user.onCollect = [](DealerInfo &info) { info.BandCode = 3; };
 
     h.engine.StartWrite(QStringLiteral("ttyS1"));
     h.pump();
@@ -258,7 +258,7 @@ void TestModComm::resendRepeatsTheRefusedRequest() {
             return QByteArray(1, '\x0A');
         return std::nullopt;
     };
-    h.user.onCollect = [](SetO::DealerInfo &info) { info.DealerCode = "D2"; };
+    h.user.onCollect = [](DealerInfo &info) { info.DealerCode = "D2"; };
     write ? h.engine.StartWrite("p") : h.engine.StartRead("p");
     h.pump();
 
@@ -550,7 +550,7 @@ void TestModComm::transferEndsDuringTheBandQuestion() {
     EngineHarness h;
     fillRadio(h.radio);
     const auto before = h.radio.block;
-    h.user.onCollect = [&h](SetO::DealerInfo &) { h.engine.portFailed(QStringLiteral("gone")); };
+    h.user.onCollect = [&h](DealerInfo &) { h.engine.portFailed(QStringLiteral("gone")); };
     h.engine.StartWrite("p");
     h.pump();
     QCOMPARE(h.wire(), (QStringList{"WORKSET", "R3D00", "R3D40"}));
@@ -563,7 +563,7 @@ void TestModComm::lateBytesAfterTheEnd() {
     fillRadio(h.radio);
     h.engine.StartRead("p");
     h.pump();
-    const SetO::DealerInfo info = h.engine.info();
+    const DealerInfo info = h.engine.info();
     h.engine.bytesReceived(QByteArray(1, '\x06'));
     h.engine.bytesReceived(QByteArray("END\x06"));
     h.engine.bytesReceived(Frame::DataFrame(0x3D00, QByteArray(16, 'Z')));

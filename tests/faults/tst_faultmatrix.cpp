@@ -8,6 +8,7 @@
 // CTest runs the three in parallel. Outcomes only, never timings: a stalled machine may
 // make a healthy exchange time out, which the retry budget absorbs like any fault.
 #include "ChannelCodec.h"
+#include "DealerLayout.h"
 #include "DocumentFile.h"
 #include "Language.h"
 #include "MemoryImage.h"

@@ -120,8 +120,8 @@ void tst_SetOMatrix::run() {
     QVERIFY2(!sim.path().isEmpty(), "the simulator did not start");
     const MemoryImage radio = RadioPresets::Build(RadioPresets::Preset::Few, 2);
     DealerBlock radioBlock{};
-    for (int k = 0; k < DealerSize; ++k)
-        radioBlock[k] = radio.at(DealerBase + k);
+    for (int k = 0; k < ImageMap::DealerBlockSize; ++k)
+        radioBlock[k] = radio.at(ImageMap::DealerBlock + k);
 
     MatrixUser user;
     QtSerialBinding port;
@@ -170,10 +170,10 @@ void tst_SetOMatrix::run() {
     // window's data.
     DealerBlock expected = radioBlock;
     EncodeDealerBlock(engine.info(), expected);
-    for (int k = 0; k < DealerSize; ++k)
-        QVERIFY2(std::uint8_t(after.at(DealerBase + k)) == expected[k],
+    for (int k = 0; k < ImageMap::DealerBlockSize; ++k)
+        QVERIFY2(std::uint8_t(after.at(ImageMap::DealerBlock + k)) == expected[k],
                  qPrintable(QStringLiteral("offset 0x%1").arg(k, 2, 16, QLatin1Char('0'))));
-    QCOMPARE(after.left(DealerBase), radio.bytes(0, DealerBase));
+    QCOMPARE(after.left(ImageMap::DealerBlock), radio.bytes(0, ImageMap::DealerBlock));
 }
 
 QTEST_GUILESS_MAIN(tst_SetOMatrix)

@@ -76,8 +76,8 @@ class FuzzUser : public SetO::DealerUser {
 public:
     explicit FuzzUser(Harness &h) : m_h(h) {}
     void showMessage(DealerMessage message) override;
-    void showData(const SetO::DealerInfo &info) override;
-    void collectData(SetO::DealerInfo &info) override;
+    void showData(const DealerInfo &info) override;
+    void collectData(DealerInfo &info) override;
 
 private:
     Harness &m_h;
@@ -257,10 +257,10 @@ public:
                 for (int k = 0; k < 16; ++k) {
                     const int offset = address - 0x3D00 + k;
                     std::uint8_t mask = 0xFF;
-                    if (offset == SetO::DealerField::Band ||
-                        (offset >= SetO::DealerField::Password && offset < 0x50))
+                    if (offset == DealerField::Band ||
+                        (offset >= DealerField::Password && offset < 0x50))
                         mask = 0x00;
-                    else if (offset == SetO::DealerField::Flags)
+                    else if (offset == DealerField::Flags)
                         mask = std::uint8_t(~0x02);
                     FUZZ_REQUIRE((std::uint8_t(data[k]) & mask) ==
                                  (std::uint8_t(source[k]) & mask));
@@ -301,12 +301,12 @@ void FuzzUser::showMessage(DealerMessage message) {
     m_h.dialog();
 }
 
-void FuzzUser::showData(const SetO::DealerInfo &info) {
+void FuzzUser::showData(const DealerInfo &info) {
     FUZZ_REQUIRE(info == SetO::DecodeDealerBlock(m_h.engine.block()));
     m_h.showDataSeen = true; // the window fills its boxes: no dialog here
 }
 
-void FuzzUser::collectData(SetO::DealerInfo &info) {
+void FuzzUser::collectData(DealerInfo &info) {
     // The block as read, before the tool's own fields are encoded into it.
     const auto &block = m_h.engine.block();
     m_h.mergeSource[0] = QByteArray(reinterpret_cast<const char *>(block.data()), 16);

@@ -9,6 +9,7 @@
 #include "FuzzInput.h"
 
 #include "ChannelCodec.h"
+#include "DealerLayout.h"
 #include "MemoryImage.h"
 #include "SettingsCodec.h"
 #include "TransferPlan.h"

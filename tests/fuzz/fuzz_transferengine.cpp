@@ -12,6 +12,7 @@
 //  - progress stays within 0..100 and never goes backwards except to the 0 of a restart;
 //  - a failed transfer leaves the program's data as they were; a successful read leaves
 //    them unmodified and untitled.
+#include "DealerLayout.h"
 #include "DocumentFile.h"
 #include "FuzzInput.h"
 

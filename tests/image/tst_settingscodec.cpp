@@ -1,4 +1,5 @@
 #include "ChannelCodec.h"
+#include "DealerLayout.h"
 #include "MemoryImage.h"
 #include "SettingsCodec.h"
 #include "TextHelpers.h"

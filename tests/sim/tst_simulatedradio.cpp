@@ -1,5 +1,6 @@
 #include "Bands.h"
 #include "ChannelCodec.h"
+#include "DealerLayout.h"
 #include "FaultPlan.h"
 #include "Frame.h"
 #include "RadioPresets.h"

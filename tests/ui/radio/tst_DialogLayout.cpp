@@ -1,3 +1,4 @@
+#include "DealerLayout.h"
 #include "DialogTestKit.h"
 #include "FrmEMG.h"
 #include "FrmModel.h"

@@ -1,4 +1,5 @@
 #include "ChannelCodec.h"
+#include "DealerLayout.h"
 #include "DialogTestKit.h"
 #include "FrmEMG.h"
 #include "MemoryImage.h"
