@@ -34,6 +34,8 @@ public:
 
     int threshold() const { return m_threshold; }
     bool timerActive() const { return m_timer.isActive(); }
+    // The bytes that have arrived and wait for the threshold.
+    qint64 bytesWaiting() const { return m_port.isOpen() ? m_port.bytesAvailable() : 0; }
     // Why the last open failed or why the port failed; empty when nothing did.
     const QString &errorText() const { return m_errorText; }
 

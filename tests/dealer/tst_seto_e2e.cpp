@@ -1,8 +1,6 @@
-#include "DealerTexts.h"
 #include "FrmMain.h"
 #include "IniFile.h"
 #include "LimitedTextEdit.h"
-#include "MessageLines.h"
 #include "ModalAnswerer.h"
 #include "RadioSimProcess.h"
 #include "SetOSystem.h"
@@ -55,11 +53,15 @@ const QStringList WriteWire = {"WORKSET", "R3D00", "R3D40", "W3D00", "W3D40",
 
 } // namespace
 
-// The real port, with the reply timer's ticks counted on their way to the engine.
-class TickCountingPort : public PortInterface, public PortListener {
+// The real port, with the reply timer's ticks counted on their way to the engine. Given a
+// reply time, the reply timer runs that long whatever the engine asks for: the simulated
+// radio answers at once, so that a time-out in a test that expects answers could only be a
+// stall of this machine, never the radio's silence.
+class RelayPort : public PortInterface, public PortListener {
 public:
-    explicit TickCountingPort(std::unique_ptr<PortInterface> port) : m_port(std::move(port)) {}
-    ~TickCountingPort() override { m_port->setListener(nullptr); }
+    explicit RelayPort(std::unique_ptr<PortInterface> port, int replyMs = 0)
+        : m_port(std::move(port)), m_replyMs(replyMs) {}
+    ~RelayPort() override { m_port->setListener(nullptr); }
     int ticks = 0;
 
     void setPortName(const QString &n) override { m_port->setPortName(n); }
@@ -69,7 +71,7 @@ public:
     bool clearBuffers() override { return m_port->clearBuffers(); }
     bool write(const QByteArray &bytes) override { return m_port->write(bytes); }
     void setThreshold(int count) override { m_port->setThreshold(count); }
-    void startTimer(int ms) override { m_port->startTimer(ms); }
+    void startTimer(int ms) override { m_port->startTimer(m_replyMs > 0 ? m_replyMs : ms); }
     void stopTimer() override { m_port->stopTimer(); }
     void setListener(PortListener *listener) override {
         m_engine = listener;
@@ -85,8 +87,12 @@ public:
 
 private:
     std::unique_ptr<PortInterface> m_port;
+    int m_replyMs;
     PortListener *m_engine = nullptr;
 };
+
+// Far below the wait for a transfer's end in run().
+constexpr int PatientReplyMs = 8000;
 
 class TestSetOEndToEnd : public QObject {
     Q_OBJECT
@@ -111,11 +117,9 @@ private:
     // A name for the radio that goes when the radio goes: a device freed by a radio that
     // vanished can be handed to another test's radio at once, and must not be opened again.
     QString cable() const { return m_dir->filePath(QStringLiteral("cable")); }
-    // Clicks the command and waits for the message that ends the transfer. A stall of this
-    // machine can make one exchange miss the reply time-out; the user would then simply try
-    // again, and so does the test, unless the time-out is what it waits for.
-    QString run(QPushButton *command, bool retryTimeouts = true);
-    // The requests of the last attempt.
+    // Clicks the command and waits for the message that ends the transfer.
+    QString run(QPushButton *command);
+    // The requests of the last transfer.
     QStringList lastTransfer() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -139,34 +143,31 @@ void TestSetOEndToEnd::cleanup() {
 std::unique_ptr<FrmMain> TestSetOEndToEnd::window(int language, const QString &port) {
     IniFile::Write(m_dir->filePath(QStringLiteral("mysetup.ini")), QStringLiteral("language"),
                    QStringLiteral("comPort"), port.isEmpty() ? m_radio->devicePath() : port);
-    auto w = std::make_unique<FrmMain>(SystemEnvironment(m_dir->path(), language));
+    SetOEnvironment env = SystemEnvironment(m_dir->path(), language);
+    env.makePort = [make = env.makePort] {
+        return std::make_unique<RelayPort>(make(), PatientReplyMs);
+    };
+    auto w = std::make_unique<FrmMain>(std::move(env));
     w->show();
     return w;
 }
 
-QString TestSetOEndToEnd::run(QPushButton *command, bool retryTimeouts) {
-    const QString timeout = QString::fromUtf8(SetOText::CommunicationError.english);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const qsizetype before = m_answer->seen.size();
-        command->click();
-        QElapsedTimer t;
-        t.start();
-        // Messages that end a transfer; the band question does not.
-        auto ended = [&] {
-            for (qsizetype i = before; i < m_answer->seen.size(); ++i) {
-                if (m_answer->seen[i].buttons == QMessageBox::Ok)
-                    return m_answer->seen[i].text;
-            }
-            return QString();
-        };
-        while (ended().isEmpty() && t.elapsed() < 20000)
-            QTest::qWait(10);
-        const QString message = ended();
-        // The tool's own text is the first line; what to check follows under it.
-        if (firstLine(message) != timeout || !retryTimeouts)
-            return message;
-    }
-    return timeout;
+QString TestSetOEndToEnd::run(QPushButton *command) {
+    const qsizetype before = m_answer->seen.size();
+    command->click();
+    QElapsedTimer t;
+    t.start();
+    // Messages that end a transfer; the band question does not.
+    auto ended = [&] {
+        for (qsizetype i = before; i < m_answer->seen.size(); ++i) {
+            if (m_answer->seen[i].buttons == QMessageBox::Ok)
+                return m_answer->seen[i].text;
+        }
+        return QString();
+    };
+    while (ended().isEmpty() && t.elapsed() < 20000)
+        QTest::qWait(10);
+    return ended();
 }
 
 QStringList TestSetOEndToEnd::lastTransfer() const {
@@ -339,15 +340,15 @@ void TestSetOEndToEnd::silentRadio() {
     IniFile::Write(m_dir->filePath(QStringLiteral("mysetup.ini")), QStringLiteral("language"),
                    QStringLiteral("comPort"), m_radio->devicePath());
     SetOEnvironment env = SystemEnvironment(m_dir->path(), 1);
-    TickCountingPort *counted = nullptr;
+    RelayPort *counted = nullptr;
     env.makePort = [&counted, make = env.makePort] {
-        auto port = std::make_unique<TickCountingPort>(make());
+        auto port = std::make_unique<RelayPort>(make());
         counted = port.get();
         return port;
     };
     auto w = std::make_unique<FrmMain>(std::move(env));
     w->show();
-    QCOMPARE(run(w->Command1, false), QStringLiteral("Communication Error!"));
+    QCOMPARE(run(w->Command1), QStringLiteral("Communication Error!"));
     QCOMPARE(counted->ticks, 1); // only the reply time-out ends it
     QCOMPARE(w->comm().transferMode(), ModComm::None);
     QCOMPARE(lastTransfer(), QStringList{"WORKSET"});
@@ -377,12 +378,12 @@ void TestSetOEndToEnd::radioVanishes() {
                            {QStringLiteral("--fault"), QStringLiteral("vanish@5"),
                             QStringLiteral("--link"), cable()}));
     auto w = window(1, cable());
-    QCOMPARE(run(w->Command1, false), QStringLiteral("Communication Error!"));
+    QCOMPARE(run(w->Command1), QStringLiteral("Communication Error!"));
     QTest::qWait(700);
     QCOMPARE(m_answer->seen.size(), 1); // reported once
     QCOMPARE(w->comm().transferMode(), ModComm::None);
     // The window stays usable: a second read cannot open the vanished device.
-    QCOMPARE(run(w->Command1, false), QStringLiteral("Cannot Open Communication Port."));
+    QCOMPARE(run(w->Command1), QStringLiteral("Cannot Open Communication Port."));
 }
 
 void TestSetOEndToEnd::portGone() {
@@ -390,7 +391,7 @@ void TestSetOEndToEnd::portGone() {
                            {QStringLiteral("--link"), cable()}));
     auto w = window(1, cable());
     m_radio->stop();
-    QCOMPARE(run(w->Command2, false), QStringLiteral("Cannot Open Communication Port."));
+    QCOMPARE(run(w->Command2), QStringLiteral("Cannot Open Communication Port."));
     QCOMPARE(w->comm().transferMode(), ModComm::None);
 }
 

@@ -17,6 +17,9 @@ struct Recorder : PortListener {
     void portFailed(const QString &reason) override { failures << reason; }
 };
 
+// Bytes on a pseudo-terminal arrive within microseconds; a loaded machine may take far longer.
+constexpr int ArrivalMs = 10000;
+
 // Lets the event loop run for a while, so that anything that would arrive does.
 void settle(int ms = 100) {
     QTest::qWait(ms);
@@ -120,10 +123,10 @@ void TestQtSerialBinding::handsOverTheWholeBufferAtTheThreshold() {
     QVERIFY(port.open());
     port.setThreshold(10);
     pty.send("PROG");
-    settle(50);
+    QTRY_COMPARE_WITH_TIMEOUT(port.bytesWaiting(), 4, ArrivalMs);
     QVERIFY(rec.received.isEmpty());
     pty.send("RAM");
-    settle(50);
+    QTRY_COMPARE_WITH_TIMEOUT(port.bytesWaiting(), 7, ArrivalMs);
     QVERIFY(rec.received.isEmpty());
     pty.send("KV\x06");
     QTRY_COMPARE(rec.received.size(), 1);
@@ -133,9 +136,7 @@ void TestQtSerialBinding::handsOverTheWholeBufferAtTheThreshold() {
     rec.received.clear();
     port.setThreshold(2);
     pty.send("ABCDEFGH");
-    QTRY_VERIFY(!rec.received.isEmpty());
-    settle(50);
-    QCOMPARE(rec.received.join(), QByteArrayLiteral("ABCDEFGH"));
+    QTRY_COMPARE_WITH_TIMEOUT(rec.received.join(), QByteArrayLiteral("ABCDEFGH"), ArrivalMs);
     for (const QByteArray &b : rec.received)
         QVERIFY(b.size() >= 2);
 }
@@ -149,8 +150,9 @@ void TestQtSerialBinding::clearBuffersDiscardsWaitingBytes() {
     QVERIFY(port.open());
     port.setThreshold(5);
     pty.send("xyz");
-    settle(50);
+    QTRY_COMPARE_WITH_TIMEOUT(port.bytesWaiting(), 3, ArrivalMs);
     QVERIFY(port.clearBuffers());
+    QCOMPARE(port.bytesWaiting(), 0);
     pty.send("12345");
     QTRY_COMPARE(rec.received.size(), 1);
     QCOMPARE(rec.received.first(), QByteArrayLiteral("12345"));

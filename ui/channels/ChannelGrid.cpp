@@ -526,25 +526,6 @@ void ChannelGrid::showFrequencyWarning() {
 
 // ---- clipboard ------------------------------------------------------------------------
 
-void ChannelGrid::SetCHEdit(QChar code) {
-    switch (code.unicode()) {
-    case 'X':
-        Cut();
-        break;
-    case 'C':
-        Copy();
-        break;
-    case 'V':
-        Paste();
-        break;
-    case 'D':
-        Delete();
-        break;
-    default:
-        break;
-    }
-}
-
 QList<int> ChannelGrid::selectedChannels() const {
     QList<int> rows;
     if (selectionModel())

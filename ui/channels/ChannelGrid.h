@@ -125,8 +125,6 @@ public slots:
     void Copy();
     void Paste();
     void Delete();
-    // Dispatch by one-letter code "X", "C", "V", "D"; any other code does nothing.
-    void SetCHEdit(QChar code);
     // Sets the enabled state reported to the window's menu and toolbar.
     void EnableChannelEdit(bool enabled);
 

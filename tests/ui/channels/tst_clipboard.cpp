@@ -186,27 +186,6 @@ private slots:
         QCOMPARE(ch(30).RxFreq, 445.125);
     }
 
-    void dispatchByCode_data() {
-        QTest::addColumn<QChar>("code");
-        QTest::addColumn<int>("used");
-        QTest::addColumn<bool>("pasteEnabled");
-        QTest::newRow("C") << QChar('C') << 1 << true;
-        QTest::newRow("X") << QChar('X') << 0 << true;
-        QTest::newRow("D") << QChar('D') << 0 << false;
-        QTest::newRow("V before copy") << QChar('V') << 1 << false;
-        QTest::newRow("other") << QChar('Z') << 1 << false;
-        QTest::newRow("lower case") << QChar('x') << 1 << false;
-    }
-    void dispatchByCode() {
-        QFETCH(QChar, code);
-        QFETCH(int, used);
-        QFETCH(bool, pasteEnabled);
-        onChannel(2);
-        grid->SetCHEdit(code);
-        QCOMPARE(ch(2).Used, used);
-        QCOMPARE(data->editor().PasteEnabled(), pasteEnabled);
-    }
-
     void noCurrentCellDoesNothing() {
         grid->setCurrentIndex(QModelIndex());
         const ChannelTable before = data->channels;
