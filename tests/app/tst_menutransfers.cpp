@@ -7,11 +7,11 @@
 #include "DocumentFile.h"
 #include "FrmPassWord.h"
 #include "FrmProgress.h"
+#include "MainWindowFixture.h"
 #include "MessageLines.h"
 #include "Messages.h"
 #include "RadioPresets.h"
 #include "SettingsCodec.h"
-#include "ShellTestKit.h"
 #include "TextHelpers.h"
 #include "TransferEngine.h"
 #include "frmMain.h"
@@ -111,27 +111,17 @@ ChannelTable Expected(RadioPresets::Preset preset, int band) {
 }
 } // namespace
 
-class TestMenuTransfers : public QObject {
+class TestMenuTransfers : public QObject, private MainWindowFixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_config;
     QTemporaryDir m_work;
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramData> m_data;
-    std::unique_ptr<frmMain> m_window;
     int m_maxProgress = -1;
     QString m_progressTitle;
     QString m_progressLabel;
 
     frmMain &open(const QString &port, int language = Language::English) {
-        m_window.reset();
-        m_data = std::make_unique<ProgramData>(m_folder->path());
-        m_data->language.setIndex(language);
-        DocumentFile::ResetToNew(*m_data);
-        m_data->portName = port;
-        m_window = std::make_unique<frmMain>(*m_data);
-        m_window->show();
+        openWindow({.language = language, .port = port});
         m_maxProgress = -1;
         m_progressTitle.clear();
         m_progressLabel.clear();
@@ -176,18 +166,7 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        isolateSettings(m_config);
-        m_folder = std::make_unique<ProgramFolder>();
-    }
-    void cleanup() {
-        if (m_window) {
-            m_data->TakeSnapshot();
-            m_window->close();
-        }
-        m_window.reset();
-        m_data.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void readFromTheMenu() {
         Radio radio({QStringLiteral("--preset"), QStringLiteral("full")});

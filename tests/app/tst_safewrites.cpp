@@ -8,8 +8,8 @@
 #include "DocumentFile.h"
 #include "FrmCompare.h"
 #include "FrmProgress.h"
+#include "MainWindowFixture.h"
 #include "SafeTextKeys.h"
-#include "ShellTestKit.h"
 #include "SimulatorProcess.h"
 #include "TextHelpers.h"
 #include "TransferEngine.h"
@@ -23,27 +23,14 @@
 
 using namespace ShellTestKit;
 
-class TestSafeWrites : public QObject {
+class TestSafeWrites : public QObject, private MainWindowFixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_config;
     QTemporaryDir m_dataHome;
     QTemporaryDir m_work;
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramData> m_data;
-    std::unique_ptr<frmMain> m_window;
 
-    frmMain &open(const QString &port) {
-        m_window.reset();
-        m_data = std::make_unique<ProgramData>(m_folder->path());
-        m_data->language.setIndex(Language::English);
-        DocumentFile::ResetToNew(*m_data);
-        m_data->portName = port;
-        m_window = std::make_unique<frmMain>(*m_data);
-        m_window->show();
-        return *m_window;
-    }
+    frmMain &open(const QString &port) { return openWindow({.port = port}); }
     QString text(int key) const { return m_data->language.LoadText(key); }
     void waitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!m_window->engine().isActive(), 30000); }
     QStringList backups(const QString &pattern) const {
@@ -60,20 +47,12 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        isolateSettings(m_config);
-        qputenv("XDG_DATA_HOME", m_dataHome.path().toLocal8Bit());
-        m_folder = std::make_unique<ProgramFolder>();
-    }
+    void initTestCase() { qputenv("XDG_DATA_HOME", m_dataHome.path().toLocal8Bit()); }
     void init() { QDir(Backups::DefaultFolder()).removeRecursively(); }
     void cleanup() {
-        if (m_window) {
+        if (m_window)
             m_window->setSafety(SafetySettings());
-            m_data->TakeSnapshot();
-            m_window->close();
-        }
-        m_window.reset();
-        m_data.reset();
+        closeWindow();
     }
 
     void readsKeepBackupsUntilSwitchedOff() {

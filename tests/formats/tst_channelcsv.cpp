@@ -1,6 +1,7 @@
 // Channel lists as CSV: rows to channel records, what is refused or changed and why, the
 // import modes, the writer, and a full list written and read back.
 #include "Bands.h"
+#include "BuildFolder.h"
 #include "ChannelCodec.h"
 #include "ChannelCsv.h"
 #include "ChannelCsvImport.h"
@@ -22,11 +23,6 @@ Q_DECLARE_METATYPE(ChannelCsv::Reason)
 namespace {
 const BandLimits Band2 = *Bands::ParseBandLimits(Bands::BandText(2));
 const BandLimits Band5 = *Bands::ParseBandLimits(Bands::BandText(5)); // 430 - 439.995
-
-QString binDir() {
-    return QString::fromUtf8(qgetenv("TALVORA_HOME").isEmpty() ? TALVORA_BIN_DIR
-                                                               : qgetenv("TALVORA_HOME"));
-}
 
 // New's default channel at `rx` with the changes `edit` makes.
 FreData channel(double rx, const std::function<void(FreData &)> &edit = {}) {

@@ -1,3 +1,4 @@
+#include "BuildFolder.h"
 #include "ChannelCodec.h"
 #include "DataFile.h"
 #include "DocumentFile.h"
@@ -25,12 +26,6 @@ void writeAll(const QString &path, const QByteArray &bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
-}
-
-// Program folder with the shipped initial data beside it, as the build lays it out.
-QString binDir() {
-    return QString::fromUtf8(qgetenv("TALVORA_HOME").isEmpty() ? TALVORA_BIN_DIR
-                                                               : qgetenv("TALVORA_HOME"));
 }
 } // namespace
 

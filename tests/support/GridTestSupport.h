@@ -3,6 +3,7 @@
 // Shared by the grid and clipboard tests: a program state with a known channel table and a
 // helper that answers the modal warning box.
 
+#include "BuildFolder.h"
 #include "ChannelCodec.h"
 #include "ProgramData.h"
 
@@ -11,11 +12,6 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
-
-inline QString testProgramDir() {
-    const QString env = qEnvironmentVariable("TALVORA_HOME");
-    return env.isEmpty() ? QStringLiteral(TALVORA_BIN_DIR) : env;
-}
 
 // Band 2 (400 - 489.995 MHz), VFO and channels 1, 2, 5 programmed with distinct values.
 inline void fillKnownChannels(ProgramData &data) {

@@ -3,6 +3,7 @@
 // Program data as the build lays out the program folder, for tests of the core and of the
 // dialogs alike.
 
+#include "BuildFolder.h"
 #include "DocumentFile.h"
 #include "ProgramData.h"
 
@@ -15,11 +16,7 @@
 
 namespace ProgramDataFixture {
 
-// The program folder as the build lays it out: language files and initial data beside it.
-inline QString binDir() {
-    const QByteArray home = qgetenv("TALVORA_HOME");
-    return QString::fromUtf8(home.isEmpty() ? QByteArray(TALVORA_BIN_DIR) : home);
-}
+using ::binDir;
 
 inline std::unique_ptr<ProgramData> makeData(int languageIndex = Language::English) {
     auto data = std::make_unique<ProgramData>(binDir());

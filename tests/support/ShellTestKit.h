@@ -3,6 +3,7 @@
 // Shared by the main-window tests: a private program folder, an isolated settings store,
 // and a script that answers the modal dialogs the code under test opens, one after another.
 
+#include "BuildFolder.h"
 #include "ProgramData.h"
 
 #include <QAbstractButton>
@@ -24,11 +25,6 @@
 #include <functional>
 
 namespace ShellTestKit {
-
-inline QString binDir() {
-    const QString env = qEnvironmentVariable("TALVORA_HOME");
-    return env.isEmpty() ? QStringLiteral(TALVORA_BIN_DIR) : env;
-}
 
 // A program folder of its own (language files and initial data copied from the build), so
 // a test may write its setup file and markers freely.

@@ -30,7 +30,7 @@ class TestClipboard : public QObject {
 
 private slots:
     void init() {
-        data = std::make_unique<ProgramData>(testProgramDir());
+        data = std::make_unique<ProgramData>(binDir());
         fillKnownChannels(*data);
         grid = std::make_unique<ChannelGrid>(*data);
     }

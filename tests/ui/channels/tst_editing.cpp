@@ -75,7 +75,7 @@ class TestEditing : public QObject {
 
 private slots:
     void init() {
-        data = std::make_unique<ProgramData>(testProgramDir());
+        data = std::make_unique<ProgramData>(binDir());
         fillFixture(*data);
     }
     void cleanup() { data.reset(); }
@@ -353,7 +353,7 @@ private slots:
         // drops it, as the clipboard tests show).
         QGuiApplication::clipboard()->setMimeData(
             ChannelMime::Make(*records, {}, QStringLiteral("Talvora:another")));
-        ProgramData other(testProgramDir());
+        ProgramData other(binDir());
         fillKnownChannels(other);
         ChannelGrid otherGrid(other);
         otherGrid.setCurrentCell(10 + 1, 1);

@@ -55,7 +55,7 @@ class TestGrid : public QObject {
 
 private slots:
     void init() {
-        data = std::make_unique<ProgramData>(testProgramDir());
+        data = std::make_unique<ProgramData>(binDir());
         data->language.setIndex(Language::English);
         fillKnownChannels(*data);
         window = std::make_unique<QWidget>();

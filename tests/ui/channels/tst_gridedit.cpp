@@ -19,7 +19,7 @@ class TestGridEdit : public QObject {
 
 private slots:
     void init() {
-        data = std::make_unique<ProgramData>(testProgramDir());
+        data = std::make_unique<ProgramData>(binDir());
         fillKnownChannels(*data);
         ed = std::make_unique<ChannelTableEditor>(*data);
     }

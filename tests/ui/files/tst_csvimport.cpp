@@ -7,7 +7,7 @@
 #include "DataFile.h"
 #include "DocumentFile.h"
 #include "FrmCsvImport.h"
-#include "ShellTestKit.h"
+#include "MainWindowFixture.h"
 #include "TextHelpers.h"
 #include "frmMain.h"
 
@@ -18,24 +18,11 @@
 
 using namespace ShellTestKit;
 
-class TestCsvImport : public QObject {
+class TestCsvImport : public QObject, private MainWindowFixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_config;
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramData> m_data;
-    std::unique_ptr<frmMain> m_window;
-
-    frmMain &open(int language = Language::English) {
-        m_window.reset();
-        m_data = std::make_unique<ProgramData>(m_folder->path());
-        m_data->language.setIndex(language);
-        DocumentFile::ResetToNew(*m_data);
-        m_window = std::make_unique<frmMain>(*m_data);
-        m_window->show();
-        return *m_window;
-    }
+    frmMain &open(int language = Language::English) { return openWindow({.language = language}); }
     QString path(const QString &name) const { return m_folder->file(name); }
     QString write(const QString &name, const QByteArray &bytes) const {
         QFile f(path(name));
@@ -64,18 +51,7 @@ private:
                               "5,BAD,600.000000,,,\r\n";
 
 private slots:
-    void initTestCase() {
-        isolateSettings(m_config);
-        m_folder = std::make_unique<ProgramFolder>();
-    }
-    void cleanup() {
-        if (m_window) {
-            m_data->TakeSnapshot();
-            m_window->close();
-        }
-        m_window.reset();
-        m_data.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void menuEntriesInBothLanguages() {
         frmMain &w = open();

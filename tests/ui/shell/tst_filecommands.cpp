@@ -5,12 +5,12 @@
 #include "ChannelTableEditor.h"
 #include "DataFile.h"
 #include "DocumentFile.h"
+#include "MainWindowFixture.h"
 #include "Messages.h"
 #include "PdfText.h"
 #include "ReportBuilder.h"
 #include "ReportCommands.h"
 #include "ReportTexts.h"
-#include "ShellTestKit.h"
 #include "TextHelpers.h"
 #include "frmMain.h"
 
@@ -35,24 +35,11 @@ QString fileText(const QString &path) {
 }
 } // namespace
 
-class TestFileCommands : public QObject {
+class TestFileCommands : public QObject, private MainWindowFixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_config;
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramData> m_data;
-    std::unique_ptr<frmMain> m_window;
-
-    frmMain &open() {
-        m_window.reset();
-        m_data = std::make_unique<ProgramData>(m_folder->path());
-        m_data->language.setIndex(Language::English);
-        DocumentFile::ResetToNew(*m_data);
-        m_window = std::make_unique<frmMain>(*m_data);
-        m_window->show();
-        return *m_window;
-    }
+    frmMain &open() { return openWindow({}); }
     QString path(const QString &name) const { return m_folder->file(name); }
     QString msg(const TextPair &pair) const { return pair.text(Language::English); }
     void modify() { m_data->channels[1].RxFreq = 433.125; }
@@ -72,18 +59,7 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        isolateSettings(m_config);
-        m_folder = std::make_unique<ProgramFolder>();
-    }
-    void cleanup() {
-        if (m_window) {
-            m_data->TakeSnapshot();
-            m_window->close();
-        }
-        m_window.reset();
-        m_data.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void newAsksThenClears_data() {
         QTest::addColumn<bool>("modified");

@@ -7,9 +7,9 @@
 #include "DocumentFile.h"
 #include "FrmLanguage.h"
 #include "FrmPassWord.h"
+#include "MainWindowFixture.h"
 #include "MessageBoxes.h"
 #include "Messages.h"
-#include "ShellTestKit.h"
 #include "Twips.h"
 #include "frmAbout.h"
 #include "frmMain.h"
@@ -23,23 +23,12 @@
 
 using namespace ShellTestKit;
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject, private MainWindowFixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_config;
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramData> m_data;
-    std::unique_ptr<frmMain> m_window;
-
     frmMain &open(int language = Language::English, bool testMode = false) {
-        m_window.reset();
-        m_data = std::make_unique<ProgramData>(m_folder->path());
-        m_data->language.setIndex(language);
-        m_data->testMode = testMode;
-        DocumentFile::ResetToNew(*m_data);
-        m_window = std::make_unique<frmMain>(*m_data);
-        return *m_window;
+        return openWindow({.language = language, .testMode = testMode, .shown = false});
     }
     QString text(int key, int language) const {
         Language l(m_folder->path(), language);
@@ -51,18 +40,8 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        isolateSettings(m_config);
-        m_folder = std::make_unique<ProgramFolder>();
-    }
     void cleanup() {
-        if (m_window) {
-            // Nothing may stop the window from closing at the end of a test.
-            m_data->TakeSnapshot();
-            m_window->close();
-        }
-        m_window.reset();
-        m_data.reset();
+        closeWindow();
         clearPlacement();
     }
 
