@@ -40,8 +40,8 @@ struct EngineHarness {
     int chunk = 0;
 
     void pump(int maxExchanges = 200) {
-        for (int n = 0; n < maxExchanges && answered < port.writes.size() && port.opened; ++n) {
-            const QByteArray request = port.writes[answered++];
+        for (int n = 0; n < maxExchanges && answered < port.written.size() && port.opened; ++n) {
+            const QByteArray request = port.written[answered++];
             const QByteArray line = radio.answer(request);
             deliver(line);
         }
@@ -63,7 +63,7 @@ struct EngineHarness {
     // The requests on the wire, as readable text: "WORKSET", "R3D00", "W3D40", "END".
     QStringList wire() const {
         QStringList out;
-        for (const QByteArray &w : port.writes) {
+        for (const QByteArray &w : port.written) {
             if (w == "WORKSET" || w == "END")
                 out << QString::fromLatin1(w);
             else if (w.size() >= 4)

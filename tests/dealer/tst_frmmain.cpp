@@ -1,4 +1,5 @@
 #include "DealerTexts.h"
+#include "FakePort.h"
 #include "FrmMain.h"
 #include "IniFile.h"
 #include "Language.h"
@@ -21,40 +22,6 @@
 using namespace SetO;
 
 namespace {
-// The window's own tests never reach a radio: a port that cannot be opened.
-class ClosedPort : public PortInterface {
-public:
-    void setPortName(const QString &) override {}
-    bool open() override { return false; }
-    void close() override {}
-    bool isOpen() const override { return false; }
-    bool clearBuffers() override { return false; }
-    bool write(const QByteArray &) override { return false; }
-    void setThreshold(int) override {}
-    void startTimer(int) override {}
-    void stopTimer() override {}
-    void setListener(PortListener *) override {}
-};
-
-// A port that opens and takes every request, and whose radio never answers; the test ends
-// the wait by the engine's time-out.
-class SilentPort : public PortInterface {
-public:
-    void setPortName(const QString &) override {}
-    bool open() override { return m_open = true; }
-    void close() override { m_open = false; }
-    bool isOpen() const override { return m_open; }
-    bool clearBuffers() override { return m_open; }
-    bool write(const QByteArray &) override { return m_open; }
-    void setThreshold(int) override {}
-    void startTimer(int) override {}
-    void stopTimer() override {}
-    void setListener(PortListener *) override {}
-
-private:
-    bool m_open = false;
-};
-
 const QDate Today(2024, 3, 5);
 
 // Types text as a keyboard would, characters beyond ASCII included.
@@ -141,7 +108,12 @@ std::unique_ptr<FrmMain> TestFrmMain::make(int language) {
         return ports;
     };
     env.port = m_runPort;
-    env.makePort = [] { return std::make_unique<ClosedPort>(); };
+    env.makePort = [] {
+        // The window's own tests never reach a radio.
+        auto port = std::make_unique<FakePort>();
+        port->openSucceeds = false;
+        return port;
+    };
     env.today = [] { return Today; };
     return std::make_unique<FrmMain>(env);
 }
@@ -771,7 +743,7 @@ void TestFrmMain::silentRadioNamesTheUnansweredRequest() {
     env.fixedPortList = true;
     env.listPorts = [](const QString &) { return QStringList{QStringLiteral("COM4")}; };
     env.port = QStringLiteral("COM4");
-    env.makePort = [] { return std::make_unique<SilentPort>(); };
+    env.makePort = [] { return std::make_unique<FakePort>(); }; // the radio never answers
     env.today = [] { return Today; };
     FrmMain w(env);
     ModalAnswerer answer;

@@ -85,7 +85,7 @@ void TestModComm::readTransfer() {
     h.chunk = chunk;
     fillRadio(h.radio);
     h.engine.StartRead(QStringLiteral("ttyS7"));
-    QCOMPARE(h.port.name, QStringLiteral("ttyS7"));
+    QCOMPARE(h.port.portName, QStringLiteral("ttyS7"));
     QCOMPARE(h.engine.transferMode(), ModComm::Read);
     QCOMPARE(h.engine.readState(), 1);
     h.pump();
@@ -265,7 +265,7 @@ void TestModComm::resendRepeatsTheRefusedRequest() {
     QStringList expected = write ? WriteWire : ReadWire;
     expected.insert(exchange, expected.at(exchange - 1));
     QCOMPARE(h.wire(), expected);
-    QCOMPARE(h.port.writes.at(exchange), h.port.writes.at(exchange - 1));
+    QCOMPARE(h.port.written.at(exchange), h.port.written.at(exchange - 1));
     QCOMPARE(h.user.messages, QList<DealerMessage>{write ? DealerMessage::WriteComplete
                                                          : DealerMessage::ReadComplete});
     if (write)
@@ -328,7 +328,7 @@ void TestModComm::timeout() {
     };
     write ? h.engine.StartWrite("p") : h.engine.StartRead("p");
     h.pump();
-    QCOMPARE(h.port.writes.size(), silentExchange);
+    QCOMPARE(h.port.written.size(), silentExchange);
     QVERIFY(h.user.messages.isEmpty());
     QVERIFY(h.port.timerRunning);
 
@@ -432,7 +432,7 @@ void TestModComm::accumulatorNeverOverflows() {
     h.engine.bytesReceived(QByteArrayLiteral("KV\x06"));
     QCOMPARE(h.engine.accumulatedCount(), ModComm::AccumulatorSize);
     QCOMPARE(h.engine.readState(), 1);
-    QCOMPARE(h.port.writes.size(), 1);
+    QCOMPARE(h.port.written.size(), 1);
 
     // A single reply longer than the accumulator, ending like the acknowledgement.
     h.engine.StartRead("p");
@@ -499,7 +499,7 @@ void TestModComm::portCannotOpen() {
     h.engine.StartWrite(name);
     QCOMPARE(h.user.messages, QList<DealerMessage>{DealerMessage::CannotOpenPort});
     QCOMPARE(h.engine.transferMode(), ModComm::None);
-    QVERIFY(h.port.writes.isEmpty());
+    QVERIFY(h.port.written.isEmpty());
     QVERIFY(!h.port.timerRunning);
 }
 
@@ -538,9 +538,9 @@ void TestModComm::secondCommandStartsOver() {
     QCOMPARE(h.engine.transferMode(), ModComm::Write);
     QCOMPARE(h.engine.writeState(), 1);
     QCOMPARE(h.engine.currentAddress(), 0x3CF0);
-    QCOMPARE(h.port.name, QStringLiteral("q"));
-    QCOMPARE(h.port.opens, 2);
-    h.answered = int(h.port.writes.size()) - 1;
+    QCOMPARE(h.port.portName, QStringLiteral("q"));
+    QCOMPARE(h.port.openCount, 2);
+    h.answered = int(h.port.written.size()) - 1;
     h.pump();
     QCOMPARE(h.wire().mid(6), WriteWire);
     QCOMPARE(h.user.messages, QList<DealerMessage>{DealerMessage::WriteComplete});

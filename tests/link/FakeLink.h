@@ -3,8 +3,8 @@
 // Scripted stand-ins for the serial line, the radio behind it and the user, for tests of
 // the transfer engine. Nothing here runs an event loop: the test drives bytes and ticks.
 
+#include "FakePort.h"
 #include "Frame.h"
-#include "PortInterface.h"
 #include "TransferEngine.h"
 #include "TransferUser.h"
 
@@ -14,89 +14,6 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
-
-// The port: an input buffer that hands over everything waiting once the threshold count
-// is reached, as the Qt binding does; a timer that only the test makes tick.
-class FakePort : public PortInterface {
-public:
-    PortListener *listener = nullptr;
-    // Called with every frame written; the radio queues its answer.
-    std::function<void(const QByteArray &)> onWrite;
-
-    QString portName;
-    bool openSucceeds = true;
-    bool writeSucceeds = true;
-    bool opened = false;
-    bool timerRunning = false;
-    int timerMs = 0;
-    int threshold = 1;
-    int openCount = 0;
-    QByteArray buffer;
-    QList<QByteArray> written;
-
-    void setPortName(const QString &name) override { portName = name; }
-    bool open() override {
-        ++openCount;
-        opened = openSucceeds;
-        return opened;
-    }
-    void close() override {
-        opened = false;
-        buffer.clear();
-    }
-    bool isOpen() const override { return opened; }
-    bool clearBuffers() override {
-        buffer.clear();
-        return opened;
-    }
-    bool write(const QByteArray &bytes) override {
-        if (!opened || !writeSucceeds)
-            return false;
-        written << bytes;
-        if (onWrite)
-            onWrite(bytes);
-        return true;
-    }
-    void setThreshold(int count) override { threshold = count; }
-    void startTimer(int ms) override {
-        timerRunning = true;
-        timerMs = ms;
-    }
-    void stopTimer() override { timerRunning = false; }
-    void setListener(PortListener *l) override { listener = l; }
-
-    // The port vanishes when the next bytes would arrive: closed, and reported (twice, as
-    // a flood of errors would).
-    bool failAtNextArrival = false;
-
-    // Bytes landing in the input buffer.
-    void arrive(const QByteArray &bytes) {
-        if (failAtNextArrival && opened) {
-            failAtNextArrival = false;
-            close();
-            if (listener) {
-                listener->portFailed(QStringLiteral("gone"));
-                listener->portFailed(QStringLiteral("gone"));
-            }
-            return;
-        }
-        if (!opened)
-            return;
-        buffer += bytes;
-        if (buffer.size() >= threshold && listener) {
-            const QByteArray all = buffer;
-            buffer.clear();
-            listener->bytesReceived(all);
-        }
-    }
-    bool tick() {
-        if (!timerRunning || !listener)
-            return false;
-        timerRunning = false;
-        listener->timerTick();
-        return true;
-    }
-};
 
 // A radio with a 16384-byte memory behind a cable that echoes every byte. Answers are
 // queued "on the line" and reach the port when the test pumps them.

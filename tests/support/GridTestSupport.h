@@ -5,6 +5,7 @@
 
 #include "BuildFolder.h"
 #include "ChannelCodec.h"
+#include "ModalWatch.h"
 #include "ProgramData.h"
 
 #include <QApplication>
@@ -41,25 +42,23 @@ inline void fillKnownChannels(ProgramData &data) {
 
 // Watches for modal message boxes while alive, records their texts and presses their
 // default (or first) button.
-class MessageBoxAnswerer : public QObject {
+class MessageBoxAnswerer {
 public:
-    MessageBoxAnswerer() {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            texts.append(box->text());
-            if (QAbstractButton *b = box->defaultButton())
-                b->click();
-            else if (!box->buttons().isEmpty())
-                box->buttons().first()->click();
-            else
-                box->reject();
-        });
-        m_timer.start(5);
-    }
     QStringList texts;
 
 private:
-    QTimer m_timer;
+    void answer(QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box)
+            return;
+        texts.append(box->text());
+        if (QAbstractButton *b = box->defaultButton())
+            b->click();
+        else if (!box->buttons().isEmpty())
+            box->buttons().first()->click();
+        else
+            box->reject();
+    }
+
+    ModalWatch m_watch{[this](QWidget *w) { answer(w); }};
 };

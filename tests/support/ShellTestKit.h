@@ -4,6 +4,7 @@
 // and a script that answers the modal dialogs the code under test opens, one after another.
 
 #include "BuildFolder.h"
+#include "ModalWatch.h"
 #include "ProgramData.h"
 
 #include <QAbstractButton>
@@ -71,12 +72,6 @@ class ModalScript : public QObject {
 public:
     using Step = std::function<void(QWidget *)>;
 
-    ModalScript() {
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, &ModalScript::poll);
-        m_timer.start();
-    }
-
     ModalScript &then(Step step) {
         m_steps.push_back(std::move(step));
         return *this;
@@ -135,9 +130,8 @@ public:
     }
 
 private:
-    void poll() {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || w == m_current || w->inherits("FrmProgress"))
+    void poll(QWidget *w) {
+        if (w == m_current || w->inherits("FrmProgress"))
             return;
         // A file dialog's own warning is its business; only top-level modal widgets count.
         m_current = w;
@@ -165,10 +159,10 @@ private:
         QTimer::singleShot(0, w, [w, step] { step(w); });
     }
 
-    QTimer m_timer;
     std::deque<Step> m_steps;
     QPointer<QWidget> m_current;
     QList<Seen> m_seen;
+    ModalWatch m_watch{[this](QWidget *w) { poll(w); }};
 };
 
 } // namespace ShellTestKit

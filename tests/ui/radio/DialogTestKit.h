@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModalWatch.h"
 #include "ProgramDataFixture.h"
 
 #include <QAbstractButton>
@@ -20,23 +21,20 @@ using ProgramDataFixture::useChannels;
 // dialog opened by the code under test) by running the action on it once.
 template <typename T> class ModalAnswer {
 public:
-    explicit ModalAnswer(std::function<void(T *)> action) : m_action(std::move(action)) {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
-            if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget())) {
-                m_timer.stop();
-                m_done = true;
-                m_action(w);
-            }
-        });
-        m_timer.start();
-    }
+    explicit ModalAnswer(std::function<void(T *)> action) : m_action(std::move(action)) {}
     bool done() const { return m_done; }
 
 private:
     std::function<void(T *)> m_action;
-    QTimer m_timer;
     bool m_done = false;
+    ModalWatch m_watch{[this](QWidget *modal) {
+                           if (auto *w = qobject_cast<T *>(modal)) {
+                               m_watch.stop();
+                               m_done = true;
+                               m_action(w);
+                           }
+                       },
+                       10};
 };
 
 // Clicks the message box button with the given role, noting the box's text and title.

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "ModalWatch.h"
+
 #include <QAbstractButton>
-#include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
-#include <QTimer>
 #include <functional>
 
 // Answers every modal message box that opens while it lives: records the box's text, title
 // and icon and presses the button the policy picks (OK when there is no policy).
-class ModalAnswerer : public QObject {
+class ModalAnswerer {
 public:
     struct Seen {
         QString text;
@@ -21,12 +21,6 @@ public:
     QList<Seen> seen;
     std::function<QMessageBox::StandardButton(const QString &text)> policy;
 
-    ModalAnswerer() {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
-        m_timer.start();
-    }
-
     QStringList texts() const {
         QStringList t;
         for (const Seen &s : seen)
@@ -35,8 +29,8 @@ public:
     }
 
 private:
-    void poll() {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    void answer(QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
         if (!box || !box->isVisible())
             return;
         QStringList buttonTexts;
@@ -52,5 +46,5 @@ private:
             box->reject();
     }
 
-    QTimer m_timer;
+    ModalWatch m_watch{[this](QWidget *w) { answer(w); }};
 };
