@@ -141,8 +141,8 @@ struct Cli::Command {
     int files = 0; // the file arguments after the name
     Needs needs = Needs::Nothing;
     Ports ports = Ports::One;
-    // What is wrong with the values of its options, checked before the command is known to
-    // exist; empty when nothing.
+    // What is wrong with the values of its own options, checked before its files are
+    // counted; empty when nothing.
     QString (*optionProblem)(const Options &) = nullptr;
     // What is wrong with the options it was given once its files are known.
     QString (*problem)(const Options &) = nullptr;
@@ -448,15 +448,13 @@ int Cli::run(const QStringList &arguments) {
     const auto commands = Commands();
     const auto found = std::find_if(commands.begin(), commands.end(),
                                     [&o](const Command &c) { return c.name == o.command; });
-    if (found != commands.end() && found->optionProblem) {
-        if (const QString problem = found->optionProblem(o); !problem.isEmpty())
-            return usage(problem);
-    }
     if (found == commands.end())
         return usage(QStringLiteral("unknown command \"%1\"").arg(o.command));
     const Command &command = *found;
 
-    QString problem = filesProblem(command, args, o);
+    QString problem = command.optionProblem ? command.optionProblem(o) : QString();
+    if (problem.isEmpty())
+        problem = filesProblem(command, args, o);
     if (problem.isEmpty())
         problem = needsProblem(command, o);
     if (problem.isEmpty() && command.problem)
