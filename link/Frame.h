@@ -45,7 +45,7 @@ bool IsPasswordBlockReply(const QByteArray &rx, int echoLength);
 bool IsDataFrame(const QByteArray &rx, int echoLength, int address);
 // The data bytes of a recognised data frame.
 QByteArray DataOf(const QByteArray &rx, int echoLength);
-// The programming password of a password block's data: bytes 12..15, up to 0x00 or 0xFF,
+// The programming password of a password block's data: its field up to 0x00 or 0xFF,
 // trailing blanks removed.
 QString PasswordOf(const QByteArray &blockData);
 } // namespace Frame
