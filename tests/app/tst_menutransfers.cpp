@@ -256,23 +256,25 @@ private slots:
                      m_data->readFromRadio, QLocale::ShortFormat))),
                  qPrintable(w.windowTitle()));
 
-        QStringList expected;
-        ModalScript ask;
-        for (const QString &q : questions) {
-            ask.button(QMessageBox::Cancel);
-            expected << (q == QLatin1String("9001")       ? m_data->language.LoadMsgText(9001)
-                         : q == QLatin1String("modified") ? msg(Msg::ModifiedData)
-                                                          : msg(Msg::NewConfirm));
+        {
+            QStringList expected;
+            ModalScript ask;
+            for (const QString &q : questions) {
+                ask.button(QMessageBox::Cancel);
+                expected << (q == QLatin1String("9001")       ? m_data->language.LoadMsgText(9001)
+                             : q == QLatin1String("modified") ? msg(Msg::ModifiedData)
+                                                              : msg(Msg::NewConfirm));
+            }
+            if (command == QLatin1String("close"))
+                QVERIFY(!w.close());
+            else if (command == QLatin1String("open"))
+                w.mnuFileOpen_Click();
+            else
+                w.mnuFileNew_Click();
+            QTRY_VERIFY(ask.finished());
+            QCOMPARE(ask.unexpected(), 0);
+            QCOMPARE(ask.texts(), expected);
         }
-        if (command == QLatin1String("close"))
-            QVERIFY(!w.close());
-        else if (command == QLatin1String("open"))
-            w.mnuFileOpen_Click();
-        else
-            w.mnuFileNew_Click();
-        QTRY_VERIFY(ask.finished());
-        QCOMPARE(ask.unexpected(), 0);
-        QCOMPARE(ask.texts(), expected);
         QVERIFY(w.isVisible());
         QVERIFY(m_data->channels == read);
 
