@@ -476,8 +476,8 @@ private slots:
             QTRY_VERIFY2(w.action(name)->isEnabled(), name);
     }
 
-    // Back from any dialog the keyboard is in the grid again, also when the window had lost
-    // it before the dialog came (the menu bar had held it).
+    // Back from any dialog the keyboard is in the grid again, also when the menu bar had it
+    // when the dialog came.
     void keyboardComesBackToTheGridAfterADialog_data() {
         QTest::addColumn<QString>("entry");
         QTest::newRow("file dialog") << "mnuFileOpen";
@@ -493,8 +493,9 @@ private slots:
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.grid()->setCurrentCell(5, ChannelGrid::ColRxFreq);
-        if (QWidget *focus = QApplication::focusWidget())
-            focus->clearFocus();
+        // The menu bar holds the keyboard while its menus are worked by keys, and the entry
+        // runs before it hands the keyboard back.
+        w.menuBar()->setFocus(Qt::MenuBarFocusReason);
         QTRY_VERIFY(!w.action("MnuCHCopy")->isEnabled());
         ModalScript script;
         script.then([](QWidget *d) {
