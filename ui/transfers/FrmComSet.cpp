@@ -66,9 +66,15 @@ QString FrmComSet::ListSerialPorts() {
     for (const QString &extra : {m_data.portName, m_portId})
         if (IsExtraDevicePath(extra, entries))
             entries << extra;
-    const QSignalBlocker block(Combo1);
-    Combo1->clear();
-    Combo1->addItems(entries);
+    QStringList shown;
+    for (int i = 0; i < Combo1->count(); ++i)
+        shown << Combo1->itemText(i);
+    // The same ports leave the list alone, so that an open drop-down stays as it is.
+    if (shown != entries) {
+        const QSignalBlocker block(Combo1);
+        Combo1->clear();
+        Combo1->addItems(entries);
+    }
     return entries.isEmpty() ? QString() : entries.constFirst();
 }
 
