@@ -29,8 +29,25 @@ frmSplash::frmSplash(const QString &programDir, int languageIndex, const QString
 
     Timer1.setSingleShot(true);
     Timer1.setInterval(DisplayMilliseconds);
-    connect(&Timer1, &QTimer::timeout, this, &frmSplash::Finish);
+    connect(&Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
     Timer1.start();
+}
+
+namespace {
+// How many splash times an unpainted splash may wait for its picture to be seen.
+constexpr int MaxTicksUnseen = 2;
+} // namespace
+
+void frmSplash::Timer1_Timer() {
+    // The splash's time counts from its first paint: a slow display (X11 forwarding, a loaded
+    // machine) can take longer than that to show it, and the first show runs the event loop
+    // meanwhile. A tick before the paint starts the time again; a splash the display never
+    // paints still ends, so that it cannot keep the main window away.
+    if (!m_painted && isVisible() && m_ticksUnseen++ < MaxTicksUnseen) {
+        Timer1.start();
+        return;
+    }
+    Finish();
 }
 
 void frmSplash::Finish() {
@@ -47,7 +64,17 @@ void frmSplash::mousePressEvent(QMouseEvent *) {
     Finish();
 }
 
+void frmSplash::closeEvent(QCloseEvent *event) {
+    // Closed from outside (the window manager): the program must still reach its main window.
+    Finish();
+    QWidget::closeEvent(event);
+}
+
 void frmSplash::paintEvent(QPaintEvent *) {
+    if (!m_painted && !m_done) {
+        m_painted = true;
+        Timer1.start();
+    }
     QPainter p(this);
     if (m_hasPicture) {
         p.drawPixmap(rect(), m_picLogo);
