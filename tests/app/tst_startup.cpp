@@ -387,9 +387,15 @@ private slots:
     }
 
     // A display slow to take the splash on (X11 forwarding, a loaded machine): its first show
-    // runs the event loop, and here takes longer than the splash's time, which then runs out
+    // runs the event loop, and here the splash's time runs out, or the user clicks it away,
     // before the main window has been built.
+    void mainWindowShowsAfterASlowFirstSplash_data() {
+        QTest::addColumn<bool>("clicked");
+        QTest::newRow("splash time runs out") << false;
+        QTest::newRow("splash clicked away") << true;
+    }
     void mainWindowShowsAfterASlowFirstSplash() {
+        QFETCH(bool, clicked);
         ProgramFolder folder;
         ProgramData data(folder.path());
         StartOptions o;
@@ -399,16 +405,22 @@ private slots:
 
         class SlowFirstShow : public QObject {
         public:
+            bool clicked = false;
             bool met = false;
             bool eventFilter(QObject *watched, QEvent *event) override {
-                if (event->type() == QEvent::Show && !met && qobject_cast<frmSplash *>(watched)) {
+                auto *splash = qobject_cast<frmSplash *>(watched);
+                if (event->type() == QEvent::Show && !met && splash) {
                     met = true;
-                    QThread::msleep(frmSplash::DisplayMilliseconds + 300);
+                    if (clicked)
+                        QMetaObject::invokeMethod(splash, &frmSplash::Finish, Qt::QueuedConnection);
+                    else
+                        QThread::msleep(frmSplash::DisplayMilliseconds + 300);
                     QCoreApplication::processEvents();
                 }
                 return false;
             }
         } slow;
+        slow.clicked = clicked;
         qApp->installEventFilter(&slow);
         StartWindows windows(data);
         QSignalSpy painted(&windows, &StartWindows::mainPainted);

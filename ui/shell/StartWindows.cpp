@@ -46,7 +46,8 @@ void StartWindows::Start(bool withSplash) {
         connect(m_splash, &frmSplash::finished, this, &StartWindows::splashFinished);
         new AfterFirstPaint(m_splash, [this] { emit firstPainted(); });
         m_splash->show();
-        m_splash->repaint();
+        if (m_splash)
+            m_splash->repaint();
     }
     // Built while the splash is up; its show may already have handed over.
     m_window = std::make_unique<frmMain>(m_data);

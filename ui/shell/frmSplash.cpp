@@ -13,6 +13,8 @@ frmSplash::frmSplash(const QString &programDir, int languageIndex, const QString
       m_description(description) {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Only the main window's closing ends the program, also when the splash goes first.
+    setAttribute(Qt::WA_QuitOnClose, false);
     QString picture;
     if (languageIndex == 1)
         picture = programDir + QStringLiteral("/StartE.jpg");
@@ -50,9 +52,24 @@ void frmSplash::Timer1_Timer() {
     Finish();
 }
 
+void frmSplash::setVisible(bool visible) {
+    // The first show runs the event loop while the display takes the window on: a hand-over
+    // asked for meanwhile (the time, a click) waits until the show is done, so that the
+    // splash is not closed and deleted under its own show.
+    m_showing = visible;
+    QWidget::setVisible(visible);
+    m_showing = false;
+    if (visible && m_finishAsked)
+        Finish();
+}
+
 void frmSplash::Finish() {
     if (m_done)
         return;
+    if (m_showing) {
+        m_finishAsked = true;
+        return;
+    }
     m_done = true;
     Timer1.stop();
     // The main window first, so that the program never stands without a window.

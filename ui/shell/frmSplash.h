@@ -24,6 +24,8 @@ signals:
 public slots:
     void Finish();
 
+    void setVisible(bool visible) override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -36,6 +38,8 @@ private:
     bool m_hasPicture = false;
     bool m_done = false;
     bool m_painted = false;
+    bool m_showing = false;
+    bool m_finishAsked = false;
     int m_ticksUnseen = 0;
     QString m_description;
 };
