@@ -49,6 +49,7 @@ protected:
     void closeWindow() {
         if (m_window) {
             m_data->TakeSnapshot();
+            m_data->readFromRadio = QDateTime();
             m_window->close();
         }
         m_window.reset();
