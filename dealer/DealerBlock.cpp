@@ -34,7 +34,7 @@ void EncodeDealerBlock(const DealerInfo &info, DealerBlock &block) {
     PutDealerText(block, DealerField::Seller, TextLength, info.Seller);
 }
 
-DealerInfo DealerDefaults(const QDate &today) {
+DealerInfo InfoBeforeRead(const QDate &today) {
     DealerInfo d;
     d.RadioModelText = QString::fromLatin1(ExpectedModel);
     d.BandCode = 2;

@@ -20,7 +20,7 @@ void EncodeDealerBlock(const DealerInfo &info, DealerBlock &block);
 
 // The record before any read. Its production date is written as radios hold their dates
 // (2024-06-15), so that the box shows one form of date before and after a read.
-DealerInfo DealerDefaults(const QDate &today);
+DealerInfo InfoBeforeRead(const QDate &today);
 
 // "Talvora UHF" for the expected model, else the trimmed text itself.
 QString ModelDisplayName(const QString &modelText);

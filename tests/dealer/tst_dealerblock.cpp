@@ -214,7 +214,7 @@ void TestDealerBlock::encodeDecodeRoundTrip() {
 }
 
 void TestDealerBlock::defaults() {
-    const DealerInfo d = DealerDefaults(QDate(2024, 3, 5));
+    const DealerInfo d = InfoBeforeRead(QDate(2024, 3, 5));
     QCOMPARE(d.RadioModelText, QStringLiteral("MZ-402T"));
     QCOMPARE(d.BandCode, 2);
     QCOMPARE(d.FactoryMode, 0);
@@ -230,7 +230,7 @@ void TestDealerBlock::defaults() {
     for (const QString &empty : {d.UserCode, d.ProgramPassword, d.MaintainDate, d.DealerCode,
                                  d.StockDate, d.SellDate, d.Seller, d.Description})
         QVERIFY(empty.isEmpty());
-    const DealerInfo december = DealerDefaults(QDate(2024, 12, 25));
+    const DealerInfo december = InfoBeforeRead(QDate(2024, 12, 25));
     QCOMPARE(december.ManufactureCode, QStringLiteral("12-1-E-1"));
     QCOMPARE(december.ProductDate, QStringLiteral("2024-12-25"));
 }
