@@ -100,8 +100,8 @@ void tst_SetOMatrix::run_data() {
             at.erase(std::unique(at.begin(), at.end()), at.end());
             for (int n : at) {
                 const QString faultText = QStringLiteral("%1@%2").arg(QLatin1String(k.name)).arg(n);
-                QTest::newRow(
-                    qPrintable((write ? QStringLiteral("write ") : QStringLiteral("read ")) + faultText))
+                QTest::newRow(qPrintable(
+                    (write ? QStringLiteral("write ") : QStringLiteral("read ")) + faultText))
                     << write << faultText;
             }
         }
@@ -115,8 +115,8 @@ void tst_SetOMatrix::run() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString dump = dir.filePath(QStringLiteral("radio.img"));
-    SimulatorProcess sim({QStringLiteral("--preset"), QStringLiteral("few"), QStringLiteral("--fault"),
-                   fault, QStringLiteral("--dump"), dump});
+    SimulatorProcess sim({QStringLiteral("--preset"), QStringLiteral("few"),
+                          QStringLiteral("--fault"), fault, QStringLiteral("--dump"), dump});
     QVERIFY2(!sim.path().isEmpty(), "the simulator did not start");
     const MemoryImage radio = RadioPresets::Build(RadioPresets::Preset::Few, 2);
     DealerBlock radioBlock{};
