@@ -11,9 +11,9 @@
 #include "FuzzInput.h"
 
 #include "DealerBlock.h"
+#include "FakePort.h"
 #include "Frame.h"
 #include "ModComm.h"
-#include "PortInterface.h"
 
 #include <algorithm>
 
@@ -24,48 +24,22 @@ using SetO::ModComm;
 
 class Harness;
 
-class FuzzPort : public PortInterface {
+// The test's fake port, opened and written as the input says; what the engine asks of it
+// is checked.
+class FuzzPort : public FakePort {
 public:
     explicit FuzzPort(Harness &h) : m_h(h) {}
-    PortListener *listener = nullptr;
-    void setListener(PortListener *l) override { listener = l; }
-    bool opened = false;
-    bool armed = false;
-    int threshold = 1;
     QByteArray lastWritten;
-    QByteArray buffer;
 
-    void setPortName(const QString &) override {}
     bool open() override;
-    void close() override {
-        opened = false;
-        buffer.clear();
-    }
-    bool isOpen() const override { return opened; }
-    bool clearBuffers() override {
-        buffer.clear();
-        return opened;
-    }
     bool write(const QByteArray &bytes) override;
     void setThreshold(int count) override {
         FUZZ_REQUIRE(count >= 1 && count <= 64);
-        threshold = count;
+        FakePort::setThreshold(count);
     }
     void startTimer(int ms) override {
         FUZZ_REQUIRE(ms == ModComm::ReplyTimeoutMs);
-        armed = true;
-    }
-    void stopTimer() override { armed = false; }
-
-    void arrive(const QByteArray &bytes) {
-        if (!opened || !listener)
-            return;
-        buffer += bytes;
-        if (buffer.size() >= threshold) {
-            const QByteArray all = buffer;
-            buffer.clear();
-            listener->bytesReceived(all);
-        }
+        FakePort::startTimer(ms);
     }
 
 private:
@@ -185,8 +159,8 @@ public:
             port.arrive(in.bytes(1 + in.byte() % 8));
             break;
         case 5:
-            if (port.armed) {
-                port.armed = false;
+            if (port.timerRunning) {
+                port.timerRunning = false;
                 engine.timerTick();
             }
             break;
@@ -210,7 +184,7 @@ public:
     void check() {
         if (engine.transferMode() != ModComm::None) {
             FUZZ_REQUIRE(port.opened);
-            FUZZ_REQUIRE(port.armed);
+            FUZZ_REQUIRE(port.timerRunning);
         }
         FUZZ_REQUIRE(engine.accumulatedCount() >= 0 &&
                      engine.accumulatedCount() <= ModComm::AccumulatorSize);
@@ -292,7 +266,7 @@ void FuzzUser::showMessage(DealerMessage message) {
         std::fprintf(stderr, "message %d\n", static_cast<int>(message));
     if (message != DealerMessage::CannotOpenPort) {
         FUZZ_REQUIRE(m_h.engine.transferMode() == ModComm::None);
-        FUZZ_REQUIRE(!m_h.port.opened && !m_h.port.armed);
+        FUZZ_REQUIRE(!m_h.port.opened && !m_h.port.timerRunning);
         FUZZ_REQUIRE(m_h.engine.currentAddress() == ModComm::IdleAddress);
     }
     if (message == DealerMessage::ReadComplete)
@@ -338,11 +312,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         h.event();
     // No more input: the radio is silent; the time-out must end whatever runs.
     if (h.engine.transferMode() != ModComm::None) {
-        FUZZ_REQUIRE(h.port.armed);
-        h.port.armed = false;
+        FUZZ_REQUIRE(h.port.timerRunning);
+        h.port.timerRunning = false;
         h.engine.timerTick();
     }
     FUZZ_REQUIRE(h.engine.transferMode() == ModComm::None);
-    FUZZ_REQUIRE(!h.port.opened && !h.port.armed);
+    FUZZ_REQUIRE(!h.port.opened && !h.port.timerRunning);
     return 0;
 }

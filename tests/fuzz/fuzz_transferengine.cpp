@@ -12,14 +12,14 @@
 //  - progress stays within 0..100 and never goes backwards except to the 0 of a restart;
 //  - a failed transfer leaves the program's data as they were; a successful read leaves
 //    them unmodified and untitled.
-#include "DealerLayout.h"
 #include "DocumentFile.h"
 #include "FuzzInput.h"
 
 #include "ChannelCodec.h"
+#include "DealerLayout.h"
+#include "FakePort.h"
 #include "Frame.h"
 #include "MemoryImage.h"
-#include "PortInterface.h"
 #include "ProgramData.h"
 #include "SettingsCodec.h"
 #include "TransferEngine.h"
@@ -38,29 +38,15 @@ bool tracing() {
     return trace;
 }
 
-class FuzzPort : public PortInterface {
+// The test's fake port, opened and written as the input says; what the engine asks of it
+// is checked.
+class FuzzPort : public FakePort {
 public:
     explicit FuzzPort(FuzzInput &in) : m_in(in) {}
-    PortListener *listener = nullptr;
-    void setListener(PortListener *l) override { listener = l; }
-    bool opened = false;
-    bool armed = false;
-    int threshold = 1;
     QByteArray lastWritten;
-    QByteArray buffer;
 
-    void setPortName(const QString &) override {}
     bool open() override {
         opened = m_in.byte() >= 8; // now and then the port cannot be opened
-        return opened;
-    }
-    void close() override {
-        opened = false;
-        buffer.clear();
-    }
-    bool isOpen() const override { return opened; }
-    bool clearBuffers() override {
-        buffer.clear();
         return opened;
     }
     bool write(const QByteArray &bytes) override {
@@ -74,36 +60,22 @@ public:
     }
     void setThreshold(int count) override {
         FUZZ_REQUIRE(count >= 1 && count <= 64);
-        threshold = count;
+        FakePort::setThreshold(count);
     }
     void startTimer(int ms) override {
         FUZZ_REQUIRE(ms == Engine::ReplyTimeoutMs);
-        armed = true;
+        FakePort::startTimer(ms);
     }
-    void stopTimer() override { armed = false; }
 
-    // What the binding does with arriving bytes: hand over everything once enough wait.
-    // Returns what it handed over (a reply may have filled up from several pieces).
     QByteArray arrive(const QByteArray &bytes) {
-        if (!opened || !listener)
-            return {};
-        if (tracing())
+        if (opened && listener && tracing())
             std::fprintf(stderr, "  RX   %s\n", bytes.toHex(' ').constData());
-        buffer += bytes;
-        if (buffer.size() < threshold)
-            return {};
-        const QByteArray all = buffer;
-        buffer.clear();
-        listener->bytesReceived(all);
-        return all;
+        return FakePort::arrive(bytes);
     }
     void tick() {
-        if (armed && listener) {
-            if (tracing())
-                std::fprintf(stderr, "  tick\n");
-            armed = false;
-            listener->timerTick();
-        }
+        if (timerRunning && listener && tracing())
+            std::fprintf(stderr, "  tick\n");
+        FakePort::tick();
     }
     void fail() {
         if (opened && listener) {
@@ -348,7 +320,7 @@ public:
     // for an answer.
     void checkRunning() {
         if (engine.isActive() && engine.question() == Engine::Question::None) {
-            FUZZ_REQUIRE(port.armed);
+            FUZZ_REQUIRE(port.timerRunning);
             FUZZ_REQUIRE(port.opened);
         }
         FUZZ_REQUIRE(engine.currentAddress() >= -16 && engine.currentAddress() <= 0x4000);
@@ -446,7 +418,7 @@ public:
         FUZZ_REQUIRE(user.endings <= expectedEndings);
         FUZZ_REQUIRE(mode == static_cast<int>(runningMode));
         FUZZ_REQUIRE(!engine.isActive() && engine.mode() == Engine::Mode::None);
-        FUZZ_REQUIRE(!port.opened && !port.armed);
+        FUZZ_REQUIRE(!port.opened && !port.timerRunning);
         if (!success) {
             FUZZ_REQUIRE(data.header == saved.header && data.channels == saved.channels);
             FUZZ_REQUIRE(data.snapshotHeader == saved.snapshotHeader);
@@ -543,7 +515,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             FUZZ_REQUIRE(h.engine.answerPassword(std::nullopt));
             continue;
         }
-        FUZZ_REQUIRE(h.port.armed);
+        FUZZ_REQUIRE(h.port.timerRunning);
         h.port.tick();
     }
     FUZZ_REQUIRE(!h.engine.isActive());

@@ -65,8 +65,9 @@ public:
     // a flood of errors would).
     bool failAtNextArrival = false;
 
-    // Bytes landing in the input buffer.
-    void arrive(const QByteArray &bytes) {
+    // Bytes landing in the input buffer. Returns what was handed over (a reply may have
+    // filled up from several pieces).
+    QByteArray arrive(const QByteArray &bytes) {
         if (failAtNextArrival && opened) {
             failAtNextArrival = false;
             close();
@@ -74,16 +75,17 @@ public:
                 listener->portFailed(QStringLiteral("gone"));
                 listener->portFailed(QStringLiteral("gone"));
             }
-            return;
+            return {};
         }
         if (!opened)
-            return;
+            return {};
         buffer += bytes;
-        if (buffer.size() >= threshold && listener) {
-            const QByteArray all = buffer;
-            buffer.clear();
-            listener->bytesReceived(all);
-        }
+        if (buffer.size() < threshold || !listener)
+            return {};
+        const QByteArray all = buffer;
+        buffer.clear();
+        listener->bytesReceived(all);
+        return all;
     }
     bool tick() {
         if (!timerRunning || !listener)
