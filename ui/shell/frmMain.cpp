@@ -873,7 +873,7 @@ void frmMain::mnuFileExportCsv_Click() {
 }
 
 bool frmMain::ExportCsvFile(const QString &path) {
-    const QByteArray bytes = ChannelCsv::Write(m_data.channels);
+    const QByteArray bytes = ChannelCsv::Write(m_data.channels, m_data.limits);
     QSaveFile f(path);
     if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())
         return true;
@@ -1059,8 +1059,10 @@ void frmMain::MnuProWrite_Click() {
 void frmMain::MnuProWriteFleet_Click() {
     if (m_engine->isActive() || !MSFlexGrid1->SaveOldGridData())
         return;
-    FrmFleet dlg(m_data, this);
-    dlg.exec();
+    // Kept after its first use: its results stay until its next Start.
+    if (!m_fleet)
+        m_fleet = new FrmFleet(m_data, this);
+    m_fleet->exec();
 }
 
 void frmMain::MnuEMg_Click() {
