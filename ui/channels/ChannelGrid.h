@@ -160,6 +160,12 @@ private:
     void placeEditor(QWidget *editor, bool cellHeight);
     QRect editedCellRect() const;
     void codeTypeChosen(int position);
+    // Shows the tone list of `type` (1 CTCSS, 2 DCS) in place of the tone editor's open list,
+    // at `position` (-1: the channel's own tone of that type). Stores nothing.
+    void openToneList(int type, int position);
+    // A key typed into the tone editor: the tone whose text starts with what was typed is
+    // picked. An empty key ends the typing (a cursor key was used).
+    void toneTyped(const QString &key);
     void showFrequencyWarning();
     void editorFinished(bool commit);
     QWidget *visibleEditor() const;
@@ -194,6 +200,10 @@ private:
 
     int m_editRow = 0;
     int m_editCol = 0;
+    // What the open editor showed when it opened: confirming it unchanged changes nothing.
+    QString m_openedText;
+    int m_openedPosition = -1;
+    QString m_toneTyped; // what was typed into the tone editor so far
     bool m_committing = false;
     bool m_hidingEditors = false;
     bool m_channelEditEnabled = false;
