@@ -15,6 +15,7 @@ class ChannelCommands;
 class ChannelGrid;
 class DataChange;
 class EditHistory;
+class FrmFleet;
 
 class GuiTransferUser;
 class PortInterface;
@@ -185,6 +186,7 @@ private:
     std::unique_ptr<TransferEngine> m_engine;
     std::unique_ptr<PortInterface> m_port;
     QPointer<FrmProgress> m_progress;
+    FrmFleet *m_fleet = nullptr; // made on first use, kept for its results
     SafetySettings m_safety;
     QString m_backupNotice;   // a backup that could not be written, for the status bar
     bool m_comparing = false; // the running read is for Compare with radio
