@@ -147,9 +147,6 @@ FrmFleet::FrmFleet(ProgramData &data, QWidget *parent, PortLister lister,
         dlg->open();
     });
 
-    RefreshTimer.setInterval(RefreshMilliseconds);
-    connect(&RefreshTimer, &QTimer::timeout, this, &FrmFleet::RefreshPorts);
-    RefreshTimer.start();
     m_typedPorts = rememberedPorts(AddedPortsKey);
     RefreshPorts();
     const QStringList batch = rememberedPorts(BatchPortsKey);
@@ -158,6 +155,10 @@ FrmFleet::FrmFleet(ProgramData &data, QWidget *parent, PortLister lister,
     for (const QString &port : batch)
         setPortChecked(port, true);
     setRunningControls(false);
+    // The refresh starts once the list it keeps current is there.
+    RefreshTimer.setInterval(RefreshMilliseconds);
+    connect(&RefreshTimer, &QTimer::timeout, this, &FrmFleet::RefreshPorts);
+    RefreshTimer.start();
 }
 
 FrmFleet::~FrmFleet() {
