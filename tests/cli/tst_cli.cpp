@@ -127,6 +127,7 @@ private slots:
     void showInChinese();
     void showRefusesForeignFiles_data();
     void showRefusesForeignFiles();
+    void showNamesAFileThatIsNoDataFile();
     void readSavesTheRadiosData();
     void readNeedsConfirmation_data();
     void readNeedsConfirmation();
@@ -536,6 +537,7 @@ void TestCli::showRefusesForeignFiles_data() {
     QTest::newRow("version") << version << QString::fromLatin1(Msg::FileVersionError);
     QTest::newRow("short") << good.left(500) << Msg::FileError.text(1);
     QTest::newRow("empty") << QByteArray() << Msg::FileError.text(1);
+    QTest::newRow("zeros") << QByteArray(DataFile::FileSize, '\0') << Msg::FileError.text(1);
 }
 
 void TestCli::showRefusesForeignFiles() {
@@ -550,6 +552,18 @@ void TestCli::showRefusesForeignFiles() {
     QCOMPARE(firstLine(r.err), message);
     QVERIFY(r.err.trimmed().count(QLatin1Char('\n')) >= 1);
     QVERIFY(r.out.isEmpty());
+}
+
+void TestCli::showNamesAFileThatIsNoDataFile() {
+    // Zeros: no model, no version; not a file for another model but no data file at all.
+    QFile f(path("zeros.dat"));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(DataFile::FileSize, '\0'));
+    f.close();
+    const Run r = runCli({"show", path("zeros.dat")});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err.trimmed().section(QLatin1Char('\n'), 1, 1),
+             text(6900).arg(QDir::toNativeSeparators(path("zeros.dat"))));
 }
 
 void TestCli::readSavesTheRadiosData() {

@@ -143,6 +143,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyboardSearch(const QString &search) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent *event) override;
@@ -166,6 +167,9 @@ private:
     // A key typed into the tone editor: the tone whose text starts with what was typed is
     // picked. An empty key ends the typing (a cursor key was used).
     void toneTyped(const QString &key);
+    // F2 (`typed` null) opens the current cell's editor on its value; a typed character
+    // opens it with that character in place of the value.
+    void editByKey(QKeyEvent *typed);
     void showFrequencyWarning();
     void editorFinished(bool commit);
     QWidget *visibleEditor() const;
