@@ -496,21 +496,32 @@ private slots:
     // Typing a tone into the tone editor picks it, from the type list or the tone list.
     void typedTones_data() {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("onTheCell"); // typed on the grid's cell, not in the open editor
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("ctcss") << "88.5" << 1 << "88.5";
-        QTest::newRow("ctcss by its start") << "20" << 1 << "203.5";
-        QTest::newRow("dcs") << "D023N" << 2 << "D023N";
-        QTest::newRow("dcs inverted, lower case") << "d754i" << 2 << "D754I";
-        QTest::newRow("dcs without the D") << "023" << 2 << "D023N";
-        QTest::newRow("a key no tone starts with is not taken") << "88.5x" << 1 << "88.5";
+        QTest::newRow("ctcss") << "88.5" << false << 1 << "88.5";
+        QTest::newRow("ctcss by its start") << "20" << false << 1 << "203.5";
+        QTest::newRow("dcs") << "D023N" << false << 2 << "D023N";
+        QTest::newRow("dcs inverted, lower case") << "d754i" << false << 2 << "D754I";
+        QTest::newRow("dcs without the D") << "023" << false << 2 << "D023N";
+        QTest::newRow("a key no tone starts with is not taken") << "88.5x" << false << 1 << "88.5";
+        QTest::newRow("ctcss on the cell") << "88.5" << true << 1 << "88.5";
+        QTest::newRow("dcs on the cell") << "D023N" << true << 2 << "D023N";
     }
     void typedTones() {
         QFETCH(QString, typed);
+        QFETCH(bool, onTheCell);
         QFETCH(int, type);
         QFETCH(QString, shown);
-        doubleClick(2, 12); // channel 1, transmit tone off
-        QVERIFY(editor<CellListBox>("Combo_CodeType")->isVisible());
+        if (onTheCell) {
+            grid->setFocus();
+            grid->setCurrentCell(2, 12); // channel 1, transmit tone off
+            QTest::keyClicks(grid, typed.left(1));
+            typed = typed.mid(1);
+        } else {
+            doubleClick(2, 12);
+            QVERIFY(editor<CellListBox>("Combo_CodeType")->isVisible());
+        }
         QTest::keyClicks(focused(), typed);
         auto *list = editor<CellListBox>(type == 1 ? "ComboCTCSS" : "ComboDCS");
         QVERIFY(list->isVisible());
