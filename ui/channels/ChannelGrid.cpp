@@ -1,5 +1,6 @@
 #include "ChannelGrid.h"
 
+#include "AccessTexts.h"
 #include "CellEditors.h"
 #include "ChannelMime.h"
 #include "ChannelModel.h"
@@ -9,9 +10,11 @@
 #include "Messages.h"
 #include "ProgramData.h"
 #include "TextHelpers.h"
+#include "Theme.h"
 #include "Twips.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
@@ -100,6 +103,7 @@ ChannelGrid::ChannelGrid(ProgramData &data, QWidget *parent) : QTableView(parent
     setModel(m_model);
 
     connect(m_tableEditor, &ChannelTableEditor::recordChanged, this, &ChannelGrid::ShowCH_Data);
+    connect(m_tableEditor, &ChannelTableEditor::dataEdited, this, &ChannelGrid::KeepCurrentCell);
     connect(m_tableEditor, &ChannelTableEditor::dataEdited, this, &ChannelGrid::dataEdited);
     connect(m_tableEditor, &ChannelTableEditor::frequencyWarning, this,
             &ChannelGrid::showFrequencyWarning);
@@ -132,6 +136,7 @@ ChannelGrid::ChannelGrid(ProgramData &data, QWidget *parent) : QTableView(parent
 
     connect(h, &QHeaderView::sectionResized, this, [this] { MoveCellEditors(); });
 
+    setAccessibleName(m_data.language.LoadText(AccessText::ChannelTable));
     applyGeometry();
     // The model has just read its texts and renders the channel table as it is: what
     // ShowListByData would do again here (texts, lists, every cell) is already done.
@@ -222,6 +227,8 @@ void ChannelGrid::ShowListByData() {
     HideCellEditors();
     InitShowListContent();
     ShowAll_CH_Data();
+    KeepCurrentCell();
+    AnnounceCurrentCell();
 }
 
 void ChannelGrid::ReloadTexts() {
@@ -237,6 +244,7 @@ void ChannelGrid::InitShowListContent() {
 
 void ChannelGrid::LoadShowList() {
     m_model->LoadTexts();
+    setAccessibleName(m_data.language.LoadText(AccessText::ChannelTable));
     fillLists();
     if (m_cornerButton)
         m_cornerButton->update();
@@ -284,6 +292,19 @@ void ChannelGrid::setCurrentCell(int gridRow, int gridColumn) {
     const QModelIndex i = m_model->index(gridRow - 1, gridColumn - 1);
     if (i.isValid())
         setCurrentIndex(i);
+}
+
+void ChannelGrid::KeepCurrentCell() {
+    if (currentIndex().isValid())
+        return;
+    selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
+}
+
+void ChannelGrid::AnnounceCurrentCell() {
+    // The view tells the bridge of a focused current cell only when the cell changes.
+    const QModelIndex current = currentIndex();
+    if (QAccessible::isActive() && current.isValid() && hasFocus())
+        currentChanged(current, current);
 }
 
 int ChannelGrid::currentIndexRow() const {
@@ -681,6 +702,7 @@ void ChannelGrid::EnableChannelEdit(bool enabled) {
 // ---- events ---------------------------------------------------------------------------
 
 void ChannelGrid::focusInEvent(QFocusEvent *event) {
+    KeepCurrentCell();
     QTableView::focusInEvent(event);
     if (!m_hidingEditors)
         SaveOldGridData();
@@ -777,7 +799,7 @@ bool ChannelGrid::eventFilter(QObject *watched, QEvent *event) {
         opt.orientation = Qt::Horizontal;
         opt.text = m_model->texts().headers[ColLabel];
         opt.textAlignment = Qt::AlignCenter;
-        opt.palette.setColor(QPalette::ButtonText, ChannelModel::HeaderText);
+        opt.palette.setColor(QPalette::ButtonText, Theme::HeaderText(palette()));
         painter.drawControl(QStyle::CE_Header, opt);
         return true;
     }

@@ -4,7 +4,9 @@
 #include "FormTexts.h"
 #include "Language.h"
 #include "SafeTextKeys.h"
+#include "Theme.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,7 +22,7 @@ const QString Arrow = QStringLiteral(" \u2192 ");
 } // namespace
 
 QColor FrmCompare::ChangedColor() {
-    return QColor(255, 236, 160);
+    return Theme::ChangedCell(QApplication::palette());
 }
 
 FrmCompare::FrmCompare(const Language &language, const Compare::Side &current,
@@ -41,6 +43,7 @@ FrmCompare::FrmCompare(const Language &language, const Compare::Side &current,
     layout->addWidget(m_heading);
     m_table = new QTableWidget(this);
     m_table->setObjectName(QStringLiteral("Differences"));
+    m_table->setAccessibleName(windowTitle());
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->setVisible(false);
     layout->addWidget(m_table, 1);

@@ -59,6 +59,7 @@ FrmCsvImport::FrmCsvImport(const Language &language, const ChannelTable &current
     m_model = new CsvReportModel(language, this);
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("tblReport"));
+    m_view->setAccessibleName(windowTitle());
     m_view->setModel(m_model);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -191,6 +191,9 @@ void FrmOption::setCaptions() {
     for (int i = 0; i < ComboCount; ++i)
         Label1[i]->setText(lang.LoadText(TextFirstListLabel + i));
     Label2->setText(lang.LoadText(TextPowerOnText));
+    // Six boxes behind one label: each is heard by the label and its place.
+    for (int i = 0; i < 6; ++i)
+        DialogKit::NameAfterLabel(Text1[i], Label2, QString::number(i + 1));
     for (int i = 0; i < 4; ++i)
         Check1[i]->setText(lang.LoadText(TextFirstCheck + i));
     for (int i = 0; i < 6; ++i)

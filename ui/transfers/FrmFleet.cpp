@@ -1,5 +1,6 @@
 #include "FrmFleet.h"
 
+#include "AccessTexts.h"
 #include "DialogKit.h"
 #include "FleetLog.h"
 #include "FrmPassWord.h"
@@ -102,6 +103,7 @@ FrmFleet::FrmFleet(ProgramData &data, QWidget *parent, PortLister lister,
 
     applyTexts();
     portsLabel->setText(text(FleetText::PortsLabel));
+    DialogKit::NameAfterLabel(PortTable, portsLabel);
 
     connect(AddPortButton, &QPushButton::clicked, this, &FrmFleet::AddPort_Click);
     connect(PortEdit, &QLineEdit::returnPressed, this, &FrmFleet::AddPort_Click);
@@ -150,6 +152,9 @@ void FrmFleet::applyTexts() {
     StopButton->setText(text(FleetText::StopButton));
     SaveLogButton->setText(text(FleetText::SaveLogButton));
     CloseButton->setText(text(FleetText::CloseButton));
+    // The port field is heard as what it is for; the results by their own name.
+    PortEdit->setAccessibleName(DialogKit::SpokenCaption(AddPortButton->text()));
+    ResultTable->setAccessibleName(text(AccessText::FleetResults));
     QStringList headers;
     for (int key : ResultColumns)
         headers << text(key);
