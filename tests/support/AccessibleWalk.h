@@ -35,6 +35,19 @@ inline bool NeedsName(QAccessible::Role role) {
     }
 }
 
+// What a listener hears as the control's name. A list box's own name is its current entry
+// on Linux (Qt leaves the label to the "labelled by" relation, which screen readers read
+// first), so for a list box that is its label.
+inline QString HeardName(QAccessibleInterface *i) {
+    if (i->role() != QAccessible::ComboBox)
+        return i->text(QAccessible::Name);
+    QStringList labels;
+    for (const auto &[label, relation] : i->relations(QAccessible::Label))
+        labels << label->text(QAccessible::Name);
+    const QString byLabel = labels.join(QLatin1Char(' '));
+    return byLabel.trimmed().isEmpty() ? QString() : byLabel;
+}
+
 inline QString Describe(QAccessibleInterface *i) {
     const QObject *o = i->object();
     return QStringLiteral("%1 %2 (role 0x%3)")
@@ -52,7 +65,7 @@ inline QStringList Unnamed(QAccessibleInterface *root, int depth = 0) {
     // A list box's popup list and a box's own edit field speak through the box.
     const QAccessibleInterface *parent = root->parent();
     const bool partOfBox = parent && parent->role() == QAccessible::ComboBox;
-    if (NeedsName(root->role()) && !partOfBox && root->text(QAccessible::Name).trimmed().isEmpty())
+    if (NeedsName(root->role()) && !partOfBox && HeardName(root).trimmed().isEmpty())
         found << Describe(root);
     const QAccessible::Role role = root->role();
     if (role == QAccessible::Table || role == QAccessible::Tree || role == QAccessible::List)

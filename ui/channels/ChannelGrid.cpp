@@ -704,6 +704,11 @@ void ChannelGrid::EnableChannelEdit(bool enabled) {
 void ChannelGrid::focusInEvent(QFocusEvent *event) {
     KeepCurrentCell();
     QTableView::focusInEvent(event);
+    // The toolkit reports the focus on the table as a whole once this returns; the current
+    // cell is reported after it, so that a listener coming back from a dialog hears the cell
+    // (and what it now holds), not only the table's name.
+    if (QAccessible::isActive())
+        QMetaObject::invokeMethod(this, &ChannelGrid::AnnounceCurrentCell, Qt::QueuedConnection);
     if (!m_hidingEditors)
         SaveOldGridData();
     EnableChannelEdit(true);

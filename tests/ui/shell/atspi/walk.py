@@ -14,6 +14,7 @@ import argparse
 import configparser
 import os
 import re
+import signal
 import subprocess
 import sys
 import time
@@ -77,19 +78,34 @@ def children(acc):
         return []
 
 
+def heard_name(acc):
+    """The name Orca speaks: a combo box's own name is its current entry (Qt leaves its label
+    to the "labelled by" relation, which Orca reads first)."""
+    if role(acc) != pyatspi.ROLE_COMBO_BOX:
+        return acc.name or ""
+    labels = []
+    for relation in acc.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            labels += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    label = " ".join(n for n in labels if n)
+    return "%s = %s" % (label, acc.name) if label else ""
+
+
 def walk(acc, depth=0, lines=None, unnamed=None):
     """The tree below acc as lines "role: name"; unnamed controls are collected."""
     if lines is None:
         lines, unnamed = [], []
     if acc is None or depth > 40:
         return lines, unnamed
-    name = acc.name or ""
+    name = heard_name(acc)
     states = acc.getState()
     shown = states.contains(pyatspi.STATE_SHOWING) or role(acc) in (
         pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM, pyatspi.ROLE_MENU)
     if shown:
         lines.append("  " * depth + "%s: %s" % (acc.getRoleName(), name))
-    if role(acc) in NAMED_ROLES and not name.strip():
+    # A combo box's popup list speaks through the box.
+    in_box = acc.parent is not None and role(acc.parent) == pyatspi.ROLE_COMBO_BOX
+    if role(acc) in NAMED_ROLES and not in_box and not name.strip():
         unnamed.append("%s under %s" % (acc.getRoleName(),
                                         acc.parent.name if acc.parent else "-"))
     if role(acc) in CONTAINERS_OF_CELLS:
@@ -115,6 +131,24 @@ def find(acc, predicate, depth=0):
 
 def key(*keys):
     subprocess.run(["xdotool", "key", "--clearmodifiers"] + list(keys), check=True)
+
+
+def is_active(window):
+    return window.getState().contains(pyatspi.STATE_ACTIVE)
+
+
+def active_dialog(app, frame):
+    return top_window(app, lambda w: w is not frame and role(w) in (
+        pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) and is_active(w))
+
+
+def give_focus_back(app, frame):
+    """What a window manager does when a dialog closes: the main window gets the keyboard
+    back. The X server alone leaves it nowhere."""
+    if is_active(frame) or active_dialog(app, frame) is not None:
+        return
+    subprocess.run(["xdotool", "search", "--name", r"^Talvora\[", "windowfocus", "--sync"],
+                   check=False, timeout=30)
 
 
 class Focus:
@@ -196,19 +230,18 @@ def answer_alerts(app, frame, answers, until):
         if time.monotonic() > end:
             raise TimeoutError("the transfer or command did not end")
         pump()
-        box = top_window(app, lambda w: w is not frame and role(w) in (
-            pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) and w.getState().contains(
-            pyatspi.STATE_ACTIVE))
-        if box is not None:
+        box = active_dialog(app, frame)
+        if box is None:
+            give_focus_back(app, frame)
+        else:
             captions = [a.name.replace("&", "") for a in children_deep(box)
                         if role(a) == pyatspi.ROLE_PUSH_BUTTON]
             for answer in answers:
                 if answer in captions:
                     print("  answered %r with %s" % (message_text(box), answer), flush=True)
                     press_button(box, answer)
-                    wait_for("the box to go", lambda: not box.getState().contains(
-                        pyatspi.STATE_ACTIVE) or not box.getState().contains(
-                        pyatspi.STATE_SHOWING))
+                    wait_for("the box to go", lambda: not is_active(box)
+                             or not box.getState().contains(pyatspi.STATE_SHOWING))
                     break
         time.sleep(0.05)
 
@@ -243,13 +276,16 @@ def main():
 
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
                QT_ACCESSIBILITY="1", LANG="C.UTF-8")
+    # A session of its own: the simulated radio it starts goes with it at the end.
     proc = subprocess.Popen([args.talvora, "--home", args.home, "--demo", "--no-splash",
-                             args.data], env=env)
+                             args.data], env=env, start_new_session=True)
     try:
         app = wait_for("Talvora on the accessibility bus", lambda: application("Talvora"))
         frame = wait_for("the main window", lambda: top_window(
             app, lambda w: role(w) == pyatspi.ROLE_FRAME and w.name.startswith("Talvora[")
-            and w.getState().contains(pyatspi.STATE_ACTIVE)))
+            and w.getState().contains(pyatspi.STATE_SHOWING)))
+        give_focus_back(app, frame)
+        wait_for("the main window to be active", lambda: is_active(frame))
         print("main window: " + frame.name, flush=True)
 
         # --- The main window's tree.
@@ -306,17 +342,18 @@ def main():
         key("Return")
         read_done = words["6958"]
         answer_alerts(app, frame, ["OK"],
-                      lambda: read_done in names.names[names_before:] and
-                      frame.getState().contains(pyatspi.STATE_ACTIVE))
+                      lambda: read_done in names.names[names_before:] and is_active(frame))
         heard = focus.cell_after(mark, "the focus back on the grid after the read",
                                  lambda n: n.startswith("Channel 13,") and "empty" not in n)
         print("after the read: " + heard, flush=True)
         if not re.fullmatch(r"Channel 13, RX Freq, \d{3}\.\d{5}", heard):
             fail("after the read the focus announced %r" % heard)
+        # Qt sends the object with a name change, not the name: a listener reads the name
+        # when it gets to the event, so a quick read may be heard as its result twice.
         said = [n for n in names.names[names_before:] if n in (
             words["6956"], words["6958"], words["6960"])]
         print("status announcements: %r" % said, flush=True)
-        if said[:1] != [words["6956"]] or said[-1:] != [read_done]:
+        if len(said) < 2 or said[-1] != read_done:
             fail("the status bar announced %r during the read" % said)
 
         # --- Undo takes the read back; the focus is on a cell of the rows it put back.
@@ -333,8 +370,7 @@ def main():
         mark = focus.mark()
         key("ctrl+n")
         answer_alerts(app, frame, ["No", "OK"],
-                      lambda: frame.getState().contains(pyatspi.STATE_ACTIVE)
-                      and len(focus.events) > mark
+                      lambda: is_active(frame) and len(focus.events) > mark
                       and focus.events[-1][0] == pyatspi.ROLE_TABLE_CELL)
         heard = focus.cell_after(mark, "the focus after New")
         print("after New: " + heard, flush=True)
@@ -353,14 +389,14 @@ def main():
         for u in unnamed:
             fail("no name in the dialog: " + u)
         key("Escape")
-        wait_for("the dialog to close", lambda: frame.getState().contains(
-            pyatspi.STATE_ACTIVE))
+        wait_for("the dialog to close", lambda: not dialog.getState().contains(
+            pyatspi.STATE_SHOWING))
     finally:
-        proc.terminate()
         try:
+            os.killpg(proc.pid, signal.SIGTERM)
             proc.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            proc.kill()
+        except (ProcessLookupError, subprocess.TimeoutExpired):
+            os.killpg(proc.pid, signal.SIGKILL)
     if failures:
         print("%d failures" % len(failures))
         return 1
