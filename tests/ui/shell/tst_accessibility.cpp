@@ -23,6 +23,7 @@
 #include "FrmScan.h"
 #include "FrmSort.h"
 #include "Frm_AutoTest.h"
+#include "Icons.h"
 #include "ShellTestKit.h"
 #include "Theme.h"
 #include "frmAbout.h"
@@ -149,6 +150,48 @@ private slots:
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
         d->TakeSnapshot();
         w->close();
+    }
+
+    // On a 1366x768 screen, less a desktop's panel, every window fits whole: nothing is cut
+    // off or out of reach.
+    void everyWindowFitsASmallScreen_data() { everyControlHasAName_data(); }
+    void everyWindowFitsASmallScreen() {
+        QFETCH(QString, window);
+        QFETCH(int, language);
+        auto d = makeData(language);
+        std::unique_ptr<QWidget> w = make(window, *d);
+        QVERIFY(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QSize room(1366, 768 - 48);
+        const QSize needed = w->minimumSizeHint().expandedTo(w->minimumSize());
+        const QSize shown = window == QLatin1String("frmMain") ? needed : w->size();
+        QVERIFY2(shown.width() <= room.width() && shown.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
+        d->TakeSnapshot();
+        w->close();
+    }
+
+    // At 200 % the toolbar's pictures are drawn at twice the pixels, not enlarged, and in a
+    // dark theme their outlines turn light.
+    void toolbarPicturesAreDrawnForTheScreen() {
+        const QIcon icon = Icons::ForToolbar(Icons::Toolbar::CommPort);
+        const QPixmap sharp = icon.pixmap(QSize(24, 24), 2.0);
+        QCOMPARE(sharp.deviceIndependentSize(), QSizeF(24, 24));
+        QCOMPARE(sharp.size(), QSize(48, 48));
+        const auto darkest = [&icon] {
+            const QImage image = icon.pixmap(QSize(48, 48)).toImage();
+            int least = 255;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) == 255)
+                        least = std::min(least, qGray(image.pixel(x, y)));
+            return least;
+        };
+        const int onLight = darkest();
+        Theme::Apply(Theme::Choice::Dark);
+        const auto restore = qScopeGuard([] { Theme::Apply(Theme::Choice::System); });
+        QVERIFY2(darkest() > onLight + 60, "the outlines stay dark on a dark theme");
     }
 
     void mainWindowNamesFollowItsCommands() {
