@@ -6,17 +6,14 @@
 #include "ProgramStyle.h"
 #include "StartChecks.h"
 #include "StartRoutine.h"
+#include "StartWindows.h"
 #include "Theme.h"
 #include "frmMain.h"
-#include "frmSplash.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTimer>
 #include <cstdio>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <thread>
 
@@ -40,8 +37,6 @@ const char *const UsageText =
     "  FILE.dat       data file to open\n"
     "  -h, --help     show this text\n"
     "  -v, --version  show the version\n";
-
-constexpr int TextSplashLine = 2101;
 
 // --demo without a port: a simulated radio on a pseudo-terminal for this run.
 QString StartSimulator(QProcess &sim) {
@@ -78,25 +73,6 @@ public:
 
 private:
     std::thread m_thread;
-};
-
-// Runs `then` once, on the next turn of the event loop after the widget's first paint.
-class AfterFirstPaint : public QObject {
-public:
-    AfterFirstPaint(QWidget *widget, std::function<void()> then)
-        : QObject(widget), m_then(std::move(then)) {
-        widget->installEventFilter(this);
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Paint && m_then) {
-            QTimer::singleShot(0, qApp, std::exchange(m_then, nullptr));
-            watched->removeEventFilter(this);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_then;
 };
 } // namespace
 
@@ -159,40 +135,25 @@ int main(int argc, char *argv[]) {
         Backups().Prune();
     };
 
-    std::unique_ptr<frmMain> window;
-    auto showMain = [&] {
-        window->show();
+    std::optional<StartWindows> windows(std::in_place, data);
+    QObject::connect(&*windows, &StartWindows::firstPainted, &app, finishStart);
+    QObject::connect(&*windows, &StartWindows::mainShown, &app, [&] {
         if (!options.dataFile.isEmpty())
-            window->OpenDataFile(options.dataFile);
-    };
-    if (options.splash) {
-        auto *splash = new frmSplash(options.programDir, data.language.index(),
-                                     data.language.LoadText(TextSplashLine));
-        QObject::connect(splash, &frmSplash::finished, &app, showMain);
-        new AfterFirstPaint(splash, finishStart);
-        splash->show();
-        splash->repaint();
-        // The main window loads while the splash is up.
-        window = std::make_unique<frmMain>(data);
-    } else {
-        window = std::make_unique<frmMain>(data);
-    }
-    if (!options.splash)
-        new AfterFirstPaint(window.get(), finishStart);
+            windows->window()->OpenDataFile(options.dataFile);
+    });
     if (exitWhenShown) {
         // Benchmarks: "shown" once the main window has painted, then quit.
-        new AfterFirstPaint(window.get(), [] {
+        QObject::connect(&*windows, &StartWindows::mainPainted, &app, [] {
             std::fputs("shown\n", stdout);
             std::fflush(stdout);
             // One more turn, so that the rest of the start routine has run.
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         });
     }
-    if (!options.splash)
-        showMain();
+    windows->Start(options.splash);
 
     const int rc = app.exec();
-    window.reset();
+    windows.reset();
     decimalSeparator.restore();
     if (simulator.state() != QProcess::NotRunning) {
         simulator.terminate();

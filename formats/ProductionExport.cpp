@@ -1,4 +1,5 @@
 #include "ProductionExport.h"
+#include "WriteImage.h"
 
 #include "ChannelCodec.h"
 #include "MemoryImage.h"
@@ -11,18 +12,21 @@
 ProductionExport::ProductionExport(const Items &items, QString offText)
     : m_items(items), m_offText(std::move(offText)) {}
 
-ProductionExport::Result ProductionExport::run(ChannelTable &channels, const OptionData &option,
-                                               MemoryImage &image) {
-    image.clear();
+ProductionExport::Result ProductionExport::run(const ChannelTable &channels,
+                                               const OptionData &option, MemoryImage &image) {
     m_blockMap.clear();
     m_cells.clear();
     m_rows = 0;
     // The transfer plan the encoders fill is a write's business; the export keeps its own.
     TransferPlan plan;
-    if (!EncodeChannels(channels, image, plan, this))
+    switch (EncodeRadioImage(channels, option, image, plan, this)) {
+    case EncodeFailure::Channels:
         return Result::ChannelsFailed;
-    if (!EncodeSettings(option, image, plan, this))
+    case EncodeFailure::Settings:
         return Result::SettingsFailed;
+    case EncodeFailure::None:
+        break;
+    }
     return Result::Ok;
 }
 

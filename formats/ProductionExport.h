@@ -34,7 +34,7 @@ public:
     // Clears image, block map and table, then encodes the channels and the settings the way
     // a write does, recording what the chosen items ask for. On failure the image is as far
     // as the failing encoder got and nothing should be written.
-    Result run(ChannelTable &channels, const OptionData &option, MemoryImage &image);
+    Result run(const ChannelTable &channels, const OptionData &option, MemoryImage &image);
 
     int rowCount() const { return m_rows; }
     const QStringList &cells() const { return m_cells; }

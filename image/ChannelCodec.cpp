@@ -135,14 +135,15 @@ void DecodeChannels(const MemoryImage &image, ChannelTable &table) {
     }
 }
 
-bool EncodeChannels(ChannelTable &table, MemoryImage &image, TransferPlan &plan, ExportHook *hook) {
+bool EncodeChannels(const ChannelTable &table, MemoryImage &image, TransferPlan &plan,
+                    ExportHook *hook) {
     const bool exporting = hook && hook->wantsChannels();
     plan.MarkUnits(ImageMap::InUseBitmap, 64, TransferPlan::Main);
     if (exporting)
         hook->markBlock(ImageMap::InUseBitmap, 64);
 
     for (int i = 0; i < ChannelCount; ++i) {
-        FreData &rec = table[i];
+        const FreData &rec = table[i];
         int slot;
         if (rec.ChNo == 0) {
             slot = ImageMap::VfoSlot;
@@ -178,9 +179,11 @@ bool EncodeChannels(ChannelTable &table, MemoryImage &image, TransferPlan &plan,
             rec.Bandwidth + rec.ShiftDir * 4 + rec.Power * 16 + rec.TxBan * 64 + rec.Reverse * 128;
         if (rec.TxDcs < 0 || rec.RxDcs < 0)
             return false;
-        rec.TxDcsHigh = static_cast<std::int16_t>(rec.TxDcs / 256);
-        rec.RxDcsHigh = static_cast<std::int16_t>(rec.RxDcs / 256);
-        const int b10 = rec.TxDcsInv + rec.TxDcsHigh * 2 + rec.RxDcsInv * 4 + rec.RxDcsHigh * 8 +
+        // The ninth bit of each DCS code goes with the flags; the record's own high-bit fields
+        // are what the last decode found and are not consulted.
+        const int txDcsHigh = rec.TxDcs / 256;
+        const int rxDcsHigh = rec.RxDcs / 256;
+        const int b10 = rec.TxDcsInv + txDcsHigh * 2 + rec.RxDcsInv * 4 + rxDcsHigh * 8 +
                         rec.SqlCon * 16 + rec.Net * 32;
         const int b11 = rec.TxToneType + rec.RxToneType * 4;
         const int bytes[] = {

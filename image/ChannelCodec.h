@@ -32,9 +32,9 @@ void ResetChannelNumbers(ChannelTable &table);
 // Image to table. Records whose in-use bit is 0 keep their old field contents.
 void DecodeChannels(const MemoryImage &image, ChannelTable &table);
 
-// Table to a cleared image; marks the units it fills. Fills the DCS work fields of the
-// table. Returns false when a value does not fit the slot (the image is then partly written).
-bool EncodeChannels(ChannelTable &table, MemoryImage &image, TransferPlan &plan,
+// Table to a cleared image; marks the units it fills. The table is left as it is. Returns
+// false when a value does not fit the slot (the image is then partly written).
+bool EncodeChannels(const ChannelTable &table, MemoryImage &image, TransferPlan &plan,
                     ExportHook *hook = nullptr);
 
 // Whether EncodeChannels writes every field of this programmed record into its slot as it

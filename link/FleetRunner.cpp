@@ -1,4 +1,5 @@
 #include "FleetRunner.h"
+#include "WriteImage.h"
 
 #include "ChannelCodec.h"
 #include "MemoryImage.h"
@@ -50,15 +51,11 @@ bool FleetRunner::start(const ProgramData &data, const QStringList &ports,
     }
     // Every station encodes the same data; what cannot be encoded is refused once, here.
     {
-        ChannelTable channels = data.channels;
         MemoryImage image;
         TransferPlan plan;
-        if (!EncodeChannels(channels, image, plan)) {
-            m_errorText = QStringLiteral("SetCommDataByFrequencyError");
-            return false;
-        }
-        if (!EncodeSettings(data.option(), image, plan)) {
-            m_errorText = QStringLiteral("SetCommDataByOptionError");
+        if (const auto failure = EncodeRadioImage(data.channels, data.option(), image, plan);
+            failure != EncodeFailure::None) {
+            m_errorText = QString::fromLatin1(EncodeFailureText(failure));
             return false;
         }
     }

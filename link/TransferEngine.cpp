@@ -1,4 +1,5 @@
 #include "TransferEngine.h"
+#include "WriteImage.h"
 
 #include "Bands.h"
 #include "ChannelCodec.h"
@@ -736,17 +737,14 @@ bool TransferEngine::EncodeForWrite() {
     if (m_state != State::Idle || (m_mode != Mode::Write && m_mode != Mode::Verify))
         return false;
     BuildPlanForMode();
-    m_data.image.clear();
-    const char *failure = nullptr;
-    if (!EncodeChannels(m_data.channels, m_data.image, m_data.plan))
-        failure = "SetCommDataByFrequencyError";
-    else if (!EncodeSettings(m_data.option(), m_data.image, m_data.plan))
-        failure = "SetCommDataByOptionError";
-    if (failure) {
+    const EncodeFailure failure =
+        EncodeRadioImage(m_data.channels, m_data.option(), m_data.image, m_data.plan);
+    if (failure != EncodeFailure::None) {
         // Nothing will be sent: leaving the port open and the mode set would only block
         // the port and the next command.
         abandonPrepared();
-        m_user.showMessage(QString::fromLatin1(failure), TransferUser::Icon::None);
+        m_user.showMessage(QString::fromLatin1(EncodeFailureText(failure)),
+                           TransferUser::Icon::None);
         return false;
     }
     m_mainCount = m_data.plan.count(TransferPlan::Main);

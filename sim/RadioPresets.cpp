@@ -1,4 +1,5 @@
 #include "RadioPresets.h"
+#include "WriteImage.h"
 
 #include "Bands.h"
 #include "ChannelCodec.h"
@@ -147,12 +148,9 @@ OptionData RadioPresets::Settings(Preset preset) {
 }
 
 MemoryImage RadioPresets::Build(Preset preset, int band) {
-    ChannelTable table = Channels(preset, band);
-    const OptionData option = Settings(preset);
     MemoryImage encoded;
     TransferPlan plan;
-    EncodeChannels(table, encoded, plan);
-    EncodeSettings(option, encoded, plan);
+    EncodeRadioImage(Channels(preset, band), Settings(preset), encoded, plan);
 
     MemoryImage memory;
     memory.fill(0xFF);

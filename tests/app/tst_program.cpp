@@ -22,12 +22,18 @@ private:
         QByteArray out;
         QByteArray err;
     };
-    Run run(const QStringList &arguments, int timeoutMs = 30000) {
+    // `home` replaces HOME (and the settings folder under it) when given.
+    Run run(const QStringList &arguments, int timeoutMs = 30000, const QString &home = {}) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
         env.remove(QStringLiteral("TALVORA_HOME"));
+        if (!home.isEmpty()) {
+            env.insert(QStringLiteral("HOME"), home);
+            for (const char *xdg : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+                env.remove(QString::fromLatin1(xdg));
+        }
         p.setProcessEnvironment(env);
         p.start(binDir() + QStringLiteral("/Talvora"), arguments);
         Run r;
@@ -62,6 +68,18 @@ private slots:
                  QStringLiteral("0"));
         QVERIFY(
             !IniFile::Read(setup, QStringLiteral("language"), QStringLiteral("comPort")).isEmpty());
+    }
+
+    // A user whose home folder does not exist: the splash hands over to the main window.
+    void startsWithoutAHomeFolder() {
+        ProgramFolder folder;
+        QTemporaryDir parent;
+        const QString home = parent.filePath(QStringLiteral("missing"));
+        const Run r =
+            run({QStringLiteral("--home"), folder.path(), QStringLiteral("--exit-when-shown")},
+                30000, home);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains("shown"), r.err.constData());
     }
 
     void badArgumentsAreRefused() {

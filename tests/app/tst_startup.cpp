@@ -7,11 +7,13 @@
 #include "SetupFile.h"
 #include "ShellTestKit.h"
 #include "StartRoutine.h"
+#include "StartWindows.h"
 #include "frmMain.h"
 #include "frmSplash.h"
 
 #include <QSettings>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 using namespace ShellTestKit;
@@ -33,6 +35,13 @@ private:
             IniFile::Write(p, QStringLiteral("language"), QStringLiteral("IsFirstRun"), firstRun);
         if (!port.isNull())
             IniFile::Write(p, QStringLiteral("language"), QStringLiteral("comPort"), port);
+    }
+
+    static bool splashStillUp() {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmSplash *>(w) && w->isVisible())
+                return true;
+        return false;
     }
 
 private slots:
@@ -95,10 +104,12 @@ private slots:
     }
 
     void homeFromTheEnvironment() {
+        // The program folder the later tests copy from comes from the same variable.
+        const QByteArray bin = binDir().toLocal8Bit();
         qputenv("TALVORA_HOME", "/from/env");
         StartOptions o;
         QVERIFY(ParseStartOptions({QStringLiteral("Talvora")}, QStringLiteral("/exe"), o, nullptr));
-        qputenv("TALVORA_HOME", binDir().toLocal8Bit());
+        qputenv("TALVORA_HOME", bin);
         QCOMPARE(o.programDir, QStringLiteral("/from/env"));
     }
 
@@ -373,6 +384,53 @@ private slots:
         QSignalSpy finished(&splash, &frmSplash::finished);
         splash.show();
         QVERIFY(finished.wait(5000));
+    }
+
+    // A display slow to take the splash on (X11 forwarding, a loaded machine): its first show
+    // runs the event loop, and here the splash's time runs out, or the user clicks it away,
+    // before the main window has been built.
+    void mainWindowShowsAfterASlowFirstSplash_data() {
+        QTest::addColumn<bool>("clicked");
+        QTest::newRow("splash time runs out") << false;
+        QTest::newRow("splash clicked away") << true;
+    }
+    void mainWindowShowsAfterASlowFirstSplash() {
+        QFETCH(bool, clicked);
+        ProgramFolder folder;
+        ProgramData data(folder.path());
+        StartOptions o;
+        o.programDir = folder.path();
+        RunStartRoutine(
+            data, o, [] { return QStringList{}; }, Language::English);
+
+        class SlowFirstShow : public QObject {
+        public:
+            bool clicked = false;
+            bool met = false;
+            bool eventFilter(QObject *watched, QEvent *event) override {
+                auto *splash = qobject_cast<frmSplash *>(watched);
+                if (event->type() == QEvent::Show && !met && splash) {
+                    met = true;
+                    if (clicked)
+                        QMetaObject::invokeMethod(splash, &frmSplash::Finish, Qt::QueuedConnection);
+                    else
+                        QThread::msleep(frmSplash::DisplayMilliseconds + 300);
+                    QCoreApplication::processEvents();
+                }
+                return false;
+            }
+        } slow;
+        slow.clicked = clicked;
+        qApp->installEventFilter(&slow);
+        StartWindows windows(data);
+        QSignalSpy painted(&windows, &StartWindows::mainPainted);
+        windows.Start(true);
+        qApp->removeEventFilter(&slow);
+        QVERIFY(slow.met);
+        QVERIFY(windows.window());
+        QVERIFY(painted.wait(4 * frmSplash::DisplayMilliseconds + 5000));
+        QVERIFY(windows.window()->isVisible());
+        QVERIFY(!splashStillUp());
     }
 };
 

@@ -124,13 +124,16 @@ void TestChannelCodec::dcsHighBit() {
     t[1].RxDcsInv = 1;
     MemoryImage img;
     TransferPlan plan;
+    const ChannelTable before = t;
     QVERIFY(EncodeChannels(t, img, plan));
     QCOMPARE(img.at(14), std::uint8_t(0xEC));
     QCOMPARE(img.at(15), std::uint8_t(0xEC));
     QCOMPARE(img.at(10), std::uint8_t(0x02 | 0x04 | 0x08));
-    QCOMPARE(t[1].TxDcsHigh, std::int16_t(1));
+    // The encoder leaves the table as it was; the decode fills the high-bit work fields.
+    QCOMPARE(t, before);
     ChannelTable back = emptyTable();
     DecodeChannels(img, back);
+    QCOMPARE(back[1].TxDcsHigh, std::int16_t(1));
     QCOMPARE(back[1].TxDcs, std::int16_t(492));
     QCOMPARE(back[1].RxDcs, std::int16_t(492));
     QCOMPARE(back[1].RxDcsInv, std::int16_t(1));
@@ -337,6 +340,8 @@ void TestChannelCodec::fullTableRoundTrip() {
         FreData expect = t[i];
         if (i == 0)
             expect.ScanAdd = 1; // the VFO always decodes as in use and scanned
+        expect.TxDcsHigh = static_cast<std::int16_t>(expect.TxDcs / 256);
+        expect.RxDcsHigh = static_cast<std::int16_t>(expect.RxDcs / 256);
         QCOMPARE(back[i], expect);
     }
 }

@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <functional>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 using Draw = std::function<void(QPainter &)>;
@@ -37,16 +40,26 @@ public:
         painter->restore();
     }
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+        // A toolbar asks again at every paint of its buttons; the picture is drawn once for
+        // each size and mode.
+        const auto key = std::make_tuple(size.width(), size.height(), int(mode), int(state));
+        for (const auto &[k, drawn] : m_drawn)
+            if (k == key)
+                return drawn;
         QPixmap pm(size);
         pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        paint(&p, QRect(QPoint(0, 0), size), mode, state);
+        {
+            QPainter p(&pm);
+            paint(&p, QRect(QPoint(0, 0), size), mode, state);
+        }
+        m_drawn.emplace_back(key, pm);
         return pm;
     }
     QIconEngine *clone() const override { return new DrawnIconEngine(m_draw); }
 
 private:
     Draw m_draw;
+    std::vector<std::pair<std::tuple<int, int, int, int>, QPixmap>> m_drawn;
 };
 
 QIcon Make(Draw draw) {

@@ -130,6 +130,8 @@ frmMain::frmMain(ProgramData &data, QWidget *parent)
     // The grid has shown the channel table since it was made.
     setWindowTitle(MainWindowTitle(m_data));
     MSFlexGrid1->setFocus();
+    // The clock ticks once everything its tick touches is there.
+    m_clock.start();
 }
 
 frmMain::~frmMain() {
@@ -424,7 +426,6 @@ void frmMain::buildStatusBar() {
     updateClock();
     m_clock.setInterval(1000);
     connect(&m_clock, &QTimer::timeout, this, &frmMain::updateClock);
-    m_clock.start();
 }
 
 void frmMain::buildEditEntries(QMenu *menu) {

@@ -13,6 +13,8 @@ frmSplash::frmSplash(const QString &programDir, int languageIndex, const QString
       m_description(description) {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Only the main window's closing ends the program, also when the splash goes first.
+    setAttribute(Qt::WA_QuitOnClose, false);
     QString picture;
     if (languageIndex == 1)
         picture = programDir + QStringLiteral("/StartE.jpg");
@@ -29,13 +31,45 @@ frmSplash::frmSplash(const QString &programDir, int languageIndex, const QString
 
     Timer1.setSingleShot(true);
     Timer1.setInterval(DisplayMilliseconds);
-    connect(&Timer1, &QTimer::timeout, this, &frmSplash::Finish);
+    connect(&Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
     Timer1.start();
+}
+
+namespace {
+// How many splash times an unpainted splash may wait for its picture to be seen.
+constexpr int MaxTicksUnseen = 2;
+} // namespace
+
+void frmSplash::Timer1_Timer() {
+    // The splash's time counts from its first paint: a slow display (X11 forwarding, a loaded
+    // machine) can take longer than that to show it, and the first show runs the event loop
+    // meanwhile. A tick before the paint starts the time again; a splash the display never
+    // paints still ends, so that it cannot keep the main window away.
+    if (!m_painted && isVisible() && m_ticksUnseen++ < MaxTicksUnseen) {
+        Timer1.start();
+        return;
+    }
+    Finish();
+}
+
+void frmSplash::setVisible(bool visible) {
+    // The first show runs the event loop while the display takes the window on: a hand-over
+    // asked for meanwhile (the time, a click) waits until the show is done, so that the
+    // splash is not closed and deleted under its own show.
+    m_showing = visible;
+    QWidget::setVisible(visible);
+    m_showing = false;
+    if (visible && m_finishAsked)
+        Finish();
 }
 
 void frmSplash::Finish() {
     if (m_done)
         return;
+    if (m_showing) {
+        m_finishAsked = true;
+        return;
+    }
     m_done = true;
     Timer1.stop();
     // The main window first, so that the program never stands without a window.
@@ -47,7 +81,17 @@ void frmSplash::mousePressEvent(QMouseEvent *) {
     Finish();
 }
 
+void frmSplash::closeEvent(QCloseEvent *event) {
+    // Closed from outside (the window manager): the program must still reach its main window.
+    Finish();
+    QWidget::closeEvent(event);
+}
+
 void frmSplash::paintEvent(QPaintEvent *) {
+    if (!m_painted && !m_done) {
+        m_painted = true;
+        Timer1.start();
+    }
     QPainter p(this);
     if (m_hasPicture) {
         p.drawPixmap(rect(), m_picLogo);

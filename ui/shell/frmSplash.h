@@ -4,8 +4,8 @@
 #include <QTimer>
 #include <QWidget>
 
-// The start-up picture. It hands over to the main window by itself after two seconds, or at
-// once when clicked: finished() fires exactly once.
+// The start-up picture. It hands over to the main window by itself two seconds after it was
+// first painted, or at once when clicked or closed: finished() fires exactly once.
 class frmSplash : public QWidget {
     Q_OBJECT
 public:
@@ -24,13 +24,22 @@ signals:
 public slots:
     void Finish();
 
+    void setVisible(bool visible) override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void Timer1_Timer();
+
     QPixmap m_picLogo;
     bool m_hasPicture = false;
     bool m_done = false;
+    bool m_painted = false;
+    bool m_showing = false;
+    bool m_finishAsked = false;
+    int m_ticksUnseen = 0;
     QString m_description;
 };

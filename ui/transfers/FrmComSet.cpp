@@ -44,17 +44,18 @@ FrmComSet::FrmComSet(ProgramData &data, QWidget *parent, PortLister lister)
     Label1->setText(m_data.language.LoadText(LabelKey));
     SetOkCancelTexts(this, m_data.language);
 
-    // The refresh runs from the dialog's creation until it closes.
-    ReShowComPortTimer.setInterval(RefreshMilliseconds);
-    connect(&ReShowComPortTimer, &QTimer::timeout, this, &FrmComSet::ReShowComPortTimer_Timer);
-    ReShowComPortTimer.start();
-
     ListSerialPorts();
     showPort(m_data.portName);
 
     connect(Combo1, &QComboBox::activated, this, &FrmComSet::Combo1_Click);
     connect(CommandOK, &QPushButton::clicked, this, &FrmComSet::CommandOK_Click);
+
+    // The refresh runs from the dialog's creation, once the list it refreshes is filled,
+    // until it closes.
+    ReShowComPortTimer.setInterval(RefreshMilliseconds);
+    connect(&ReShowComPortTimer, &QTimer::timeout, this, &FrmComSet::ReShowComPortTimer_Timer);
     connect(this, &QDialog::finished, &ReShowComPortTimer, &QTimer::stop);
+    ReShowComPortTimer.start();
 }
 
 QString FrmComSet::ListSerialPorts() {

@@ -126,12 +126,13 @@ FrmFleet::FrmFleet(ProgramData &data, QWidget *parent, PortLister lister,
         dlg->open();
     });
 
-    RefreshTimer.setInterval(RefreshMilliseconds);
-    connect(&RefreshTimer, &QTimer::timeout, this, &FrmFleet::RefreshPorts);
-    RefreshTimer.start();
     RefreshPorts();
     setPortChecked(m_data.portName, true);
     setRunningControls(false);
+    // The refresh starts once the list it keeps current is there.
+    RefreshTimer.setInterval(RefreshMilliseconds);
+    connect(&RefreshTimer, &QTimer::timeout, this, &FrmFleet::RefreshPorts);
+    RefreshTimer.start();
 }
 
 FrmFleet::~FrmFleet() {
