@@ -71,6 +71,8 @@ constexpr int ExportCsvKey = 6201;
 constexpr int CsvFilterKey = 6215;
 constexpr int NothingTakenKey = 6217;
 const char *const StopQuestionName = "StopWriteQuestion";
+// A toolbar action's picture (Icons::Toolbar), drawn again when the palette changes.
+const char *const ToolbarIconProperty = "toolbarIcon";
 
 // The toolkit scales and converts larger images (a message box's icon is enough) on worker
 // threads of the global pool, which then idle for half a minute. Left alone they are joined
@@ -370,6 +372,7 @@ void frmMain::buildToolBar() {
             continue;
         }
         auto *a = new QAction(Icons::ForToolbar(b.icon), QString(), tbToolBar);
+        a->setProperty(ToolbarIconProperty, int(b.icon));
         a->setObjectName(QString::fromLatin1(b.key));
         // The tooltip holds its key until the language pass replaces it; "TCommPort" has
         // none (the button has no text for Qt to fall back on).
@@ -392,6 +395,7 @@ void frmMain::buildToolBar() {
     for (auto [key, icon, entry] : {std::tuple{"CHUndo", Icons::Toolbar::Undo, "MnuCHUndo"},
                                     std::tuple{"CHRedo", Icons::Toolbar::Redo, "MnuCHRedo"}}) {
         auto *a = new QAction(Icons::ForToolbar(icon), QString(), tbEditBar);
+        a->setProperty(ToolbarIconProperty, int(icon));
         a->setObjectName(QString::fromLatin1(key));
         QAction *menuEntry = action(QString::fromLatin1(entry));
         connect(a, &QAction::triggered, menuEntry, [menuEntry] { menuEntry->trigger(); });
@@ -579,6 +583,13 @@ bool frmMain::event(QEvent *event) {
 
 void frmMain::changeEvent(QEvent *event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        // A picture once drawn is kept by its icon; a new theme needs new ones, in its ink.
+        for (QToolBar *bar : {tbToolBar, tbEditBar})
+            for (QAction *a : bar->actions())
+                if (const QVariant kind = a->property(ToolbarIconProperty); kind.isValid())
+                    a->setIcon(Icons::ForToolbar(static_cast<Icons::Toolbar>(kind.toInt())));
+    }
     if (event->type() == QEvent::ActivationChange) {
         if (!isActiveWindow())
             MSFlexGrid1->EnableChannelEdit(false);

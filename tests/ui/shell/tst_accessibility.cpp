@@ -179,8 +179,14 @@ private slots:
         const QPixmap sharp = icon.pixmap(QSize(24, 24), 2.0);
         QCOMPARE(sharp.deviceIndependentSize(), QSizeF(24, 24));
         QCOMPARE(sharp.size(), QSize(48, 48));
-        const auto darkest = [&icon] {
-            const QImage image = icon.pixmap(QSize(48, 48)).toImage();
+        // The window's own buttons are drawn again in the new theme's ink.
+        auto d = makeData(Language::English);
+        frmMain w(*d);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const auto darkest = [&w] {
+            const QImage image =
+                w.action(QStringLiteral("TCommPort"))->icon().pixmap(QSize(48, 48)).toImage();
             int least = 255;
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x)
@@ -191,7 +197,8 @@ private slots:
         const int onLight = darkest();
         Theme::Apply(Theme::Choice::Dark);
         const auto restore = qScopeGuard([] { Theme::Apply(Theme::Choice::System); });
-        QVERIFY2(darkest() > onLight + 60, "the outlines stay dark on a dark theme");
+        QTRY_VERIFY2(darkest() > onLight + 60, "the outlines stay dark on a dark theme");
+        d->TakeSnapshot();
     }
 
     void mainWindowNamesFollowItsCommands() {
