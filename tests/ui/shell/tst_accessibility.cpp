@@ -201,6 +201,28 @@ private slots:
         d->TakeSnapshot();
     }
 
+    // From the keyboard alone: Escape closes every dialog, from whichever field has the focus.
+    void escapeClosesEveryDialog_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("language");
+        for (const char *w : {"FrmOption", "FrmScan", "FrmModel", "FrmPassWord", "FrmEMG",
+                              "Frm_AutoTest", "FrmComSet", "FrmFleet", "FrmLanguage", "frmAbout",
+                              "FrmSort", "FrmFind", "FrmBulkEdit", "FrmCompare", "FrmCsvImport"})
+            QTest::newRow(w) << QString::fromLatin1(w) << int(Language::English);
+    }
+    void escapeClosesEveryDialog() {
+        QFETCH(QString, window);
+        QFETCH(int, language);
+        auto d = makeData(language);
+        std::unique_ptr<QWidget> w = make(window, *d);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : w.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!w->isVisible());
+        QVERIFY(!d->IsModified());
+    }
+
     void mainWindowNamesFollowItsCommands() {
         auto d = makeData(Language::English);
         frmMain w(*d);
