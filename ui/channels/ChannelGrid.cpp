@@ -218,8 +218,59 @@ void ChannelGrid::applyGeometry() {
     horizontalHeader()->setFixedHeight(headerHeight);
     horizontalHeader()->setMinimumSectionSize(1);
     for (int c = 1; c < ColFiller; ++c)
-        setColumnWidth(c - 1, Twips::ToPixels(ChannelModel::ColumnWidthTwips(c), this));
+        setColumnWidth(c - 1, std::max(Twips::ToPixels(ChannelModel::ColumnWidthTwips(c), this),
+                                       neededWidth(c)));
     MoveCellEditors();
+}
+
+int ChannelGrid::neededWidth(int gridColumn) const {
+    const ChannelTexts &t = m_model->texts();
+    QStringList samples = t.headers[gridColumn].split(QLatin1Char('\n'));
+    switch (gridColumn) {
+    case ColRxFreq:
+    case ColTxFreq:
+        samples << QStringLiteral("000.00000");
+        break;
+    case ColName:
+        samples << QStringLiteral("MMMMMM");
+        break;
+    case ColBandwidth:
+        samples << t.bandwidthAll;
+        break;
+    case ColPower:
+        samples << t.power;
+        break;
+    case ColBusyLock:
+        samples << t.busyLock;
+        break;
+    case ColTxBan:
+        samples << t.txBan;
+        break;
+    case ColScanAdd:
+        samples << t.scanAdd;
+        break;
+    case ColReverse:
+        samples << t.reverse;
+        break;
+    case ColNet:
+        samples << t.net;
+        break;
+    case ColRxTone:
+    case ColTxTone:
+        samples << QStringLiteral("000.0") << QStringLiteral("D777I") << t.offText;
+        break;
+    case ColSqlCon:
+        samples << t.sqlCon;
+        break;
+    default:
+        break;
+    }
+    const QFontMetrics fm = fontMetrics();
+    int widest = 0;
+    for (const QString &s : std::as_const(samples))
+        widest = std::max(widest, fm.horizontalAdvance(s));
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return widest + 2 * margin + 4;
 }
 
 void ChannelGrid::ShowListByData() {
@@ -244,6 +295,10 @@ void ChannelGrid::InitShowListContent() {
 
 void ChannelGrid::LoadShowList() {
     m_model->LoadTexts();
+    // Captions in another language may be longer: a column grows to them, never shrinks.
+    for (int c = 1; c < ColFiller; ++c)
+        if (const int needed = neededWidth(c); columnWidth(c - 1) < needed)
+            setColumnWidth(c - 1, needed);
     setAccessibleName(m_data.language.LoadText(AccessText::ChannelTable));
     fillLists();
     if (m_cornerButton)

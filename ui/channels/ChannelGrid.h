@@ -163,6 +163,9 @@ private:
     void LoadShowList();
     void InitShowListContent();
     void applyGeometry();
+    // The width a column needs for its caption's lines and the widest value it can show, in
+    // the grid's font: a large font or a high scale must not cut a value short.
+    int neededWidth(int gridColumn) const;
     void fillLists();
     void MoveCellEditors();
     void placeEditor(QWidget *editor, bool cellHeight);

@@ -223,6 +223,41 @@ private slots:
         QVERIFY(!d->IsModified());
     }
 
+    // With a large font (a low-vision user's, or the desktop's at a high scale) the grid's
+    // rows and columns grow with their text: no caption or value is cut short.
+    void gridGrowsWithItsText_data() {
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << int(Language::English);
+        QTest::newRow("Chinese") << int(Language::Chinese);
+    }
+    void gridGrowsWithItsText() {
+        QFETCH(int, language);
+        auto d = makeData(language);
+        d->channels[12].Used = 1;
+        d->channels[12].RxFreq = 446.00625;
+        d->channels[12].ChName = FixedText<6>(QStringLiteral("MMMMMM"));
+        ChannelGrid grid(*d);
+        QFont big = grid.font();
+        big.setPointSize(22);
+        grid.setFont(big);
+        grid.resize(2400, 900);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QFontMetrics fm(big);
+        QVERIFY(grid.rowHeight(12) >= fm.height());
+        for (int c = ChannelGrid::ColRxFreq; c < ChannelGrid::ColFiller; ++c) {
+            QStringList texts =
+                grid.model()->headerData(c - 1, Qt::Horizontal).toString().split(QLatin1Char('\n'));
+            texts << grid.channelModel()->CellText(12, c);
+            for (const QString &text : std::as_const(texts))
+                QVERIFY2(grid.columnWidth(c - 1) > fm.horizontalAdvance(text),
+                         qPrintable(QStringLiteral("column %1: \"%2\" in %3 pixels")
+                                        .arg(c)
+                                        .arg(text)
+                                        .arg(grid.columnWidth(c - 1))));
+        }
+    }
+
     void mainWindowNamesFollowItsCommands() {
         auto d = makeData(Language::English);
         frmMain w(*d);
