@@ -44,6 +44,8 @@ FrmCompare::FrmCompare(const Language &language, const Compare::Side &current,
     m_table = new QTableWidget(this);
     m_table->setObjectName(QStringLiteral("Differences"));
     m_table->setAccessibleName(windowTitle());
+    // Tab goes on to the next control; the arrows move between the cells.
+    m_table->setTabKeyNavigation(false);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->setVisible(false);
     layout->addWidget(m_table, 1);

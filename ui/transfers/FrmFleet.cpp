@@ -51,6 +51,8 @@ FrmFleet::FrmFleet(ProgramData &data, QWidget *parent, PortLister lister,
     PortTable->verticalHeader()->setVisible(false);
     PortTable->setSelectionMode(QAbstractItemView::NoSelection);
     PortTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next control; the arrows move between the cells.
+    PortTable->setTabKeyNavigation(false);
     PortTable->horizontalHeader()->setSectionResizeMode(ColumnPort, QHeaderView::ResizeToContents);
     PortTable->horizontalHeader()->setSectionResizeMode(ColumnProgress, QHeaderView::Fixed);
     PortTable->horizontalHeader()->resizeSection(ColumnProgress, 140);
@@ -80,6 +82,7 @@ FrmFleet::FrmFleet(ProgramData &data, QWidget *parent, PortLister lister,
     ResultTable->setObjectName(QStringLiteral("ResultTable"));
     ResultTable->verticalHeader()->setVisible(false);
     ResultTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ResultTable->setTabKeyNavigation(false);
     ResultTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     ResultTable->horizontalHeader()->setStretchLastSection(true);
 

@@ -31,6 +31,7 @@
 
 #include <QAccessibleTableInterface>
 #include <QHeaderView>
+#include <QRadioButton>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
@@ -256,6 +257,42 @@ private slots:
                                         .arg(text)
                                         .arg(grid.columnWidth(c - 1))));
         }
+    }
+
+    // Tab reaches every control a dialog offers, each once before it comes round again.
+    void tabReachesEveryControl_data() { escapeClosesEveryDialog_data(); }
+    void tabReachesEveryControl() {
+        QFETCH(QString, window);
+        QFETCH(int, language);
+        auto d = makeData(language);
+        std::unique_ptr<QWidget> w = make(window, *d);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QSet<QWidget *> offered;
+        for (QWidget *c : w->findChildren<QWidget *>()) {
+            // Of a group of radio buttons Tab reaches the chosen one; the arrows the others.
+            if (auto *radio = qobject_cast<QRadioButton *>(c); radio && !radio->isChecked())
+                continue;
+            if (c->isVisibleTo(w.get()) && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) &&
+                !c->focusProxy() && c->window() == w.get())
+                offered.insert(c);
+        }
+        QSet<QWidget *> reached;
+        for (int i = 0; i < offered.size() * 2 + 2 && reached != offered; ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            if (focus && focus->focusProxy())
+                focus = focus->focusProxy();
+            if (focus && offered.contains(focus))
+                reached.insert(focus);
+            QTest::keyClick(focus ? focus : w.get(), Qt::Key_Tab);
+        }
+        QStringList missed;
+        for (QWidget *c : std::as_const(offered))
+            if (!reached.contains(c))
+                missed << QString::fromLatin1(c->metaObject()->className()) + QLatin1Char(' ') +
+                              c->objectName();
+        QVERIFY2(missed.isEmpty(), qPrintable(missed.join(QStringLiteral(", "))));
+        w->close();
     }
 
     void mainWindowNamesFollowItsCommands() {
