@@ -4,6 +4,7 @@
 #include "Backups.h"
 #include "ProgramData.h"
 #include "ProgramStyle.h"
+#include "QtTranslations.h"
 #include "StartChecks.h"
 #include "StartRoutine.h"
 #include "StartWindows.h"
@@ -125,6 +126,7 @@ int main(int argc, char *argv[]) {
 
     ProgramData data(options.programDir);
     PrepareProgramState(data, options);
+    QtTranslations::Use(data.language.index(), QCoreApplication::applicationDirPath());
     // Every window from here on measures text.
     fonts.join();
 

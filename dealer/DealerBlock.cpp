@@ -83,7 +83,7 @@ void EncodeDealerBlock(const DealerInfo &info, DealerBlock &block) {
     PutDealerText(block, DealerField::Seller, TextLength, info.Seller);
 }
 
-DealerInfo DealerDefaults(const QDate &today, const QLocale &locale) {
+DealerInfo DealerDefaults(const QDate &today) {
     DealerInfo d;
     d.RadioModelText = QString::fromLatin1(ExpectedModel);
     d.BandCode = 2;
@@ -93,7 +93,7 @@ DealerInfo DealerDefaults(const QDate &today, const QLocale &locale) {
     d.FwVersion = QStringLiteral("V1.00");
     d.McuVersion = QStringLiteral("V1.00");
     d.SerialNumber = today.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("00000001");
-    d.ProductDate = locale.toString(today, QLocale::ShortFormat);
+    d.ProductDate = today.toString(QStringLiteral("yyyy-MM-dd"));
     d.ManufactureCode = today.toString(QStringLiteral("MM")) + QStringLiteral("-1-E-1");
     return d;
 }

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QDate>
-#include <QLocale>
 #include <QStringList>
 #include <array>
 #include <cstdint>
@@ -57,8 +56,9 @@ DealerInfo DecodeDealerBlock(const DealerBlock &block);
 // byte kept), the password and the four dealer fields. Nothing else is touched.
 void EncodeDealerBlock(const DealerInfo &info, DealerBlock &block);
 
-// The record before any read.
-DealerInfo DealerDefaults(const QDate &today, const QLocale &locale);
+// The record before any read. Its production date is written as radios hold their dates
+// (2024-06-15), so that the box shows one form of date before and after a read.
+DealerInfo DealerDefaults(const QDate &today);
 
 // "Talvora UHF" for the expected model, else the trimmed text itself.
 QString ModelDisplayName(const QString &modelText);

@@ -17,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -71,7 +70,7 @@ FrmMain::FrmMain(SetOEnvironment environment, QWidget *parent)
 
     // Start-up: defaults, the configured port checked against the ports that exist, the band
     // list, captions, the port refresh.
-    m_comm->info() = DealerDefaults(m_env.today(), QLocale::system());
+    m_comm->info() = DealerDefaults(m_env.today());
     buildControls();
 
     m_runPort = m_env.port.trimmed();

@@ -3,6 +3,7 @@
 #include "DealerTexts.h"
 #include "FrmMain.h"
 #include "ProgramFolders.h"
+#include "QtTranslations.h"
 #include "SetOSystem.h"
 #include "StartChecks.h"
 
@@ -90,7 +91,9 @@ int main(int argc, char *argv[]) {
         QMessageBox::information(nullptr, QString::fromLatin1(SetOText::WindowCaption),
                                  QString::fromUtf8(SetOText::UnknownSystem));
 
-    SetO::SetOEnvironment environment = SetO::SystemEnvironment(home, SetO::LanguageFor(lang));
+    const int language = SetO::LanguageFor(lang);
+    QtTranslations::Use(language, QCoreApplication::applicationDirPath());
+    SetO::SetOEnvironment environment = SetO::SystemEnvironment(home, language);
     environment.port = parser.value(QStringLiteral("port"));
     QProcess simulator;
     if (parser.isSet(QStringLiteral("demo")) && environment.port.isEmpty()) {

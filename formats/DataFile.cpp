@@ -165,6 +165,7 @@ DataFile::ParseResult DataFile::Parse(const QByteArray &bytes) {
     if (TrimText(result.contents.header.Model.raw()) != QLatin1String(ModelIdentifier)) {
         result.error = Error::ModelError;
         result.foundModel = TrimText(result.contents.header.Model.raw());
+        result.foundVersion = result.contents.header.Version.raw();
         return result;
     }
     if (result.contents.header.Version.raw() != QLatin1String(DataVersion)) {

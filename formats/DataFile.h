@@ -39,8 +39,9 @@ FreData ParseRecord(const QByteArray &bytes);    // expects at least RecordSize 
 struct ParseResult {
     Error error = Error::None;
     Contents contents;
-    // What a refused file held, for the message: its length (TooShort), its model text
-    // (ModelError), its version text (VersionError), or the system's reason (Unreadable).
+    // What a refused file held, for the message: its length (TooShort), its model and
+    // version texts (ModelError), its version text (VersionError), or the system's reason
+    // (Unreadable).
     qint64 size = 0;
     QString foundModel;
     QString foundVersion;

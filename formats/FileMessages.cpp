@@ -5,6 +5,7 @@
 #include "Messages.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -26,6 +27,15 @@ QString printable(const QString &text) {
     return out;
 }
 } // namespace
+
+bool FileMessages::IsForeignHeader(const DataFile::ParseResult &r) {
+    if (r.error != DataFile::Error::ModelError)
+        return false;
+    // Ours name a model in plain characters and carry a data version "V" and three digits.
+    static const QRegularExpression model(QStringLiteral("^[\\x21-\\x7e][\\x20-\\x7e]*$"));
+    static const QRegularExpression version(QStringLiteral("^V[0-9]{3}$"));
+    return !model.match(r.foundModel).hasMatch() || !version.match(r.foundVersion).hasMatch();
+}
 
 QString FileMessages::BaseText(DataFile::Error error, int languageIndex) {
     switch (error) {
@@ -67,6 +77,10 @@ QString FileMessages::OpenFailure(const DataFile::ParseResult &r, const QString 
             base, filled(TooShort, {QString::number(r.size), QString::number(DataFile::FileSize)}),
             text(OpenSavedFile));
     case DataFile::Error::ModelError:
+        if (IsForeignHeader(r))
+            return under(Msg::FileError.text(language.index()),
+                         filled(NotADataFile, {QDir::toNativeSeparators(path)}),
+                         text(ChooseDataFile));
         return under(base, filled(OtherModel, {printable(r.foundModel), model}),
                      filled(OpenModelFile, {model}));
     case DataFile::Error::VersionError:

@@ -25,6 +25,11 @@ inline constexpr int NotRegularFile = 6650;
 inline constexpr int ChooseDataFile = 6651;
 inline constexpr int Damaged = 6652;
 inline constexpr int OpenOlderCopy = 6653;
+inline constexpr int NotADataFile = 6900;
+
+// Whether a header refused for its model is no data file of this program at all (random
+// bytes, zeros, another program's file) rather than one made for another model.
+bool IsForeignHeader(const DataFile::ParseResult &result);
 
 // The program's own message for a refused file, as shown before these details existed.
 QString BaseText(DataFile::Error error, int languageIndex);

@@ -106,6 +106,15 @@ void Language::StoreChoice(int index) {
     settings.setValue(SettingsKey, QString::number(index));
 }
 
+QLocale Language::locale() const {
+    const QLocale system = QLocale::system();
+    const QLocale::Language chosen = isChinese() ? QLocale::Chinese : QLocale::English;
+    if (system.language() == chosen)
+        return system;
+    return isChinese() ? QLocale(QLocale::Chinese, QLocale::China)
+                       : QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
 int Language::IndexFromLocaleId(unsigned lcid) {
     return QString::number(lcid, 16) == QLatin1String("804") ? Chinese : English;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QLocale>
 #include <QString>
 
 // The current language and the display texts of its language file.
@@ -38,6 +39,10 @@ public:
     QString LoadText(int key) const;
     // Section MSG.
     QString LoadMsgText(int key) const;
+
+    // Dates and times are written in this locale: the user's own while the system speaks
+    // the chosen language, else the chosen language's own.
+    QLocale locale() const;
 
     // 2 when the locale identifier written in hexadecimal reads "804", else 1.
     static int IndexFromLocaleId(unsigned lcid);

@@ -251,7 +251,11 @@ DataChange ChannelTableEditor::ModifyFreData(int index, int column, const QStrin
     if (column == 1 && !numberOf(value))
         return {};
     const Step step(*this, DataChange::Kind::CellEdit);
-    return Apply(index, modified(m_data.channels[index], column, value, kind), false);
+    DataChange change = Apply(index, modified(m_data.channels[index], column, value, kind), false);
+    // An edit of its own names its field; inside a larger command the command names itself.
+    if (m_depth == 1)
+        m_pending.column = column;
+    return change;
 }
 
 // ---- clipboard ------------------------------------------------------------------------------

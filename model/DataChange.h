@@ -52,6 +52,9 @@ public:
     std::vector<Record> records; // in the order they were first changed
     std::optional<Settings> option;
     std::optional<Band> band;
+    // A cell edit of one field: its grid column (1 receive frequency .. 13 squelch mode), so
+    // that the step can be named after it; 0 for anything else.
+    int column = 0;
 
     bool isEmpty() const { return records.empty() && !option && !band; }
     explicit operator bool() const { return !isEmpty(); }

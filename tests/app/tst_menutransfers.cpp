@@ -17,6 +17,7 @@
 #include "frmMain.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
@@ -183,6 +184,7 @@ private slots:
     void cleanup() {
         if (m_window) {
             m_data->TakeSnapshot();
+            m_data->readFromRadio = QDateTime();
             m_window->close();
         }
         m_window.reset();
@@ -215,6 +217,83 @@ private slots:
         // The grid shows what was read.
         QCOMPARE(w.grid()->model()->index(199, ChannelGrid::ColRxFreq - 1).data().toString(),
                  QString::asprintf("%09.5f", m_data->channels[199].RxFreq));
+    }
+
+    // What was read is in no file yet: the title says where the data came from, Save asks
+    // for a name (never the file opened before), and neither closing nor opening another
+    // file nor New lets the data go unasked.
+    void readDataAreKeptUntilSaved_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("questions"); // each answered Cancel
+        QTest::newRow("close") << "close" << QStringList{QStringLiteral("9001")};
+        QTest::newRow("open") << "open" << QStringList{QStringLiteral("modified")};
+        QTest::newRow("new") << "new"
+                             << QStringList{QStringLiteral("9001"), QStringLiteral("cleared")};
+    }
+    void readDataAreKeptUntilSaved() {
+        QFETCH(QString, command);
+        QFETCH(QStringList, questions);
+        Radio radio({QStringLiteral("--preset"), QStringLiteral("few")});
+        frmMain &w = open(radio.device());
+        const QString before = m_work.filePath(QStringLiteral("before-%1.dat").arg(command));
+        QVERIFY(DocumentFile::Save(*m_data, before));
+        QVERIFY(w.OpenDataFile(before));
+        QFile beforeFile(before);
+        QVERIFY(beforeFile.open(QIODevice::ReadOnly));
+        const QByteArray beforeBytes = beforeFile.readAll();
+        beforeFile.close();
+        {
+            ModalScript script;
+            script.button(QMessageBox::Ok).button(QMessageBox::Ok);
+            w.mnuProRead_Click();
+            waitIdle();
+            QTRY_VERIFY(script.finished());
+            QCOMPARE(script.texts().last(), text(2004));
+        }
+        const ChannelTable read = m_data->channels;
+        QVERIFY(!w.windowTitle().contains(QFileInfo(before).fileName()));
+        QVERIFY2(w.windowTitle().contains(text(6504).arg(m_data->language.locale().toString(
+                     m_data->readFromRadio, QLocale::ShortFormat))),
+                 qPrintable(w.windowTitle()));
+
+        {
+            QStringList expected;
+            ModalScript ask;
+            for (const QString &q : questions) {
+                ask.button(QMessageBox::Cancel);
+                expected << (q == QLatin1String("9001")       ? m_data->language.LoadMsgText(9001)
+                             : q == QLatin1String("modified") ? msg(Msg::ModifiedData)
+                                                              : msg(Msg::NewConfirm));
+            }
+            if (command == QLatin1String("close"))
+                QVERIFY(!w.close());
+            else if (command == QLatin1String("open"))
+                w.mnuFileOpen_Click();
+            else
+                w.mnuFileNew_Click();
+            QTRY_VERIFY(ask.finished());
+            QCOMPARE(ask.unexpected(), 0);
+            QCOMPARE(ask.texts(), expected);
+        }
+        QVERIFY(w.isVisible());
+        QVERIFY(m_data->channels == read);
+
+        const QString kept = m_work.filePath(QStringLiteral("radio-%1.dat").arg(command));
+        {
+            ModalScript save;
+            save.file(kept);
+            w.action(QStringLiteral("mnuFileSave"))->trigger();
+            QTRY_VERIFY(save.finished());
+            QCOMPARE(save.unexpected(), 0);
+            QCOMPARE(save.seen().size(), 1);
+            QCOMPARE(save.seen().first().type, QStringLiteral("QFileDialog"));
+        }
+        QVERIFY(beforeFile.open(QIODevice::ReadOnly));
+        QCOMPARE(beforeFile.readAll(), beforeBytes);
+        QVERIFY(QFile::exists(kept));
+        QVERIFY(w.windowTitle().contains(kept));
+        // Saved: closing asks nothing now.
+        QVERIFY(w.close());
     }
 
     void readAdoptsTheRadiosBand() {
@@ -409,7 +488,11 @@ private slots:
             QVERIFY2(other.open(QIODevice::ReadWrite), qPrintable(other.errorString()));
         }
         // Closing the window leaves no window of the program up: the event loop would end.
+        // (What was read is in no file: the window asks first.)
+        ModalScript keepNothing;
+        keepNothing.button(QMessageBox::No);
         QVERIFY(w.close());
+        QCOMPARE(keepNothing.unexpected(), 0);
         for (const QWidget *top : QApplication::topLevelWidgets())
             QVERIFY2(!top->isVisible(), top->metaObject()->className());
         const QList<QTimer *> timers = w.findChildren<QTimer *>();

@@ -70,6 +70,7 @@ private slots:
         if (m_window) {
             m_window->setSafety(SafetySettings());
             m_data->TakeSnapshot();
+            m_data->readFromRadio = QDateTime();
             m_window->close();
         }
         m_window.reset();

@@ -127,6 +127,7 @@ private slots:
     void showInChinese();
     void showRefusesForeignFiles_data();
     void showRefusesForeignFiles();
+    void showNamesAFileThatIsNoDataFile();
     void readSavesTheRadiosData();
     void readNeedsConfirmation_data();
     void readNeedsConfirmation();
@@ -483,8 +484,10 @@ void TestCli::showReadsInWords() {
     const Run r = runCli({"show", path("w.dat")});
     QCOMPARE(r.status, 0);
     const QStringList lines = r.out.split(QLatin1Char('\n'));
-    QVERIFY(lines.contains(QStringLiteral("    ") + text(1716) + QStringLiteral(": ") + text(1756)));
-    QVERIFY(lines.contains(QStringLiteral("    ") + text(1704) + QStringLiteral(": 2") + text(1782)));
+    QVERIFY(
+        lines.contains(QStringLiteral("    ") + text(1716) + QStringLiteral(": ") + text(1756)));
+    QVERIFY(
+        lines.contains(QStringLiteral("    ") + text(1704) + QStringLiteral(": 2") + text(1782)));
     QVERIFY(!r.out.contains(QStringLiteral("KeyBeep")));
     const QStringList channelRows = lines.filter(QRegularExpression(QStringLiteral("^\\d+ ")));
     QCOMPARE(channelRows.size(), 1);
@@ -515,6 +518,7 @@ void TestCli::showRefusesForeignFiles_data() {
     QTest::newRow("version") << version << QString::fromLatin1(Msg::FileVersionError);
     QTest::newRow("short") << good.left(500) << Msg::FileError.text(1);
     QTest::newRow("empty") << QByteArray() << Msg::FileError.text(1);
+    QTest::newRow("zeros") << QByteArray(DataFile::FileSize, '\0') << Msg::FileError.text(1);
 }
 
 void TestCli::showRefusesForeignFiles() {
@@ -529,6 +533,18 @@ void TestCli::showRefusesForeignFiles() {
     QCOMPARE(firstLine(r.err), message);
     QVERIFY(r.err.trimmed().count(QLatin1Char('\n')) >= 1);
     QVERIFY(r.out.isEmpty());
+}
+
+void TestCli::showNamesAFileThatIsNoDataFile() {
+    // Zeros: no model, no version; not a file for another model but no data file at all.
+    QFile f(path("zeros.dat"));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(DataFile::FileSize, '\0'));
+    f.close();
+    const Run r = runCli({"show", path("zeros.dat")});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err.trimmed().section(QLatin1Char('\n'), 1, 1),
+             text(6900).arg(QDir::toNativeSeparators(path("zeros.dat"))));
 }
 
 void TestCli::readSavesTheRadiosData() {

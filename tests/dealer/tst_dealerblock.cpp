@@ -214,8 +214,7 @@ void TestDealerBlock::encodeDecodeRoundTrip() {
 }
 
 void TestDealerBlock::defaults() {
-    const DealerInfo d =
-        DealerDefaults(QDate(2024, 3, 5), QLocale(QLocale::English, QLocale::UnitedStates));
+    const DealerInfo d = DealerDefaults(QDate(2024, 3, 5));
     QCOMPARE(d.RadioModelText, QStringLiteral("MZ-402T"));
     QCOMPARE(d.BandCode, 2);
     QCOMPARE(d.FactoryMode, 0);
@@ -225,16 +224,15 @@ void TestDealerBlock::defaults() {
     QCOMPARE(d.McuVersion, QStringLiteral("V1.00"));
     QCOMPARE(d.SerialNumber, QStringLiteral("2024030500000001"));
     QCOMPARE(d.SerialNumber.size(), 16);
-    QCOMPARE(d.ProductDate, QStringLiteral("3/5/24"));
+    // As the radio holds its dates, whatever the system's date format.
+    QCOMPARE(d.ProductDate, QStringLiteral("2024-03-05"));
     QCOMPARE(d.ManufactureCode, QStringLiteral("03-1-E-1"));
     for (const QString &empty : {d.UserCode, d.ProgramPassword, d.MaintainDate, d.DealerCode,
                                  d.StockDate, d.SellDate, d.Seller, d.Description})
         QVERIFY(empty.isEmpty());
-    const DealerInfo zh =
-        DealerDefaults(QDate(2024, 12, 25), QLocale(QLocale::Chinese, QLocale::China));
-    QCOMPARE(zh.ManufactureCode, QStringLiteral("12-1-E-1"));
-    QCOMPARE(zh.ProductDate, QLocale(QLocale::Chinese, QLocale::China)
-                                 .toString(QDate(2024, 12, 25), QLocale::ShortFormat));
+    const DealerInfo december = DealerDefaults(QDate(2024, 12, 25));
+    QCOMPARE(december.ManufactureCode, QStringLiteral("12-1-E-1"));
+    QCOMPARE(december.ProductDate, QStringLiteral("2024-12-25"));
 }
 
 void TestDealerBlock::modelDisplayName_data() {

@@ -257,7 +257,8 @@ void TestFrmMain::defaultsAtStart() {
     QVERIFY(!w->Check8->isChecked());
     QCOMPARE(w->Text1[0]->text(), QStringLiteral("0595"));
     QCOMPARE(w->Text1[1]->text(), QStringLiteral("2024030500000001"));
-    QCOMPARE(w->Text1[2]->text(), QLocale::system().toString(Today, QLocale::ShortFormat));
+    // In the form a radio's dates arrive in, so that a read does not change the form.
+    QCOMPARE(w->Text1[2]->text(), QStringLiteral("2024-03-05"));
     QCOMPARE(w->Text1[5]->text(), QStringLiteral("V1.00"));
     QCOMPARE(w->Text1[13]->text(), QStringLiteral("V1.00"));
     QCOMPARE(w->Text1[6]->text(), QStringLiteral("03-1-E-1"));

@@ -113,7 +113,6 @@ ChannelGrid::ChannelGrid(ProgramData &data, QWidget *parent) : QTableView(parent
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setWordWrap(false);
     setTabKeyNavigation(false);
-    setAutoScroll(false);
 
     QHeaderView *h = horizontalHeader();
     h->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
@@ -126,6 +125,12 @@ ChannelGrid::ChannelGrid(ProgramData &data, QWidget *parent) : QTableView(parent
     v->setHighlightSections(false);
     // A click on a row label selects the row, with Shift and Ctrl a range or more rows.
     v->setSectionsClickable(true);
+    // Rows chosen by their labels are for the channel commands, which follow the grid's
+    // focus: the labels hand it to the grid.
+    connect(v, &QHeaderView::sectionPressed, this, [this] {
+        if (!hasFocus())
+            setFocus(Qt::MouseFocusReason);
+    });
 
     // The corner above the labels carries the label column's header text.
     m_cornerButton = findChild<QAbstractButton *>();
@@ -786,7 +791,52 @@ void ChannelGrid::keyPressEvent(QKeyEvent *event) {
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_F2 && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        editByKey(nullptr);
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    if (typed.size() == 1 && typed.at(0).isPrint() && !typed.at(0).isSpace() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        editByKey(event);
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
+}
+
+void ChannelGrid::keyboardSearch(const QString &) {
+    // Typed characters start the cell's edit (keyPressEvent); jumping to a row whose text
+    // begins with them sent entries to channels no one meant.
+}
+
+void ChannelGrid::editByKey(QKeyEvent *typed) {
+    const int col = currentGridColumn();
+    if (typed && col >= ColRxFreq && col <= ColName) {
+        // A character the cell cannot hold starts nothing: the cell keeps its value.
+        const auto kind = col == ColName ? CellTextBox::Kind::Name : CellTextBox::Kind::Frequency;
+        if (CellTextBox::FilterKey(kind, typed->text().at(0)).isNull())
+            return;
+    }
+    OpenCellEditor();
+    QWidget *editor = visibleEditor();
+    if (!editor)
+        return;
+    if (auto *box = qobject_cast<CellTextBox *>(editor)) {
+        // F2 edits the value where it ends; a typed character replaces it.
+        if (typed)
+            box->setText(QString(CellTextBox::FilterKey(box->kind(), typed->text().at(0))));
+        box->deselect();
+        box->end(false);
+        return;
+    }
+    if (typed) {
+        // The list picks the entry that begins with the character, as if typed there.
+        QKeyEvent again(typed->type(), typed->key(), typed->modifiers(), typed->text(),
+                        typed->isAutoRepeat(), typed->count());
+        QApplication::sendEvent(editor, &again);
+    }
 }
 
 void ChannelGrid::mouseDoubleClickEvent(QMouseEvent *event) {

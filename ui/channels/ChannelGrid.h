@@ -151,6 +151,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyboardSearch(const QString &search) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent *event) override;
@@ -171,6 +172,9 @@ private:
     void placeEditor(QWidget *editor, bool cellHeight);
     QRect editedCellRect() const;
     void codeTypeChosen(int position);
+    // F2 (`typed` null) opens the current cell's editor on its value; a typed character
+    // opens it with that character in place of the value.
+    void editByKey(QKeyEvent *typed);
     void showFrequencyWarning();
     void editorFinished(bool commit);
     QWidget *visibleEditor() const;

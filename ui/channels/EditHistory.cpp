@@ -1,6 +1,7 @@
 #include "EditHistory.h"
 
 #include "ChannelTableEditor.h"
+#include "ChannelTexts.h"
 #include "EditTexts.h"
 #include "Language.h"
 
@@ -96,7 +97,19 @@ QString EditHistory::StepName(const DataChange &change, const Language &language
     QString text = language.LoadText(stepKey(change.kind));
     if (text.contains(QLatin1String("%1")))
         text = text.arg(range);
-    return text.simplified();
+    text = text.simplified();
+    if (change.kind == DataChange::Kind::CellEdit && change.column > 0) {
+        // "Edit channel 2: RX Freq": the field as its column is headed, on one line.
+        ChannelTexts texts;
+        texts.Load(language);
+        const QString field = change.column < static_cast<int>(texts.headers.size())
+                                  ? texts.headers[change.column].simplified()
+                                  : QString();
+        const QString named = language.LoadText(EditText::StepField);
+        if (!field.isEmpty() && !named.isEmpty())
+            text = named.arg(text, field);
+    }
+    return text;
 }
 
 void EditHistory::push(const DataChange &change) {

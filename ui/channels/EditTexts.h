@@ -58,4 +58,6 @@ constexpr int BulkTitle = 6145;
 constexpr int BulkUnchanged = 6146;
 constexpr int BulkSelected = 6147; // "%1 channels selected"
 constexpr int PasteAnyway = 6148;
+// "Edit channel 2: RX Freq": a step, then the field it changed.
+constexpr int StepField = 6901;
 } // namespace EditText

@@ -11,10 +11,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 constexpr int GridColumns = 13;
@@ -110,6 +115,76 @@ FrmCompare::FrmCompare(const Language &language, const Compare::Side &current,
         m_table->setSpan(row, 1, 1, GridColumns);
         ++row;
     }
+    fitColumns();
+}
+
+void FrmCompare::fitColumns() {
+    // Every column keeps room for its longest word; when the texts on one line would be wider
+    // than the screen, the rest of the screen is shared in proportion to what each column's
+    // texts would take, and longer texts wrap at their spaces ("old ->" over "new").
+    m_table->setWordWrap(true);
+    QHeaderView *header = m_table->horizontalHeader();
+    header->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     m_table->resizeColumnsToContents();
-    resize(900, 480);
+    const int columns = m_table->columnCount();
+    const QFontMetrics fm = m_table->fontMetrics();
+    const QFontMetrics headerFm = header->fontMetrics();
+    const int padding =
+        2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1) +
+        header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) * 2;
+    auto longestWord = [](const QFontMetrics &metrics, const QString &text) {
+        int widest = 0;
+        for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+        return widest;
+    };
+    std::vector<int> natural(columns), least(columns);
+    int naturalSum = 0;
+    int leastSum = 0;
+    for (int c = 0; c < columns; ++c) {
+        natural[c] = m_table->columnWidth(c);
+        int words = 0;
+        if (const QTableWidgetItem *h = m_table->horizontalHeaderItem(c))
+            words = longestWord(headerFm, h->text());
+        for (int r = 0; r < m_table->rowCount(); ++r)
+            if (m_table->columnSpan(r, c) == 1)
+                if (const QTableWidgetItem *item = m_table->item(r, c))
+                    words = std::max(words, longestWord(fm, item->text()));
+        least[c] = std::min(natural[c], words + padding);
+        naturalSum += natural[c];
+        leastSum += least[c];
+    }
+
+    const QMargins margins = layout()->contentsMargins();
+    const int chrome = margins.left() + margins.right() + 2 * m_table->frameWidth() +
+                       m_table->verticalScrollBar()->sizeHint().width();
+    const QScreen *shown = parentWidget() ? parentWidget()->screen() : screen();
+    // The window frame the window manager adds is not known before the window shows.
+    const int frame = 2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    const int screenWidth = shown ? shown->availableGeometry().width() : 1024;
+    const int room = std::max(screenWidth - frame - chrome, leastSum);
+    if (naturalSum > room) {
+        const int share = room - leastSum;
+        const int stretch = std::max(naturalSum - leastSum, 1);
+        int given = 0;
+        for (int c = 0; c < columns; ++c) {
+            const int extra =
+                static_cast<int>(static_cast<long long>(share) * (natural[c] - least[c]) / stretch);
+            m_table->setColumnWidth(c, least[c] + extra);
+            given += least[c] + extra;
+        }
+        naturalSum = given;
+    }
+    int headerHeight = header->sizeHint().height();
+    for (int c = 0; c < columns; ++c)
+        if (const QTableWidgetItem *h = m_table->horizontalHeaderItem(c))
+            headerHeight = std::max(
+                headerHeight,
+                headerFm.boundingRect(QRect(0, 0, m_table->columnWidth(c) - padding, 10000),
+                                      Qt::TextWordWrap, h->text())
+                        .height() +
+                    padding);
+    header->setMinimumHeight(headerHeight);
+    m_table->resizeRowsToContents();
+    resize(std::min(naturalSum + chrome, screenWidth - frame), 480);
 }

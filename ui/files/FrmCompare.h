@@ -25,6 +25,9 @@ public:
     static QColor ChangedColor();
 
 private:
+    // Fits the columns into the screen's width, wrapping what does not fit on one line.
+    void fitColumns();
+
     QLabel *m_heading = nullptr;
     QTableWidget *m_table = nullptr;
     int m_count = 0;

@@ -49,3 +49,16 @@ int ShowMessageBox(QWidget *parent, const Language &language, QMessageBox::Icon 
     DialogKit::LeaveRoomForTitle(&box);
     return box.exec();
 }
+
+void ShowCopyableMessage(QWidget *parent, const Language &language, const QString &text,
+                         const QString &objectName) {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Talvora"), text, QMessageBox::Ok,
+                    parent);
+    if (!objectName.isEmpty())
+        box.setObjectName(objectName);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    DialogKit::ApplyLanguageFont(&box, language);
+    SetButtonTexts(box, language);
+    DialogKit::LeaveRoomForTitle(&box);
+    box.exec();
+}

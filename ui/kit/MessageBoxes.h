@@ -14,5 +14,10 @@ int ShowMessageBox(QWidget *parent, const Language &language, QMessageBox::Icon 
                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
                    const QString &objectName = QString(), const QString &title = QString());
 
+// An information box with OK whose text the user can select and copy (a folder to type in
+// elsewhere); otherwise as ShowMessageBox.
+void ShowCopyableMessage(QWidget *parent, const Language &language, const QString &text,
+                         const QString &objectName = QString());
+
 // Captions the standard buttons of a box in the current language.
 void SetButtonTexts(QMessageBox &box, const Language &language);

@@ -10,6 +10,7 @@
 #include "ChannelTableEditor.h"
 #include "EditHistory.h"
 #include "EditTexts.h"
+#include "FileMessages.h"
 #include "FormTexts.h"
 #include "FrmComSet.h"
 #include "FrmCompare.h"
@@ -28,6 +29,7 @@
 #include "Messages.h"
 #include "ProgramData.h"
 #include "QtSerialBinding.h"
+#include "QtTranslations.h"
 #include "ReportCommands.h"
 #include "ReportTexts.h"
 #include "SafeTextKeys.h"
@@ -50,6 +52,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSaveFile>
 #include <QScreen>
 #include <QSettings>
@@ -80,6 +83,27 @@ const char *const ToolbarIconProperty = "toolbarIcon";
 // now, so that the program ends as soon as its window.
 void LetIdleWorkersGo() {
     QThreadPool::globalInstance()->waitForDone(0);
+}
+
+// Whether the desktop has a program that shows folders. On Windows and macOS there always is
+// one; elsewhere a folder is handed to xdg-open, which fails only after it has started (too
+// late for the toolkit to tell), so the desktop's choice for folders is asked first.
+bool HasFileManager() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                             QStringLiteral("inode/directory")});
+    if (!query.waitForStarted(2000))
+        return false; // without the desktop's tools nothing opens a folder
+    if (!query.waitForFinished(3000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return true; // no answer is no proof: let the toolkit try
+    }
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+#else
+    return true;
+#endif
 }
 } // namespace
 
@@ -538,8 +562,9 @@ void frmMain::nameToolBars() {
 
 void frmMain::updateClock() {
     updateStatusText();
-    // The user's own formats: the run's number locale does not apply to dates and times.
-    const QLocale user = QLocale::system();
+    // The run's number locale does not apply to dates and times; they follow the chosen
+    // language.
+    const QLocale user = m_data.language.locale();
     const QDateTime now = QDateTime::currentDateTime();
     m_statusDate->setText(user.toString(now.date(), QLocale::ShortFormat));
     m_statusTime->setText(user.toString(now.time(), QLocale::ShortFormat));
@@ -566,6 +591,11 @@ void frmMain::resizeEvent(QResizeEvent *event) {
 }
 
 bool frmMain::event(QEvent *event) {
+    if (event->type() == QEvent::WindowActivate)
+        // Back from a dialog (or another program): the toolkit gives the keyboard back to
+        // the widget that had it, which may be none (the menu bar held it, or the dialog
+        // came while the data were replaced). Queued, so that the toolkit's own step is done.
+        QTimer::singleShot(0, this, &frmMain::ReturnFocusToGrid);
     if (event->type() == QEvent::Paint && !m_iconGiven) {
         // The window's icon once the window is on the screen: on X11 it is handed to the
         // window manager drawn at four sizes up to 128 pixels, which the first paint need
@@ -596,6 +626,20 @@ void frmMain::changeEvent(QEvent *event) {
         else if (MSFlexGrid1->hasFocus())
             MSFlexGrid1->EnableChannelEdit(true);
     }
+}
+
+void frmMain::ReturnFocusToGrid() {
+    if (!isActiveWindow() || !MSFlexGrid1->isVisible())
+        return;
+    if (!MSFlexGrid1->currentIndex().isValid())
+        MSFlexGrid1->setCurrentCell(1, ChannelGrid::ColRxFreq);
+    // An open cell editor keeps the keyboard. Nothing else in the window works by keyboard
+    // alone (the menu bar gives the keyboard back when it is done).
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus &&
+        (focus == MSFlexGrid1 || MSFlexGrid1->isAncestorOf(focus) || focus->window() != this))
+        return;
+    MSFlexGrid1->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void frmMain::EnableChannelEdit(bool enabled) {
@@ -713,7 +757,7 @@ void frmMain::Form_ReLoad() {
     updateUndoTexts();
     setWindowTitle(MainWindowTitle(m_data));
     MSFlexGrid1->ReloadTexts();
-    updateStatusText();
+    updateClock();
     if (inGrid && !MSFlexGrid1->hasFocus())
         MSFlexGrid1->setFocus(Qt::OtherFocusReason);
     EnableChannelEdit(MSFlexGrid1->channelEditEnabled());
@@ -749,6 +793,12 @@ int frmMain::message(const QString &text, int icon, int buttons, int defaultButt
 
 void frmMain::showFileError() {
     message(Msg::FileError.text(m_data.language.index()), QMessageBox::Critical, QMessageBox::Ok);
+}
+
+bool frmMain::HasUnsavedData() const {
+    // Data read from a radio count as unmodified (a fresh read is no edit), yet no file
+    // holds them: letting them go unasked would lose the radio's programming.
+    return m_data.IsModified() || m_data.readFromRadio.isValid();
 }
 
 int frmMain::AskSaveModified() {
@@ -800,7 +850,7 @@ QString frmMain::ChooseDataFile(FileDialogMode mode, const QString &preset) {
 void frmMain::New(bool initialiseEntry) {
     if (!MSFlexGrid1->SaveOldGridData())
         return;
-    if (m_data.IsModified()) {
+    if (HasUnsavedData()) {
         const int answer = AskSaveModified();
         if (answer == QMessageBox::Yes) {
             // The initialise entry asks nothing more: without a successful save it stops
@@ -835,7 +885,7 @@ void frmMain::MnuSetInit_Click() {
 void frmMain::mnuFileOpen_Click() {
     if (!MSFlexGrid1->SaveOldGridData())
         return;
-    if (m_data.IsModified()) {
+    if (HasUnsavedData()) {
         const int answer =
             message(Msg::ModifiedData.text(m_data.language.index()), QMessageBox::Warning,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
@@ -846,15 +896,25 @@ void frmMain::mnuFileOpen_Click() {
     }
     const QString path = ChooseDataFile(FileDialogMode::Open, QString());
     if (!path.isEmpty())
-        OpenDataFile(path);
+        openDataFile(path, false);
 }
 
 bool frmMain::OpenDataFile(const QString &path) {
+    return openDataFile(path, true);
+}
+
+bool frmMain::openDataFile(const QString &path, bool nameTheFile) {
     // A refused or unreadable file changes nothing: data, snapshot and file name stay.
     // Only a regular file is opened (the file code refuses anything else): reading a named
     // pipe or a device chosen by mistake would wait for data that never comes.
     QString problem;
     const DataFile::Error error = DocumentFile::Open(m_data, path, &problem);
+    const QString shownPath = QDir::toNativeSeparators(path);
+    if (error != DataFile::Error::None && nameTheFile && !problem.contains(shownPath)) {
+        // No dialog named the file: under the program's own line, which file it was.
+        const qsizetype end = problem.indexOf(QLatin1Char('\n'));
+        problem.insert(end < 0 ? problem.size() : end, QLatin1Char('\n') + shownPath);
+    }
     switch (error) {
     case DataFile::Error::None:
         ShowListByData();
@@ -982,7 +1042,7 @@ void frmMain::closeEvent(QCloseEvent *event) {
         return;
     }
     MSFlexGrid1->SaveOldGridData();
-    if (m_data.IsModified()) {
+    if (HasUnsavedData()) {
         const int answer = AskSaveModified();
         if (answer == QMessageBox::Cancel || answer == QMessageBox::Escape ||
             (answer == QMessageBox::Yes && !mnuFileSave_Click())) {
@@ -1001,9 +1061,16 @@ void frmMain::closeEvent(QCloseEvent *event) {
 }
 
 QString frmMain::MainWindowTitle(const ProgramData &data) {
+    // Data read from a radio are in no file yet; naming the file opened before would make
+    // Save look like it keeps them there.
+    const QString source =
+        data.readFromRadio.isValid()
+            ? data.language.LoadText(ReportTexts::ReadFromRadio)
+                  .arg(data.language.locale().toString(data.readFromRadio, QLocale::ShortFormat))
+            : data.fileName;
     return QStringLiteral("Talvora[%1:%2][%3:%4]")
         .arg(ModelDisplayName(data.header.Model.raw()), data.bandText,
-             data.language.LoadText(TextFileCaption), data.fileName);
+             data.language.LoadText(TextFileCaption), source);
 }
 
 // --- Dialogs -----------------------------------------------------------------------------
@@ -1042,6 +1109,7 @@ void frmMain::MnuSetLanguage_Click() {
         // The choice holds for the next start too; the system locale decides only until
         // the user has chosen.
         Language::StoreChoice(m_data.language.index());
+        QtTranslations::Use(m_data.language.index(), QCoreApplication::applicationDirPath());
         Form_ReLoad();
     });
     dlg.exec();
@@ -1237,7 +1305,13 @@ void frmMain::MnuProCompare_Click() {
 void frmMain::MnuHelpBackups_Click() {
     const QString folder = Backups::DefaultFolder();
     QDir().mkpath(folder);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    if (HasFileManager() && QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        return;
+    // No file manager to show it: the path, to be copied into whatever the user has.
+    ShowCopyableMessage(this, m_data.language,
+                        m_data.language.LoadText(ShellTextKeys::BackupsFolderIs) +
+                            QLatin1Char('\n') + QDir::toNativeSeparators(folder),
+                        QStringLiteral("BackupsFolder"));
 }
 
 void frmMain::MnuFileCompare_Click() {
@@ -1252,13 +1326,8 @@ void frmMain::MnuFileCompare_Click() {
 bool frmMain::CompareWithFile(const QString &path) {
     const auto r = DataFile::ReadFile(path);
     if (r.error != DataFile::Error::None) {
-        const int lang = m_data.language.index();
-        QString text = Msg::FileError.text(lang);
-        if (r.error == DataFile::Error::ModelError)
-            text = QString::fromLatin1(Msg::FileModelError);
-        else if (r.error == DataFile::Error::VersionError)
-            text = QString::fromLatin1(Msg::FileVersionError);
-        message(text, QMessageBox::Warning, QMessageBox::Ok);
+        message(FileMessages::OpenFailure(r, path, m_data.language), QMessageBox::Warning,
+                QMessageBox::Ok);
         return false;
     }
     FrmCompare dlg(m_data.language, Compare::SideOf(m_data),

@@ -115,6 +115,8 @@ public:
     void SizeControls();
     int VisibleRows() const;
     void EnableChannelEdit(bool enabled);
+    // The keyboard back to the grid, on a cell it can move from (after a dialog).
+    void ReturnFocusToGrid();
 
     // The window placement in the per-user settings store ("Talvora", group "Settings").
     void RestorePlacement();
@@ -161,6 +163,10 @@ private:
     // Once, when the window first shows: the language file the program folder lacked.
     void showMissingLanguageFile();
     void New(bool initialiseEntry);
+    // `nameTheFile`: the message for a refused file says which file it was (no dialog did).
+    bool openDataFile(const QString &path, bool nameTheFile);
+    // Changed since the last save, or read from a radio and not saved since.
+    bool HasUnsavedData() const;
     // The 9001 question; QMessageBox::Yes, No or Cancel.
     int AskSaveModified();
     void showFileError();

@@ -3,6 +3,8 @@
 #include "DialogKit.h"
 #include "FormTexts.h"
 #include "ListBody.h"
+#include "MessageBoxes.h"
+#include "PortProblem.h"
 #include "ProgramData.h"
 #include "SerialPorts.h"
 #include "SetupFile.h"
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace {
 constexpr int CaptionKey = 1401;
@@ -64,9 +67,15 @@ QString FrmComSet::ListSerialPorts() {
     for (const QString &extra : {m_data.portName, m_portId})
         if (IsExtraDevicePath(extra, entries))
             entries << extra;
-    const QSignalBlocker block(Combo1);
-    Combo1->clear();
-    Combo1->addItems(entries);
+    QStringList shown;
+    for (int i = 0; i < Combo1->count(); ++i)
+        shown << Combo1->itemText(i);
+    // The same ports leave the list alone, so that an open drop-down stays as it is.
+    if (shown != entries) {
+        const QSignalBlocker block(Combo1);
+        Combo1->clear();
+        Combo1->addItems(entries);
+    }
     return entries.isEmpty() ? QString() : entries.constFirst();
 }
 
@@ -114,8 +123,39 @@ void FrmComSet::CommandOK_Click() {
                (Combo1->findText(chosen, Qt::MatchExactly) >= 0 || IsExtraDevicePath(chosen, {}))) {
         m_data.portName = chosen;
         SetupFile(SetupFile::PathIn(m_data.programDir())).SetComPort(chosen);
+    } else if (!chosen.isEmpty()) {
+        // A typed name that is no port: the configured one stays, and the user learns why
+        // and may correct the name.
+        PortProblem problem;
+        problem.kind = PortProblem::Kind::NoSuchDevice;
+        problem.port = chosen;
+        problem.device = chosen;
+        for (int i = 0; i < Combo1->count(); ++i)
+            problem.existing << Combo1->itemText(i);
+        // The refresh would put the shown port over the name while the message is up.
+        ReShowComPortTimer.stop();
+        ShowMessageBox(this, m_data.language, QMessageBox::Warning,
+                       DescribePortProblem(problem, m_data.language), QMessageBox::Ok,
+                       QMessageBox::NoButton, QStringLiteral("NoSuchPort"), windowTitle());
+        Combo1->setFocus(Qt::OtherFocusReason);
+        if (QLineEdit *edit = Combo1->lineEdit()) {
+            edit->setText(chosen);
+            edit->setModified(true);
+            edit->selectAll();
+        }
+        ReShowComPortTimer.start();
+        return;
     }
-    // Anything else (a typed name that is no port) changes nothing.
     ReShowComPortTimer.stop();
     accept();
+}
+
+void FrmComSet::showEvent(QShowEvent *event) {
+    // The ports of this moment, also when the dialog is shown again after a while.
+    if (!event->spontaneous()) {
+        ListSerialPorts();
+        showPort(m_data.portName);
+        ReShowComPortTimer.start();
+    }
+    QDialog::showEvent(event);
 }

@@ -36,6 +36,9 @@ public:
     void ReShowComPortTimer_Timer();
     void CommandOK_Click();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     // Rebuilds the list; returns the first entry or empty.
     QString ListSerialPorts();

@@ -227,14 +227,23 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("cell") << Edit([](ProgramData &d) {
             d.editor().ModifyFreData(5, 5, QStringLiteral("2"), 0);
-        }) << "Edit channel 5";
+        }) << "Edit channel 5: Power";
+        QTest::newRow("receive frequency") << Edit([](ProgramData &d) {
+            d.editor().ModifyFreData(2, 1, QStringLiteral("446.00625"), 0);
+        }) << "Edit channel 2: RX Freq";
+        QTest::newRow("two-line header")
+            << Edit([](ProgramData &d) { d.editor().ModifyFreData(5, 11, QStringLiteral("0"), 0); })
+            << "Edit channel 5: CTCSS/DCS Decode";
         QTest::newRow("paste range") << Edit([](ProgramData &d) {
             d.editor().CopyChannels({1, 2, 3, 4, 5});
             d.editor().PasteChannels(5);
         }) << "Paste channels 5-9";
         QTest::newRow("vfo") << Edit([](ProgramData &d) {
             d.editor().ModifyFreData(0, 5, QStringLiteral("0"), 0);
-        }) << "Edit channel VFO";
+        }) << "Edit channel VFO: Power";
+        QTest::newRow("new channel, no single field")
+            << Edit([](ProgramData &d) { d.editor().NewChannelFromRx(9, 441.0); })
+            << "Edit channel 9";
         QTest::newRow("sort") << Edit([](ProgramData &d) {
             d.editor().SortChannels(ChannelTableEditor::SortKey::Name, true);
         }) << "Sort channels";

@@ -481,6 +481,113 @@ private slots:
         QVERIFY(!data->IsModified());
     }
 
+    // Each key goes where the keyboard is now, as a user's typing does.
+    void typeAtFocus(const QString &keys) {
+        for (const QChar c : keys)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+
+    // Keyboard moves keep the current cell in sight, so that Return opens an editor the user
+    // sees.
+    void keyboardMovesKeepTheCurrentCellVisible_data() {
+        QTest::addColumn<QList<int>>("keys");
+        const int down = Qt::Key_Down, pageDown = Qt::Key_PageDown, pageUp = Qt::Key_PageUp;
+        const int up = Qt::Key_Up, home = Qt::Key_Home;
+        const int ctrlEnd = (Qt::CTRL | Qt::Key_End).toCombined();
+        const int ctrlHome = (Qt::CTRL | Qt::Key_Home).toCombined();
+        QTest::newRow("Down") << QList<int>(60, down);
+        QTest::newRow("PageDown") << QList<int>(3, pageDown);
+        QTest::newRow("Ctrl+End, Home") << QList<int>{ctrlEnd, home};
+        QTest::newRow("Ctrl+End, Ctrl+Home") << QList<int>{ctrlEnd, ctrlHome};
+        QTest::newRow("Ctrl+End, Home, PageUp, Up")
+            << QList<int>{ctrlEnd, home, pageUp, pageUp, pageUp, up};
+    }
+    void keyboardMovesKeepTheCurrentCellVisible() {
+        QFETCH(QList<int>, keys);
+        grid->setFocus();
+        grid->setCurrentCell(2, 1);
+        for (const int k : keys) {
+            const QKeyCombination key = QKeyCombination::fromCombined(k);
+            QTest::keyClick(grid, key.key(), key.keyboardModifiers());
+        }
+        QCOMPARE(grid->currentGridColumn(), 1);
+        const QRect cell = grid->visualRect(grid->currentIndex());
+        QVERIFY2(grid->viewport()->rect().contains(cell),
+                 qPrintable(QStringLiteral("row %1 out of sight").arg(grid->currentGridRow())));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QWidget *box = focused();
+        QCOMPARE(box, editor<QWidget>("Text1"));
+        QVERIFY(grid->viewport()->rect().contains(box->geometry()));
+        QTest::keyClick(box, Qt::Key_Escape);
+    }
+
+    // As in a spreadsheet: a printable key starts the current cell's edit with that
+    // character, and the grid never jumps to a row that begins with it.
+    void typingStartsTheCellsEdit_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("receive") << 3 << 1 << "446.00625"
+                                 << "446.00625";
+        QTest::newRow("receive into an empty channel") << 5 << 1 << "438.5125"
+                                                       << "438.51250";
+        QTest::newRow("transmit") << 3 << 2 << "445"
+                                  << "445.00000";
+        QTest::newRow("name, lower case raised") << 3 << 3 << "ab-1"
+                                                 << "AB-1";
+        QTest::newRow("letter in a frequency starts nothing") << 3 << 1 << "x"
+                                                              << "440.00000";
+        QTest::newRow("list picks by its first letter") << 3 << 5 << "m"
+                                                        << "Mid";
+        QTest::newRow("VFO has no name") << 1 << 3 << "a"
+                                         << "";
+        QTest::newRow("empty channel has no power") << 5 << 5 << "h"
+                                                    << "";
+    }
+    void typingStartsTheCellsEdit() {
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        grid->setFocus();
+        grid->setCurrentCell(row, col);
+        typeAtFocus(keys);
+        if (grid->isEditorOpen())
+            QTest::keyClick(focused(), Qt::Key_Return);
+        QCOMPARE(focused(), grid);
+        QCOMPARE(grid->currentGridRow(), row);
+        QCOMPARE(grid->currentGridColumn(), col);
+        QCOMPARE(cell(row, col), shown);
+    }
+
+    // F2 edits the value where it ends; Escape leaves the cell as it was.
+    void f2EditsTheValueAndEscapeCancels() {
+        grid->setFocus();
+        grid->setCurrentCell(6, 3);
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto *box = editor<QLineEdit>("Text2");
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->text(), QStringLiteral("RPT-5"));
+        QVERIFY(!box->hasSelectedText());
+        QTest::keyClick(box, Qt::Key_Backspace);
+        typeAtFocus(QStringLiteral("7"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(TrimText(ch(5).ChName.raw()), QStringLiteral("RPT-7"));
+
+        data->TakeSnapshot();
+        for (const int col : {1, 3, 5}) {
+            grid->setCurrentCell(6, col);
+            typeAtFocus(QStringLiteral("4"));
+            QVERIFY(grid->isEditorOpen());
+            QTest::keyClick(focused(), Qt::Key_Escape);
+            QVERIFY(!grid->isEditorOpen());
+            QCOMPARE(focused(), grid);
+        }
+        QVERIFY(!data->IsModified());
+        QCOMPARE(cell(6, 1), QStringLiteral("445.12500"));
+    }
+
     void entryFollowsItsCellWhileScrolling() {
         doubleClick(3, 3);
         auto *box = editor<QLineEdit>("Text2");

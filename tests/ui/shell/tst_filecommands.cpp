@@ -79,6 +79,7 @@ private slots:
     void cleanup() {
         if (m_window) {
             m_data->TakeSnapshot();
+            m_data->readFromRadio = QDateTime();
             m_window->close();
         }
         m_window.reset();
@@ -371,6 +372,76 @@ private slots:
         QCOMPARE(m_data->fileName, QStringLiteral("new.dat"));
         QVERIFY(m_data->untitled);
         QVERIFY(w.isVisible());
+    }
+
+    // A header that is not ours says so and names the file, whether the file came through
+    // the dialog or was named at start; nothing changes.
+    void foreignFileIsNoTalvoraDataFile_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray random(DataFile::FileSize, '\0');
+        quint32 x = 0x2545F491u; // the same bytes every run
+        for (char &c : random) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            c = char(x >> 24);
+        }
+        random[0] = 'K';
+        QTest::newRow("random bytes") << random;
+        QTest::newRow("zeros") << QByteArray(DataFile::FileSize, '\0');
+        QByteArray text;
+        while (text.size() < DataFile::FileSize)
+            text += "Location,Name,Frequency,Duplex\r\n";
+        QTest::newRow("a text file") << text;
+    }
+    void foreignFileIsNoTalvoraDataFile() {
+        QFETCH(QByteArray, bytes);
+        const QString file = path(QStringLiteral("foreign.dat"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        frmMain &w = open();
+        m_data->TakeSnapshot();
+        const ChannelTable before = m_data->channels;
+        const QString named = m_data->language.LoadText(6900).arg(QDir::toNativeSeparators(file));
+        for (const bool atStart : {false, true}) {
+            ModalScript script;
+            if (atStart) {
+                script.button(QMessageBox::Ok);
+                QVERIFY(!w.OpenDataFile(file));
+            } else {
+                script.file(file).button(QMessageBox::Ok);
+                w.mnuFileOpen_Click();
+            }
+            QVERIFY(script.finished());
+            const QStringList lines = script.texts().last().split(QLatin1Char('\n'));
+            QCOMPARE(lines.value(0), msg(Msg::FileError));
+            QCOMPARE(lines.value(1), named);
+            QVERIFY2(!script.texts().last().contains(QLatin1String("model")),
+                     qPrintable(script.texts().last()));
+        }
+        QVERIFY(m_data->channels == before);
+        QCOMPARE(m_data->fileName, QStringLiteral("new.dat"));
+    }
+
+    // A file named at start has no dialog that named it: its message does.
+    void fileNamedAtStartIsNamedInItsMessage() {
+        const QString file = writeFile(QStringLiteral("other-model.dat"), 2);
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.write("MZ-999X");
+        }
+        frmMain &w = open();
+        ModalScript script;
+        script.button(QMessageBox::Ok);
+        QVERIFY(!w.OpenDataFile(file));
+        const QStringList lines = script.texts().value(0).split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(0), QString::fromLatin1(Msg::FileModelError));
+        QCOMPARE(lines.value(1), QDir::toNativeSeparators(file));
+        QVERIFY(lines.value(2).contains(QLatin1String("MZ-999X")));
     }
 
     void unreadableFileIsAFileError() {

@@ -1,6 +1,7 @@
 // The main window as a user meets it: menus, toolbar, status bar, layout, placement, the
 // language switch, the enabling of the channel commands and the closing questions.
 
+#include "Backups.h"
 #include "ChannelGrid.h"
 #include "ChannelModel.h"
 #include "DialogKit.h"
@@ -14,7 +15,13 @@
 #include "frmAbout.h"
 #include "frmMain.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
@@ -59,6 +66,7 @@ private slots:
         if (m_window) {
             // Nothing may stop the window from closing at the end of a test.
             m_data->TakeSnapshot();
+            m_data->readFromRadio = QDateTime();
             m_window->close();
         }
         m_window.reset();
@@ -190,7 +198,7 @@ private slots:
         QStringList texts;
         for (QLabel *l : labels)
             texts << l->text();
-        const QLocale user = QLocale::system();
+        const QLocale user = m_data->language.locale();
         QVERIFY(texts.contains(user.toString(QDate::currentDate(), QLocale::ShortFormat)));
         // No port yet: the first panel says nothing rather than a word without content.
         auto *first = w.statusBar()->findChild<QLabel *>(QStringLiteral("StatusText"));
@@ -206,6 +214,54 @@ private slots:
         m_data->SetBand(4);
         w.ShowListByData();
         QVERIFY(first->text().contains(m_data->bandText));
+    }
+
+    // In Chinese, Qt's own texts (standard buttons, the file dialog) and the status bar's date
+    // are Chinese too; back in English they are English again.
+    void qtTextsAndDatesFollowTheLanguage() {
+        frmMain &w = open();
+        w.show();
+        auto choose = [&](int position) {
+            ModalScript script;
+            script.then([position](QWidget *d) {
+                auto *dlg = qobject_cast<FrmLanguage *>(d);
+                QVERIFY(dlg);
+                dlg->Combo1->setCurrentIndex(position);
+                dlg->findChild<QAbstractButton *>("CommandOK")->click();
+            });
+            w.action("MnuSetLanguage")->trigger();
+            QVERIFY(script.finished());
+        };
+        auto saveButton = [] {
+            QDialogButtonBox box(QDialogButtonBox::Save);
+            return box.button(QDialogButtonBox::Save)->text();
+        };
+        auto dateShown = [&](const QLocale &locale) {
+            const QString today = locale.toString(QDate::currentDate(), QLocale::ShortFormat);
+            for (const QLabel *l : w.statusBar()->findChildren<QLabel *>())
+                if (l->text() == today)
+                    return true;
+            return false;
+        };
+        const QString english = saveButton();
+        choose(1);
+        QCOMPARE(m_data->language.index(), int(Language::Chinese));
+        const QString chinese = saveButton();
+        QVERIFY2(chinese != english &&
+                     chinese.contains(QRegularExpression(QStringLiteral("\\p{Han}"))),
+                 qPrintable(chinese));
+        QFileDialog files(&w);
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        auto *lookIn = files.findChild<QLabel *>(QStringLiteral("lookInLabel"));
+        QVERIFY(lookIn);
+        QVERIFY2(lookIn->text().contains(QRegularExpression(QStringLiteral("\\p{Han}"))),
+                 qPrintable(lookIn->text()));
+        if (QLocale::system().language() != QLocale::Chinese)
+            QVERIFY(dateShown(QLocale(QLocale::Chinese, QLocale::China)));
+        QVERIFY(dateShown(m_data->language.locale()));
+        choose(0);
+        QCOMPARE(saveButton(), english);
+        QVERIFY(dateShown(m_data->language.locale()));
     }
 
     void shownWindowHasItsIcon() {
@@ -418,6 +474,96 @@ private slots:
         for (const char *name : {"MnuCHCut", "MnuCHCopy", "MnuCHPaste", "MnuCHDelete", "CHCut",
                                  "CHCopy", "CHPaste", "CHDelete"})
             QTRY_VERIFY2(w.action(name)->isEnabled(), name);
+    }
+
+    // Back from any dialog the keyboard is in the grid again, also when the menu bar had it
+    // when the dialog came.
+    void keyboardComesBackToTheGridAfterADialog_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("file dialog") << "mnuFileOpen";
+        QTest::newRow("message box") << "mnuFileNew";
+        QTest::newRow("settings dialog") << "MnuViewSetMode";
+        QTest::newRow("port dialog") << "MnuSetCom";
+        QTest::newRow("about window") << "MnuHelpAbout";
+    }
+    void keyboardComesBackToTheGridAfterADialog() {
+        QFETCH(QString, entry);
+        frmMain &w = open();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.grid()->setCurrentCell(5, ChannelGrid::ColRxFreq);
+        // The menu bar holds the keyboard while its menus are worked by keys, and the entry
+        // runs before it hands the keyboard back.
+        w.menuBar()->setFocus(Qt::MenuBarFocusReason);
+        QTRY_VERIFY(!w.action("MnuCHCopy")->isEnabled());
+        ModalScript script;
+        script.then([](QWidget *d) {
+            auto *dlg = qobject_cast<QDialog *>(d);
+            QVERIFY(dlg);
+            dlg->reject();
+        });
+        w.action(entry)->trigger();
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(script.unexpected(), 0);
+        // What the window manager does when the dialog has gone.
+        QApplication::setActiveWindow(&w);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.grid()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(w.grid()->currentGridRow(), 6);
+        QVERIFY(w.action("MnuCHCopy")->isEnabled());
+    }
+
+    // Rows chosen by their labels are what the channel commands act on: the commands are
+    // there at once, also when the keyboard was elsewhere.
+    void rowsChosenByTheirLabelsEnableTheCommands() {
+        frmMain &w = open();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        if (QWidget *focus = QApplication::focusWidget())
+            focus->clearFocus();
+        QTRY_VERIFY(!w.action("MnuCHCopy")->isEnabled());
+        QHeaderView *labels = w.grid()->verticalHeader();
+        auto label = [labels](int section) {
+            return QPoint(labels->width() / 2, labels->sectionViewportPosition(section) +
+                                                   labels->sectionSize(section) / 2);
+        };
+        QTest::mouseClick(labels->viewport(), Qt::LeftButton, {}, label(2));
+        QTest::mouseClick(labels->viewport(), Qt::LeftButton, Qt::ShiftModifier, label(4));
+        QCOMPARE(w.grid()->selectedChannels(), (QList<int>{2, 3, 4}));
+        for (const char *name : {"MnuCHCut", "MnuCHCopy", "MnuCHPaste", "MnuCHDelete", "CHCut",
+                                 "CHCopy", "CHPaste", "CHDelete"})
+            QVERIFY2(w.action(name)->isEnabled(), name);
+    }
+
+    // Where nothing can show a folder (no file manager), the backups folder's path is shown
+    // in a message whose text can be selected and copied.
+    void backupsFolderWithoutAFileManager() {
+        frmMain &w = open();
+        w.show();
+        QTemporaryDir noPrograms;
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", noPrograms.path().toLocal8Bit());
+        QString shown;
+        Qt::TextInteractionFlags flags;
+        ModalScript script;
+        script.then([&](QWidget *d) {
+            auto *box = qobject_cast<QMessageBox *>(d);
+            QVERIFY(box);
+            shown = box->text();
+            flags = box->textInteractionFlags();
+            box->accept();
+        });
+        w.action("MnuHelpBackups")->trigger();
+        qputenv("PATH", path);
+        QVERIFY(script.finished());
+        QCOMPARE(script.unexpected(), 0);
+        const QString folder = Backups::DefaultFolder();
+        QCOMPARE(shown, m_data->language.LoadText(6902) + QLatin1Char('\n') +
+                            QDir::toNativeSeparators(folder));
+        QVERIFY(flags.testFlag(Qt::TextSelectableByMouse));
+        QVERIFY(QFileInfo(folder).isDir());
     }
 
     void messageBoxesAreWideEnoughForTheirTitle() {

@@ -146,13 +146,49 @@ private slots:
         QCOMPARE(setupPort(), typed);
     }
 
+    // A typed name that is no port changes nothing, and the dialog says why and stays for a
+    // correction.
+    void typedNameThatIsNoPortChangesNothing_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("device path") << "/dev/does-not-exist";
+        QTest::newRow("port name") << "COM9";
+    }
     void typedNameThatIsNoPortChangesNothing() {
+        QFETCH(QString, typed);
         auto d = data(QStringLiteral("COM4"));
         FrmComSet dlg(*d, nullptr, [] { return QStringList{"COM4"}; });
-        dlg.Combo1->setEditText(QStringLiteral("/dev/does-not-exist"));
+        dlg.show();
+        dlg.Combo1->setEditText(typed);
+        ModalScript script;
+        script.button(QMessageBox::Ok);
         dlg.CommandOK->click();
+        QVERIFY(script.finished());
+        QCOMPARE(script.unexpected(), 0);
+        const QStringList lines = script.texts().value(0).split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(0), d->language.LoadText(6602).arg(typed));
+        QCOMPARE(lines.value(1), d->language.LoadText(6603).arg(QStringLiteral("COM4")));
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.Combo1->currentText(), typed);
         QCOMPARE(d->portName, QStringLiteral("COM4"));
         QCOMPARE(setupPort(), QString());
+        dlg.CommandCancel->click();
+        QCOMPARE(d->portName, QStringLiteral("COM4"));
+    }
+
+    // Shown again later, the dialog lists the ports of that moment and refreshes again.
+    void listIsCurrentEachTimeTheDialogShows() {
+        auto d = data(QStringLiteral("COM4"));
+        QStringList present{"COM4"};
+        FrmComSet dlg(*d, nullptr, [&present] { return present; });
+        dlg.show();
+        dlg.CommandCancel->click();
+        QVERIFY(!dlg.ReShowComPortTimer.isActive());
+        present = {"COM2", "COM4"};
+        dlg.show();
+        QCOMPARE(items(dlg.Combo1), (QStringList{"COM2", "COM4"}));
+        QCOMPARE(dlg.Combo1->currentText(), QStringLiteral("COM4"));
+        QVERIFY(dlg.ReShowComPortTimer.isActive());
+        dlg.CommandCancel->click();
     }
 
     void progressDialog_data() {
