@@ -1,5 +1,6 @@
 #include "ChannelGrid.h"
 
+#include "AccessTexts.h"
 #include "CellEditors.h"
 #include "ChannelMime.h"
 #include "ChannelModel.h"
@@ -9,9 +10,11 @@
 #include "Messages.h"
 #include "ProgramData.h"
 #include "TextHelpers.h"
+#include "Theme.h"
 #include "Twips.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
@@ -100,6 +103,7 @@ ChannelGrid::ChannelGrid(ProgramData &data, QWidget *parent) : QTableView(parent
     setModel(m_model);
 
     connect(m_tableEditor, &ChannelTableEditor::recordChanged, this, &ChannelGrid::ShowCH_Data);
+    connect(m_tableEditor, &ChannelTableEditor::dataEdited, this, &ChannelGrid::KeepCurrentCell);
     connect(m_tableEditor, &ChannelTableEditor::dataEdited, this, &ChannelGrid::dataEdited);
     connect(m_tableEditor, &ChannelTableEditor::frequencyWarning, this,
             &ChannelGrid::showFrequencyWarning);
@@ -137,6 +141,7 @@ ChannelGrid::ChannelGrid(ProgramData &data, QWidget *parent) : QTableView(parent
 
     connect(h, &QHeaderView::sectionResized, this, [this] { MoveCellEditors(); });
 
+    setAccessibleName(m_data.language.LoadText(AccessText::ChannelTable));
     applyGeometry();
     // The model has just read its texts and renders the channel table as it is: what
     // ShowListByData would do again here (texts, lists, every cell) is already done.
@@ -223,8 +228,59 @@ void ChannelGrid::applyGeometry() {
     horizontalHeader()->setFixedHeight(headerHeight);
     horizontalHeader()->setMinimumSectionSize(1);
     for (int c = 1; c < ColFiller; ++c)
-        setColumnWidth(c - 1, Twips::ToPixels(ChannelModel::ColumnWidthTwips(c), this));
+        setColumnWidth(c - 1, std::max(Twips::ToPixels(ChannelModel::ColumnWidthTwips(c), this),
+                                       neededWidth(c)));
     MoveCellEditors();
+}
+
+int ChannelGrid::neededWidth(int gridColumn) const {
+    const ChannelTexts &t = m_model->texts();
+    QStringList samples = t.headers[gridColumn].split(QLatin1Char('\n'));
+    switch (gridColumn) {
+    case ColRxFreq:
+    case ColTxFreq:
+        samples << QStringLiteral("000.00000");
+        break;
+    case ColName:
+        samples << QStringLiteral("MMMMMM");
+        break;
+    case ColBandwidth:
+        samples << t.bandwidthAll;
+        break;
+    case ColPower:
+        samples << t.power;
+        break;
+    case ColBusyLock:
+        samples << t.busyLock;
+        break;
+    case ColTxBan:
+        samples << t.txBan;
+        break;
+    case ColScanAdd:
+        samples << t.scanAdd;
+        break;
+    case ColReverse:
+        samples << t.reverse;
+        break;
+    case ColNet:
+        samples << t.net;
+        break;
+    case ColRxTone:
+    case ColTxTone:
+        samples << QStringLiteral("000.0") << QStringLiteral("D777I") << t.offText;
+        break;
+    case ColSqlCon:
+        samples << t.sqlCon;
+        break;
+    default:
+        break;
+    }
+    const QFontMetrics fm = fontMetrics();
+    int widest = 0;
+    for (const QString &s : std::as_const(samples))
+        widest = std::max(widest, fm.horizontalAdvance(s));
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return widest + 2 * margin + 4;
 }
 
 void ChannelGrid::ShowListByData() {
@@ -232,6 +288,8 @@ void ChannelGrid::ShowListByData() {
     HideCellEditors();
     InitShowListContent();
     ShowAll_CH_Data();
+    KeepCurrentCell();
+    AnnounceCurrentCell();
 }
 
 void ChannelGrid::ReloadTexts() {
@@ -247,6 +305,11 @@ void ChannelGrid::InitShowListContent() {
 
 void ChannelGrid::LoadShowList() {
     m_model->LoadTexts();
+    // Captions in another language may be longer: a column grows to them, never shrinks.
+    for (int c = 1; c < ColFiller; ++c)
+        if (const int needed = neededWidth(c); columnWidth(c - 1) < needed)
+            setColumnWidth(c - 1, needed);
+    setAccessibleName(m_data.language.LoadText(AccessText::ChannelTable));
     fillLists();
     if (m_cornerButton)
         m_cornerButton->update();
@@ -294,6 +357,19 @@ void ChannelGrid::setCurrentCell(int gridRow, int gridColumn) {
     const QModelIndex i = m_model->index(gridRow - 1, gridColumn - 1);
     if (i.isValid())
         setCurrentIndex(i);
+}
+
+void ChannelGrid::KeepCurrentCell() {
+    if (currentIndex().isValid())
+        return;
+    selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
+}
+
+void ChannelGrid::AnnounceCurrentCell() {
+    // The view tells the bridge of a focused current cell only when the cell changes.
+    const QModelIndex current = currentIndex();
+    if (QAccessible::isActive() && current.isValid() && hasFocus())
+        currentChanged(current, current);
 }
 
 int ChannelGrid::currentIndexRow() const {
@@ -740,7 +816,13 @@ void ChannelGrid::EnableChannelEdit(bool enabled) {
 // ---- events ---------------------------------------------------------------------------
 
 void ChannelGrid::focusInEvent(QFocusEvent *event) {
+    KeepCurrentCell();
     QTableView::focusInEvent(event);
+    // The toolkit reports the focus on the table as a whole once this returns; the current
+    // cell is reported after it, so that a listener coming back from a dialog hears the cell
+    // (and what it now holds), not only the table's name.
+    if (QAccessible::isActive())
+        QMetaObject::invokeMethod(this, &ChannelGrid::AnnounceCurrentCell, Qt::QueuedConnection);
     if (!m_hidingEditors)
         SaveOldGridData();
     EnableChannelEdit(true);
@@ -881,7 +963,7 @@ bool ChannelGrid::eventFilter(QObject *watched, QEvent *event) {
         opt.orientation = Qt::Horizontal;
         opt.text = m_model->texts().headers[ColLabel];
         opt.textAlignment = Qt::AlignCenter;
-        opt.palette.setColor(QPalette::ButtonText, ChannelModel::HeaderText);
+        opt.palette.setColor(QPalette::ButtonText, Theme::HeaderText(palette()));
         painter.drawControl(QStyle::CE_Header, opt);
         return true;
     }

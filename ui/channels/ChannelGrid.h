@@ -105,6 +105,14 @@ public:
     int currentGridColumn() const;
     void setCurrentCell(int gridRow, int gridColumn);
 
+    // There is always a current cell: a screen reader's bridge follows it, and a table without
+    // one leaves a listener nowhere (and has crashed bridges). Puts it on the VFO's receive
+    // frequency when there is none; otherwise keeps it where it is.
+    void KeepCurrentCell();
+    // Has a screen reader read the current cell again, as after the focus moved to it: the
+    // cell's content changed under the focus (New, Open, a read).
+    void AnnounceCurrentCell();
+
     // Channel-table indexes of the selected rows, ascending; the current row alone when no
     // more than one row is selected.
     QList<int> selectedChannels() const;
@@ -156,6 +164,9 @@ private:
     void LoadShowList();
     void InitShowListContent();
     void applyGeometry();
+    // The width a column needs for its caption's lines and the widest value it can show, in
+    // the grid's font: a large font or a high scale must not cut a value short.
+    int neededWidth(int gridColumn) const;
     void fillLists();
     void MoveCellEditors();
     void placeEditor(QWidget *editor, bool cellHeight);

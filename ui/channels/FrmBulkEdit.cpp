@@ -58,6 +58,7 @@ FrmBulkEdit::FrmBulkEdit(const Language &language, const ChannelTexts &texts, in
         {SqlCon, oneLine(h[ChannelGrid::ColSqlCon]), texts.sqlCon},
     };
     int at = 0;
+    QString lastCaption;
     for (const Row &row : rows) {
         auto *combo = new QComboBox(fields);
         combo->setObjectName(QStringLiteral("Combo_%1").arg(int(row.field)));
@@ -66,6 +67,14 @@ FrmBulkEdit::FrmBulkEdit(const Language &language, const ChannelTexts &texts, in
         m_fields[row.field] = combo;
         auto *label = new QLabel(row.label, fields);
         label->setBuddy(combo);
+        if (row.label.isEmpty()) {
+            // A tone's value has no caption of its own on the screen; a listener hears it
+            // by the tone it belongs to.
+            auto *spoken = new QLabel(lastCaption, fields);
+            spoken->setBuddy(combo);
+            spoken->hide();
+        }
+        lastCaption = row.label;
         grid->addWidget(label, at, 0, Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(combo, at, 1);
         ++at;

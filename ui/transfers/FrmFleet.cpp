@@ -1,5 +1,6 @@
 #include "FrmFleet.h"
 
+#include "AccessTexts.h"
 #include "DialogKit.h"
 #include "FleetLog.h"
 #include "FrmPassWord.h"
@@ -63,6 +64,8 @@ FrmFleet::FrmFleet(ProgramData &data, QWidget *parent, PortLister lister,
     PortTable->verticalHeader()->setVisible(false);
     PortTable->setSelectionMode(QAbstractItemView::NoSelection);
     PortTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next control; the arrows move between the cells.
+    PortTable->setTabKeyNavigation(false);
     PortTable->horizontalHeader()->setSectionResizeMode(ColumnPort, QHeaderView::ResizeToContents);
     PortTable->horizontalHeader()->setSectionResizeMode(ColumnProgress, QHeaderView::Fixed);
     PortTable->horizontalHeader()->resizeSection(ColumnProgress, 140);
@@ -92,6 +95,7 @@ FrmFleet::FrmFleet(ProgramData &data, QWidget *parent, PortLister lister,
     ResultTable->setObjectName(QStringLiteral("ResultTable"));
     ResultTable->verticalHeader()->setVisible(false);
     ResultTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ResultTable->setTabKeyNavigation(false);
     ResultTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     // Each column as wide as its widest entry; the reason takes the rest and shows whole on
     // its tooltip.
@@ -125,6 +129,7 @@ FrmFleet::FrmFleet(ProgramData &data, QWidget *parent, PortLister lister,
 
     applyTexts();
     portsLabel->setText(text(FleetText::PortsLabel));
+    DialogKit::NameAfterLabel(PortTable, portsLabel);
 
     connect(AddPortButton, &QPushButton::clicked, this, &FrmFleet::AddPort_Click);
     connect(PortEdit, &QLineEdit::returnPressed, this, &FrmFleet::AddPort_Click);
@@ -179,6 +184,9 @@ void FrmFleet::applyTexts() {
     StopButton->setText(text(FleetText::StopButton));
     SaveLogButton->setText(text(FleetText::SaveLogButton));
     CloseButton->setText(text(FleetText::CloseButton));
+    // The port field is heard as what it is for; the results by their own name.
+    PortEdit->setAccessibleName(DialogKit::SpokenCaption(AddPortButton->text()));
+    ResultTable->setAccessibleName(text(AccessText::FleetResults));
     QStringList headers;
     for (int key : ResultColumns)
         headers << text(key);
