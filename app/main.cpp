@@ -8,6 +8,7 @@
 #include "StartChecks.h"
 #include "StartRoutine.h"
 #include "StartWindows.h"
+#include "Theme.h"
 #include "frmMain.h"
 
 #include <QApplication>
@@ -98,6 +99,8 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationName(QStringLiteral("Talvora"));
     QApplication::setApplicationVersion(QString::fromLatin1(StartChecks::Version()));
     QApplication::setStyle(new ProgramStyle);
+    if (const Theme::Choice theme = Theme::Stored(); theme != Theme::Choice::System)
+        Theme::Apply(theme);
 
     QStringList arguments = QCoreApplication::arguments();
     const bool exitWhenShown = arguments.removeAll(QStringLiteral("--exit-when-shown")) > 0;

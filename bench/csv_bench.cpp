@@ -54,7 +54,7 @@ int main(int argc, char *argv[]) {
     QByteArray csv, dat;
     std::size_t sink = 0;
 
-    const double exportMs = MedianMs(runs, [&] { csv = ChannelCsv::Write(table); });
+    const double exportMs = MedianMs(runs, [&] { csv = ChannelCsv::Write(table, limits); });
     const double importMs = MedianMs(runs, [&] {
         const auto read = ChannelCsv::Read(csv, limits);
         ChannelTable target{};

@@ -924,7 +924,9 @@ int Cli::exportCsv(const Options &o) {
         return Failure;
     }
     QString reason;
-    if (!saveBytes(o.out, ChannelCsv::Write(r.contents.channels), &reason)) {
+    const BandLimits limits =
+        Bands::ParseBandLimits(Bands::BandText(r.contents.header.Band)).value_or(BandLimits{});
+    if (!saveBytes(o.out, ChannelCsv::Write(r.contents.channels, limits), &reason)) {
         error(FileMessages::WriteFailure(reason, language));
         return Failure;
     }

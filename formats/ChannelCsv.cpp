@@ -18,6 +18,8 @@ constexpr int KeyLine = 6216;
 constexpr int KeyRowRefused = 6211;
 constexpr int KeyChanged = 6212;
 constexpr int KeyFirstReason = 6220;
+// Reasons added after the first range have their own keys.
+constexpr int KeyKeptAsHeld = 6870;
 
 // The columns other tools write, in their order, then Talvora's own: the settings that
 // have no column there (named after the grid's English headers) and the transmit frequency
@@ -90,6 +92,22 @@ int compareAt(double a, double b, double scale) {
 }
 constexpr double TenHertz = 1e5;
 constexpr double OneHertz = 1e6;
+// The largest frequency a record's digits hold.
+constexpr double MaxHeldMhz = 1000.0;
+
+// Whether typing f into a cell of a band [lower, upper] stores f: inside the band and on the
+// raster counted from `lower`.
+bool TypedEntryGives(double f, double lower, double upper) {
+    if (compareAt(f, lower, TenHertz) < 0 || compareAt(f, upper, TenHertz) > 0)
+        return false;
+    return compareAt(Bands::SnapToRaster(f, lower), f, OneHertz) == 0;
+}
+
+bool HasAsHeldMarker(QString comment) {
+    comment = comment.toLower();
+    comment.remove(QLatin1Char(' '));
+    return comment.contains(QString::fromLatin1(AsHeldMarker).remove(QLatin1Char(' ')));
+}
 
 // The CTCSS tones in tenths of a hertz, in table order.
 const std::vector<double> &ctcssTenths() {
@@ -349,6 +367,14 @@ private:
     // A frequency within [lower, upper] on the raster counted from `lower`.
     std::optional<double> inBand(Col c, const QString &text, double value, double lower,
                                  double upper) {
+        // A row the program exported from a channel that holds such a frequency comes back
+        // as it was; what the record cannot hold is refused all the same.
+        const double held = round5(value);
+        if (m_asHeld && held > 0 && held < MaxHeldMhz) {
+            if (!TypedEntryGives(held, lower, upper))
+                report(c, Kind::Note, Reason::KeptAsHeld, {text});
+            return held;
+        }
         if (compareAt(value, lower, TenHertz) < 0 || compareAt(value, upper, TenHertz) > 0) {
             refuse(c, Reason::OutOfBand, {text, limitText(lower), limitText(upper)});
             return std::nullopt;
@@ -372,6 +398,7 @@ private:
     }
 
     bool readChannel(FreData &r) {
+        m_asHeld = HasAsHeldMarker(cell(Comment));
         const auto given = needNumber(Frequency);
         if (!given)
             return false;
@@ -681,6 +708,7 @@ private:
     BandLimits m_limits;
     Entry m_refusal;
     std::vector<Entry> m_entries;
+    bool m_asHeld = false;
 };
 
 Entry fileEntry(int line, Reason reason, QStringList args = {}, const QString &column = {}) {
@@ -823,6 +851,17 @@ QString transmitText(const FreData &r) {
     }
 }
 
+// Whether the reader, checking the row's frequencies as typed entries, takes the channel's
+// own: the receive frequency, and the transmit frequency wherever the row gives one.
+bool typedEntriesGive(const FreData &r, const BandLimits &limits) {
+    if (!TypedEntryGives(r.RxFreq, limits.rxLow, limits.rxHigh))
+        return false;
+    if (r.ShiftDir != 1 && r.ShiftDir != 2)
+        return true;
+    const double tx = r.ShiftDir == 1 ? r.RxFreq + r.Offset : r.RxFreq - r.Offset;
+    return TypedEntryGives(tx, limits.txLow, limits.txHigh);
+}
+
 // Tone mode and cross mode; the tone columns carry every stored value whatever the mode.
 std::pair<QString, QString> toneModes(const FreData &r) {
     const int tx = r.TxToneType == 1 || r.TxToneType == 2 ? r.TxToneType : 0;
@@ -842,7 +881,7 @@ std::pair<QString, QString> toneModes(const FreData &r) {
 }
 } // namespace
 
-QByteArray Write(const ChannelTable &channels) {
+QByteArray Write(const ChannelTable &channels, const BandLimits &limits) {
     QByteArray out;
     out.reserve(200 * 160);
     for (int c = 0; c < ColumnCount; ++c) {
@@ -878,8 +917,12 @@ QByteArray Write(const ChannelTable &channels) {
         // Other bandwidths show as the grid's first entry, 12.5 kHz.
         cells[Mode] =
             r.Bandwidth == 1 || r.Bandwidth == 2 ? QStringLiteral("FM") : QStringLiteral("NFM");
+        QStringList comment;
         if (r.Bandwidth == 1)
-            cells[Comment] = QString::fromLatin1(WideMarker);
+            comment << QString::fromLatin1(WideMarker);
+        if (!typedEntriesGive(r, limits))
+            comment << QString::fromLatin1(AsHeldMarker);
+        cells[Comment] = comment.join(QStringLiteral(", "));
         cells[TStep] = stepOf(r.RxFreq);
         cells[Skip] = r.ScanAdd ? QString() : QStringLiteral("S");
         const int level = r.Power >= 0 && r.Power < 3 ? r.Power : 0;
@@ -938,7 +981,9 @@ bool fileLevel(Reason r) {
 } // namespace
 
 QString ReasonText(const Language &language, const Entry &entry) {
-    const int key = KeyFirstReason + static_cast<int>(entry.reason);
+    const int key = entry.reason == Reason::KeptAsHeld
+                        ? KeyKeptAsHeld
+                        : KeyFirstReason + static_cast<int>(entry.reason);
     QString text = language.LoadText(key);
     if (text.isEmpty()) // a language file without the text still says which one it is
         text = QStringLiteral("[%1]").arg(key);

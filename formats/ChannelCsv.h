@@ -65,7 +65,9 @@ enum class Reason {
     PriorityScan,       // "P" read as scanned
     PowerFitted,        // %1 = cell, %2 = watts of the level taken
     UnusedValueIgnored, // %1 = cell; a tone value the row's tone mode does not use
-    OffsetIgnored       // %1 = cell; a simplex row's offset that does not fit the radio
+    OffsetIgnored,      // %1 = cell; a simplex row's offset that does not fit the radio
+    KeptAsHeld          // %1 = MHz; a frequency of a row marked "as held" that a typed entry
+                        // would refuse or move onto the raster
 };
 
 struct Entry {
@@ -99,8 +101,12 @@ struct ReadResult {
 ReadResult Read(QByteArrayView bytes, const BandLimits &limits);
 
 // Every programmed memory channel (1..199), in channel order, with a header line; UTF-8,
-// CRLF line ends. Talvora's own columns follow the shared ones.
-QByteArray Write(const ChannelTable &channels);
+// CRLF line ends. Talvora's own columns follow the shared ones. A channel holding a frequency
+// that a typed entry in `limits` would not give (outside the band, off the raster) has
+// AsHeldMarker in its Comment, and Read() takes that row's frequencies as they are (with a
+// note), so that what was exported comes back; a row without the mark is checked as typed.
+QByteArray Write(const ChannelTable &channels, const BandLimits &limits);
+inline constexpr char AsHeldMarker[] = "as held";
 
 // "line N: Column: text (row refused)" in the language of `language`.
 QString Describe(const Language &language, const Entry &entry);

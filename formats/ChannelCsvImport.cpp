@@ -75,6 +75,14 @@ Plan Build(const ChannelTable &current, const ChannelCsv::ReadResult &read, Mode
         else if (e.kind == Kind::Changed)
             changedLines.insert(e.line);
     }
+    // A row refused here was read with its changes and notes; it is listed once, as refused.
+    QSet<int> placedLines;
+    for (const auto &[index, row] : placed)
+        placedLines.insert(row->line);
+    std::erase_if(plan.report, [&](const Entry &e) {
+        return e.kind != Kind::Refused && refusedLines.contains(e.line) &&
+               !placedLines.contains(e.line);
+    });
     for (const auto &[index, row] : placed)
         plan.changed += changedLines.contains(row->line) && !refusedLines.contains(row->line);
     plan.refused = plan.rows - plan.taken;

@@ -17,8 +17,12 @@ DifferenceTexts::DifferenceTexts(const Language &language) : m_language(language
 }
 
 QString DifferenceTexts::valueText(const Difference &d, const QVariant &value) const {
+    if (!value.isValid())
+        return m_language.LoadText(SafeText::EmptyValue);
     const int n = value.toInt();
     switch (d.field) {
+    case Field::TxFreq:
+        return value.toString();
     case Field::Band:
         return Bands::BandText(n);
     case Field::Used:
@@ -88,6 +92,7 @@ int DifferenceTexts::GridColumn(Field field) {
         return 1;
     case Field::Offset:
     case Field::ShiftDir:
+    case Field::TxFreq:
         return 2;
     case Field::ChName:
         return 3;

@@ -80,3 +80,11 @@ const QStringList &ChannelTexts::DcsList() {
     }();
     return list;
 }
+
+QStringList ChannelTexts::bandwidthChoices(const QList<int> &held) const {
+    QStringList choices;
+    for (int i = 0; i < bandwidthAll.size(); ++i)
+        if (bandwidthEdit.contains(bandwidthAll.at(i)) || held.contains(i))
+            choices << bandwidthAll.at(i);
+    return choices;
+}

@@ -29,6 +29,11 @@ struct ChannelTexts {
     // Reads every text from the language file.
     void Load(const Language &language);
 
+    // What a bandwidth list offers where `held` (`Bandwidth` values) are kept: the editor's
+    // entries, and the entry of each held value the editor has none for, in bandwidthAll's
+    // order, so that such a value shows and can be kept. Out-of-range values have no entry.
+    QStringList bandwidthChoices(const QList<int> &held) const;
+
     // 000N .. 777N, then 000I .. 777I: position = polarity * 512 + code.
     static const QStringList &DcsList();
 };

@@ -41,7 +41,9 @@ QString FleetLog::Row(const FleetResult &r, const Language &language) {
         r.model,
         r.bandText,
         r.version,
-        r.succeeded() ? QStringLiteral("ok") : QStringLiteral("failed"),
+        r.succeeded()                                ? QStringLiteral("ok")
+        : r.outcome == FleetResult::Outcome::Stopped ? QStringLiteral("stopped")
+                                                     : QStringLiteral("failed"),
         r.succeeded() ? QString() : language.LoadText(FleetResult::TextKey(r.outcome)),
     };
     QStringList out;

@@ -22,6 +22,8 @@ int FleetResult::TextKey(Outcome outcome) {
         return FleetText::OutcomeCancelled;
     case Outcome::VerifyMismatch:
         return FleetText::OutcomeVerifyMismatch;
+    case Outcome::Stopped:
+        return FleetText::StatusStopped;
     case Outcome::Failed:
         break;
     }

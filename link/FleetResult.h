@@ -17,7 +17,8 @@ struct FleetResult {
         PortFailed,    // the cable or port went away during the write
         Cancelled,
         VerifyMismatch, // the read-back differs from what was written
-        Failed          // anything else
+        Failed,         // anything else
+        Stopped         // the user stopped the write part-way (the radio was sent "END")
     };
 
     QDateTime time; // when the radio finished
@@ -32,6 +33,10 @@ struct FleetResult {
     QStringList detail;
 
     bool succeeded() const { return outcome == Outcome::Written; }
+    // Ended by the user rather than by the radio: stopped, or cancelled with the batch.
+    bool stoppedByUser() const {
+        return outcome == Outcome::Stopped || outcome == Outcome::Cancelled;
+    }
     // The language text (section OTHER) that names the outcome.
     static int TextKey(Outcome outcome);
 };
@@ -81,4 +86,10 @@ constexpr int WaitingForRadios = 6451;
 constexpr int FinishingRunning = 6452;
 constexpr int NoPortChosen = 6453;
 constexpr int LogNotWritten = 6454;
+// The window's column of why a radio failed, and its closing line
+// "%1 radios: %2 written, %3 failed, %4 stopped".
+constexpr int ColumnReason = 6873;
+// The single write's question before a write is stopped part-way; the window asks it too.
+constexpr int StopWriteQuestion = 6704;
+constexpr int WindowSummary = 6874;
 } // namespace FleetText

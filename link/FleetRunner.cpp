@@ -87,6 +87,19 @@ void FleetRunner::stop() {
 }
 
 void FleetRunner::cancel() {
+    endWrites(FleetResult::Outcome::Cancelled);
+}
+
+void FleetRunner::stopNow() {
+    endWrites(FleetResult::Outcome::Stopped);
+}
+
+bool FleetRunner::isWriting() const {
+    return std::any_of(m_stations.cbegin(), m_stations.cend(),
+                       [](const auto &s) { return s->state() == FleetStation::State::Writing; });
+}
+
+void FleetRunner::endWrites(FleetResult::Outcome outcome) {
     if (!m_running)
         return;
     m_stopping = true;
@@ -98,7 +111,7 @@ void FleetRunner::cancel() {
         m_waitingForPassword.clear();
     }
     for (const auto &s : m_stations)
-        s->cancel();
+        s->cancel(outcome);
     checkFinished();
 }
 

@@ -46,6 +46,12 @@ public:
     void stop();
     // The writes that run end as cancelled, and no further radios are written.
     void cancel();
+    // The user's stop: the writes that run end at once as stopped (a radio in programming
+    // mode is sent "END", as when a single write is stopped), and no further radios are
+    // written.
+    void stopNow();
+    // Whether a radio is being written now (stopping it leaves it with part of the data).
+    bool isWriting() const;
 
     bool isRunning() const { return m_running; }
     bool isStopping() const { return m_stopping; }
@@ -76,6 +82,7 @@ signals:
 
 private:
     void checkFinished();
+    void endWrites(FleetResult::Outcome outcome);
     void passwordAnswered(const std::optional<QString> &password);
 
     PortFactory m_factory;

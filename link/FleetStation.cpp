@@ -62,12 +62,13 @@ void FleetStation::stop() {
         setState(State::Stopped);
 }
 
-void FleetStation::cancel() {
+void FleetStation::cancel(FleetResult::Outcome outcome) {
     stop();
     if (m_state == State::Writing && m_engine) {
         // As the user's stop of a single write: a radio in programming mode is sent "END".
         // A write already at its "END" ends as it would have.
         m_cancelled = true;
+        m_cancelOutcome = outcome;
         if (!m_engine->StopByUser() && !m_engine->isActive())
             m_engine->Cancel();
     }
@@ -103,7 +104,7 @@ void FleetStation::beginWrite() {
 FleetResult::Outcome FleetStation::failureOutcome() const {
     using Outcome = FleetResult::Outcome;
     if (m_cancelled)
-        return Outcome::Cancelled;
+        return m_cancelOutcome;
     if (m_portWentAway)
         return Outcome::PortFailed;
     if (!m_engine->verifyMismatch().isEmpty())

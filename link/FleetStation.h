@@ -42,8 +42,9 @@ public:
     void start();
     // No further radio; a running write goes on to its end.
     void stop();
-    // A running write ends as cancelled (a radio in programming mode is sent "END" first).
-    void cancel();
+    // A running write ends at once with `outcome` (Cancelled or Stopped); a radio in
+    // programming mode is sent "END" first.
+    void cancel(FleetResult::Outcome outcome = FleetResult::Outcome::Cancelled);
 
     int index() const { return m_index; }
     const QString &portName() const { return m_portName; }
@@ -109,6 +110,7 @@ private:
     bool m_passwordAsked = false;
     bool m_portWentAway = false;
     bool m_cancelled = false;
+    FleetResult::Outcome m_cancelOutcome = FleetResult::Outcome::Cancelled;
     bool m_verifying = false;
     QStringList m_detail; // the lines under the messages of the radio's write
     void keepDetail(const QString &message);

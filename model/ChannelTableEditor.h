@@ -116,7 +116,7 @@ public:
     // Bulk edit: each field that holds a value is set, under the rules of a cell edit, in every
     // programmed channel of `indexes`; an empty field leaves each channel as it is.
     struct BulkValues {
-        std::optional<int> bandwidth; // 0 12.5 kHz, 2 25 kHz
+        std::optional<int> bandwidth; // 0 12.5 kHz, 1 20 kHz, 2 25 kHz
         std::optional<int> power;
         std::optional<int> busyLock;
         std::optional<int> txBan;

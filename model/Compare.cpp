@@ -88,6 +88,46 @@ Difference channelDifference(int index, Field field, const QVariant &a, const QV
     return d;
 }
 
+QString transmitText(const FreData &r) {
+    return TxFromRx(r.ShiftDir, r.Offset, r.RxFreq);
+}
+
+// What a channel in use on one side only holds there, field by field as the grid shows it:
+// the tone values its tone types use, its name when it has one. The other side has none.
+void heldChannel(int index, const FreData &r, bool isNew, QList<Difference> &out) {
+    auto add = [&](Field field, const QVariant &value) {
+        out.append(isNew ? channelDifference(index, field, QVariant(), value)
+                         : channelDifference(index, field, value, QVariant()));
+    };
+    add(Field::RxFreq, r.RxFreq);
+    add(Field::TxFreq, transmitText(r));
+    const QString name = trimmed(r.ChName.raw());
+    if (!name.isEmpty())
+        add(Field::ChName, name);
+    add(Field::Bandwidth, int(r.Bandwidth));
+    add(Field::Power, int(r.Power));
+    add(Field::BusyLock, int(r.BusyLock));
+    add(Field::TxBan, int(r.TxBan));
+    add(Field::ScanAdd, int(r.ScanAdd));
+    add(Field::Reverse, int(r.Reverse));
+    add(Field::Net, int(r.Net));
+    auto tone = [&](Field type, int toneType, Field ctcss, int position, Field dcs, int code,
+                    Field inverted, int polarity) {
+        add(type, toneType);
+        if (toneType == 1) {
+            add(ctcss, position);
+        } else if (toneType == 2) {
+            add(dcs, code);
+            add(inverted, polarity);
+        }
+    };
+    tone(Field::RxToneType, r.RxToneType, Field::RxCtcss, r.RxCtcss, Field::RxDcs, r.RxDcs,
+         Field::RxDcsInv, r.RxDcsInv);
+    tone(Field::TxToneType, r.TxToneType, Field::TxCtcss, r.TxCtcss, Field::TxDcs, r.TxDcs,
+         Field::TxDcsInv, r.TxDcsInv);
+    add(Field::SqlCon, int(r.SqlCon));
+}
+
 void compareChannel(int index, const FreData &a, const FreData &b, QList<Difference> &out) {
     // The VFO is always in use and has no scan flag; a memory channel empty on both sides
     // leaves nothing in the radio to differ.
@@ -97,6 +137,7 @@ void compareChannel(int index, const FreData &a, const FreData &b, QList<Differe
             return;
         if (a.Used != b.Used) {
             out.append(channelDifference(index, Field::Used, int(a.Used), int(b.Used)));
+            heldChannel(index, a.Used ? a : b, b.Used != 0, out);
             return;
         }
         if (a.ScanAdd != b.ScanAdd)
@@ -106,6 +147,10 @@ void compareChannel(int index, const FreData &a, const FreData &b, QList<Differe
         out.append(channelDifference(index, Field::RxFreq, a.RxFreq, b.RxFreq));
     if (!sameNumber(a.Offset, b.Offset))
         out.append(channelDifference(index, Field::Offset, a.Offset, b.Offset));
+    // The transmit frequency follows a new receive frequency with the same shift: a change
+    // of it the grid shows, though no field of its own differs.
+    if (const QString txA = transmitText(a), txB = transmitText(b); txA != txB)
+        out.append(channelDifference(index, Field::TxFreq, txA, txB));
     for (const ChannelInt &f : ChannelInts)
         if (a.*f.member != b.*f.member)
             out.append(channelDifference(index, f.field, int(a.*f.member), int(b.*f.member)));
@@ -222,6 +267,8 @@ QString FieldName(const Difference &d, const Language &language) {
     const int f = static_cast<int>(d.field);
     if (d.field == Field::Band)
         return language.LoadText(SafeText::BandWord);
+    if (d.field == Field::TxFreq)
+        return language.LoadText(SafeText::TxFrequency);
     if (d.field == Field::ScanInfo) {
         if (d.scanByte == ScanByte::PriorityCh1)
             return language.LoadText(SafeText::PriorityChannel1);
@@ -290,8 +337,11 @@ QStringList DescribeUnits(const MemoryImage &sent, const MemoryImage &held, cons
             break;
         }
     }
+    // Only the fields the radio stores: not the transmit frequency they give, nor what a
+    // channel whose use differs holds.
     for (const Difference &d : fields)
-        if (d.area == Area::Channel && channels.count(d.channel))
+        if (d.area == Area::Channel && channels.count(d.channel) && d.field != Field::TxFreq &&
+            d.oldValue.isValid() && d.newValue.isValid())
             channelFields[d.channel].append(FieldName(d, language));
 
     QStringList out;

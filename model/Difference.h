@@ -5,7 +5,10 @@
 // One way in which two programmings differ, as the compare reports it: where (the band,
 // a channel, the function settings or the scan settings), which field, and the value on
 // each side. Values are the records' own: int for the int16 fields and the band, double
-// for the frequencies, QString (trimmed) for the texts.
+// for the frequencies, QString (trimmed) for the texts; the transmit frequency, which the
+// record keeps as a shift and an offset, is the text the grid shows. For a channel in use on
+// one side only, the fields it holds follow its "in use" difference with no value (an
+// invalid QVariant) on the side where it is empty.
 struct Difference {
     enum class Area { Band, Channel, Settings, Scan };
     enum class Field {
@@ -55,6 +58,8 @@ struct Difference {
         InitAllowed,
         FunctionLock,
         ScanInfo, // one of the nine scan bytes, see scanByte
+        // A channel's transmit frequency, from its receive frequency, shift and offset.
+        TxFreq,
     };
 
     Area area = Area::Band;

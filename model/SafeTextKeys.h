@@ -30,4 +30,6 @@ constexpr int ReadBackFailed = 6365;
 constexpr int CompareRadioFailed = 6366;
 constexpr int DiffersFrom = 6367; // the compare dialog's heading, %1: the other side
 constexpr int ColumnItem = 6368;
+constexpr int TxFrequency = 6871; // the transmit frequency the grid shows
+constexpr int EmptyValue = 6872;  // the side of a compare where a channel is empty
 } // namespace SafeText

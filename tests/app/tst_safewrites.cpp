@@ -192,8 +192,8 @@ private slots:
         m_data->option().SquelchLevel = m_data->option().SquelchLevel == 3 ? 4 : 3;
 
         int rows = -1;
-        QString changed, unchanged, settingsRow;
-        bool highlighted = false, plain = false;
+        QString changed, unchanged, settingsRow, transmit;
+        bool highlighted = false, plain = false, transmitHighlighted = false;
         ModalScript script;
         script.file(path).then([&](QWidget *dlgWidget) {
             auto *dlg = qobject_cast<FrmCompare *>(dlgWidget);
@@ -202,6 +202,8 @@ private slots:
             rows = t->rowCount();
             changed = t->item(0, 1)->text();
             highlighted = t->item(0, 1)->background().color() == FrmCompare::ChangedColor();
+            transmit = t->item(0, 2)->text();
+            transmitHighlighted = t->item(0, 2)->background().color() == FrmCompare::ChangedColor();
             unchanged = t->item(0, 3)->text();
             plain = t->item(0, 3)->background().style() == Qt::NoBrush;
             settingsRow = t->item(1, 0)->text();
@@ -214,6 +216,13 @@ private slots:
         QCOMPARE(changed, QStringLiteral("433.12500 \u2192 ") +
                               FormatRxFreq(DataFile::ReadFile(path).contents.channels[1].RxFreq));
         QVERIFY(highlighted);
+        // The transmit frequency moved with the receive frequency (same shift).
+        const FreData other = DataFile::ReadFile(path).contents.channels[1];
+        QCOMPARE(transmit,
+                 TxFromRx(m_data->channels[1].ShiftDir, m_data->channels[1].Offset, 433.125) +
+                     QStringLiteral(" \u2192 ") +
+                     TxFromRx(other.ShiftDir, other.Offset, other.RxFreq));
+        QVERIFY(transmitHighlighted);
         QVERIFY(plain);
         QCOMPARE(settingsRow, QStringLiteral("function settings: squelch level"));
     }

@@ -172,13 +172,31 @@ void TestCli::diffOfTwoFiles_data() {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("identical") << "" << QStringList{"The data are identical."};
+    // The transmit frequency follows the receive frequency of a simplex channel.
     QTest::newRow("rx frequency") << "rx"
-                                  << QStringList{"channel 12 RX frequency: 446.00625 -> 446.01250"};
+                                  << QStringList{"channel 12 RX frequency: 446.00625 -> 446.01250",
+                                                 "channel 12 TX frequency: 446.00625 -> 446.01250"};
     QTest::newRow("offset") << "offset" << QStringList{"channel 12 offset: 0.00000 -> 5.00000"};
     QTest::newRow("list field") << "power" << QStringList{"channel 12 power: High -> Low"};
     QTest::newRow("tone") << "ctcss" << QStringList{"channel 12 RX CTCSS: 88.5 -> 97.4"};
     QTest::newRow("name") << "name" << QStringList{"channel 12 name: AB -> XY1"};
-    QTest::newRow("in use") << "unused" << QStringList{"channel 12 in use: yes -> no"};
+    // A channel that becomes empty: what it held.
+    QTest::newRow("in use") << "unused"
+                            << QStringList{"channel 12 in use: yes -> no",
+                                           "channel 12 RX frequency: 446.00625 -> (empty)",
+                                           "channel 12 TX frequency: 446.00625 -> (empty)",
+                                           "channel 12 name: AB -> (empty)",
+                                           "channel 12 bandwidth: 25KHz -> (empty)",
+                                           "channel 12 power: High -> (empty)",
+                                           "channel 12 busy lock: OFF -> (empty)",
+                                           "channel 12 TX inhibit: OFF -> (empty)",
+                                           "channel 12 scan add: Yes -> (empty)",
+                                           "channel 12 reverse: OFF -> (empty)",
+                                           "channel 12 talkaround: OFF -> (empty)",
+                                           "channel 12 RX tone type: CTCSS -> (empty)",
+                                           "channel 12 RX CTCSS: 88.5 -> (empty)",
+                                           "channel 12 TX tone type: OFF -> (empty)",
+                                           "channel 12 squelch mode: Carrier -> (empty)"};
     QTest::newRow("band") << "band"
                           << QStringList{"band: Rx(400 - 489.9950 MHz) Tx(400 - 489.9950 MHz) -> "
                                          "Rx(420 - 449.9950 MHz) Tx(420 - 449.9950 MHz)"};
@@ -187,6 +205,7 @@ void TestCli::diffOfTwoFiles_data() {
     QTest::newRow("scan") << "priority" << QStringList{"scan settings priority channel 1: 1 -> 12"};
     QTest::newRow("two at once") << "rx name"
                                  << QStringList{"channel 12 RX frequency: 446.00625 -> 446.01250",
+                                                "channel 12 TX frequency: 446.00625 -> 446.01250",
                                                 "channel 12 name: AB -> XY1"};
 }
 

@@ -1,3 +1,4 @@
+#include "AccessibleWalk.h"
 #include "DealerTexts.h"
 #include "FakePort.h"
 #include "FrmMain.h"
@@ -74,6 +75,8 @@ private slots:
     void silentRadioNamesTheUnansweredRequest_data();
     void silentRadioNamesTheUnansweredRequest();
     void closingStopsTheRefresh();
+    void everyControlHasAName_data();
+    void everyControlHasAName();
 
 private:
     std::unique_ptr<FrmMain> make(int language = 1);
@@ -765,6 +768,22 @@ void TestFrmMain::closingStopsTheRefresh() {
     w->Command3->click();
     QVERIFY(!w->isVisible());
     QVERIFY(!w->ReShowComPortTimer->isActive());
+}
+
+// A screen reader names every field by its label and every button by its caption.
+void TestFrmMain::everyControlHasAName_data() {
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << 1;
+    QTest::newRow("Chinese") << 2;
+}
+
+void TestFrmMain::everyControlHasAName() {
+    QFETCH(int, language);
+    auto w = make(language);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const QStringList unnamed = AccessibleWalk::Unnamed(w.get());
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestFrmMain)

@@ -200,8 +200,10 @@ void TestVerifiedWrite::verifyCommandComparesWithTheRadio() {
     QCOMPARE(r.status, 1);
     r = runCli({"verify", "--port", sim.path(), "--in", file});
     QCOMPARE(r.status, 1);
-    // The radio holds channel 1's first byte altered: 0x44 became 0x45.
-    QCOMPARE(r.out, QStringLiteral("channel 1 RX frequency: 440.51250 -> 450.51250\n"));
+    // The radio holds channel 1's first byte altered: 0x44 became 0x45 (and the simplex
+    // transmit frequency with it).
+    QCOMPARE(r.out, QStringLiteral("channel 1 RX frequency: 440.51250 -> 450.51250\n"
+                                   "channel 1 TX frequency: 440.51250 -> 450.51250\n"));
     r = runCli({"write", "--port", sim.path(), "--in", file});
     QVERIFY2(r.status == 0, qPrintable(r.err)); // the fault hit the first frame only
     r = runCli({"verify", "--port", sim.path(), "--in", file});

@@ -4,6 +4,7 @@
 #include "ChannelCodec.h"
 #include "Compare.h"
 #include "DataFile.h"
+#include "DifferenceTexts.h"
 #include "DocumentFile.h"
 #include "Language.h"
 #include "MemoryImage.h"
@@ -56,7 +57,8 @@ private slots:
     void readOnlyFolderFailsWithAReason();
     void identicalDataHaveNoDifferences();
     void ignoredFieldsAreNotReported();
-    void emptyChannelsCompareOnlyTheirUse();
+    void channelInUseOnOneSideShowsWhatItHolds();
+    void transmitFollowsTheReceiveFrequency();
     void vfoAndSettingsAreReported();
     void differingUnitsAreNamedInUserTerms_data();
     void differingUnitsAreNamedInUserTerms();
@@ -166,7 +168,7 @@ void TestBackupsCompare::ignoredFieldsAreNotReported() {
     QVERIFY(Compare::Differences(Compare::SideOf(a), Compare::SideOf(b)).isEmpty());
 }
 
-void TestBackupsCompare::emptyChannelsCompareOnlyTheirUse() {
+void TestBackupsCompare::channelInUseOnOneSideShowsWhatItHolds() {
     ProgramData a = freshData();
     ProgramData b = a;
     // Empty on both sides: whatever the records hold, the radio keeps nothing of them.
@@ -176,11 +178,53 @@ void TestBackupsCompare::emptyChannelsCompareOnlyTheirUse() {
     b.channels[7].Used = 1;
     b.channels[7].Power = 1;
     const auto diffs = Compare::Differences(Compare::SideOf(a), Compare::SideOf(b));
-    QCOMPARE(diffs.size(), 1);
     QCOMPARE(diffs[0].channel, 7);
     QCOMPARE(diffs[0].field, Difference::Field::Used);
     QCOMPARE(diffs[0].oldValue.toInt(), 0);
     QCOMPARE(diffs[0].newValue.toInt(), 1);
+    // Then what the channel now holds, field by field as the grid shows it, and nothing on
+    // the side where it was empty.
+    const Language en(Home, Language::English);
+    const DifferenceTexts texts(en);
+    QStringList held;
+    for (const Difference &d : diffs.mid(1)) {
+        QCOMPARE(d.channel, 7);
+        QVERIFY(!d.oldValue.isValid());
+        held << texts.line(d);
+    }
+    QVERIFY2(held.contains(QStringLiteral("channel 7 RX frequency: (empty) -> 402.00000")),
+             qPrintable(held.join('\n')));
+    QVERIFY2(held.contains(QStringLiteral("channel 7 TX frequency: (empty) -> 402.00000")),
+             qPrintable(held.join('\n')));
+    QVERIFY2(held.contains(QStringLiteral("channel 7 power: (empty) -> Mid")),
+             qPrintable(held.join('\n')));
+    // A channel that becomes empty: what it held, and nothing on the new side.
+    const auto emptied = Compare::Differences(Compare::SideOf(b), Compare::SideOf(a));
+    QCOMPARE(emptied.size(), diffs.size());
+    QCOMPARE(texts.line(emptied[0]), QStringLiteral("channel 7 in use: yes -> no"));
+    for (const Difference &d : emptied.mid(1))
+        QVERIFY(d.oldValue.isValid() && !d.newValue.isValid());
+}
+
+// The transmit frequency follows a receive change with the same shift: no field of its own
+// differs, yet the grid shows a new one.
+void TestBackupsCompare::transmitFollowsTheReceiveFrequency() {
+    ProgramData a = freshData();
+    a.channels[3].Used = 1;
+    a.channels[3].RxFreq = 450.25;
+    a.channels[3].ShiftDir = 1;
+    a.channels[3].Offset = 10.0;
+    ProgramData b = a;
+    b.channels[3].RxFreq = 451.25;
+    const auto diffs = Compare::Differences(Compare::SideOf(a), Compare::SideOf(b));
+    QCOMPARE(diffs.size(), 2);
+    const Language en(Home, Language::English);
+    const DifferenceTexts texts(en);
+    QCOMPARE(texts.line(diffs[0]),
+             QStringLiteral("channel 3 RX frequency: 450.25000 -> 451.25000"));
+    QCOMPARE(texts.line(diffs[1]),
+             QStringLiteral("channel 3 TX frequency: 460.25000 -> 461.25000"));
+    QCOMPARE(DifferenceTexts::GridColumn(diffs[1].field), 2);
 }
 
 void TestBackupsCompare::vfoAndSettingsAreReported() {
@@ -191,17 +235,19 @@ void TestBackupsCompare::vfoAndSettingsAreReported() {
     b.option().MicGain = a.option().MicGain + 1;
     b.option().ScanInfo[ScanByte::PriorityCh2] = 5;
     const auto diffs = Compare::Differences(Compare::SideOf(a), Compare::SideOf(b));
-    QCOMPARE(diffs.size(), 4);
+    QCOMPARE(diffs.size(), 5);
     QCOMPARE(diffs[0].area, Difference::Area::Band);
     QCOMPARE(diffs[1].channel, 0);
     QCOMPARE(diffs[1].field, Difference::Field::RxFreq);
-    QCOMPARE(diffs[2].field, Difference::Field::MicGain);
-    QCOMPARE(diffs[3].area, Difference::Area::Scan);
-    QCOMPARE(diffs[3].scanByte, int(ScanByte::PriorityCh2));
+    QCOMPARE(diffs[2].field, Difference::Field::TxFreq); // the VFO's simplex transmit
+    QCOMPARE(diffs[3].field, Difference::Field::MicGain);
+    QCOMPARE(diffs[4].area, Difference::Area::Scan);
+    QCOMPARE(diffs[4].scanByte, int(ScanByte::PriorityCh2));
     const Language en(Home, Language::English);
     QCOMPARE(Compare::PlaceName(diffs[1], en), QStringLiteral("VFO"));
     QCOMPARE(Compare::FieldName(diffs[1], en), QStringLiteral("RX frequency"));
-    QCOMPARE(Compare::FieldName(diffs[3], en), QStringLiteral("priority channel 2"));
+    QCOMPARE(Compare::FieldName(diffs[2], en), QStringLiteral("TX frequency"));
+    QCOMPARE(Compare::FieldName(diffs[4], en), QStringLiteral("priority channel 2"));
 }
 
 void TestBackupsCompare::differingUnitsAreNamedInUserTerms_data() {

@@ -10,6 +10,7 @@
 #include "TextHelpers.h"
 
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 using ChannelCsv::Kind;
@@ -116,6 +117,9 @@ private slots:
     void nothingTakenChangesNothing();
     void writerLines();
     void fullListRoundTrip();
+    void heldFrequenciesComeBack_data();
+    void heldFrequenciesComeBack();
+    void refusedRowListedOnce();
     void reportTexts();
 };
 
@@ -688,7 +692,7 @@ void TestChannelCsv::writerLines() {
         r.SqlCon = 1;
     });
     t[9] = channel(440.0, [](FreData &r) { r.Used = 0; });
-    const QList<QByteArray> lines = ChannelCsv::Write(t).split('\n');
+    const QList<QByteArray> lines = ChannelCsv::Write(t, Band2).split('\n');
     QCOMPARE(lines.size(), 5);
     QCOMPARE(lines[0], FullHeader.trimmed() + ",BusyLock,Reverse,Talkaround,SQLMode,TXFreq\r");
     QCOMPARE(lines[1], QByteArray("1,SIMPLX,446.006250,,0.000000,TSQL,88.5,88.5,023,NN,023,"
@@ -705,7 +709,7 @@ void TestChannelCsv::fullListRoundTrip() {
     const ChannelTable original = fullTable();
     FileHeader header;
     const QByteArray dat = DataFile::Serialize(header, original);
-    const QByteArray csv = ChannelCsv::Write(original);
+    const QByteArray csv = ChannelCsv::Write(original, Band2);
     const auto r = read(csv);
     QVERIFY(r.readable);
     QCOMPARE(r.dataRows, 199);
@@ -726,7 +730,97 @@ void TestChannelCsv::fullListRoundTrip() {
     const ChannelTable imported =
         ChannelCsvImport::Applied(blank, ChannelCsvImport::Build(blank, r, Mode::Replace));
     QCOMPARE(DataFile::Serialize(header, imported), dat);
-    QCOMPARE(ChannelCsv::Write(imported), csv);
+    QCOMPARE(ChannelCsv::Write(imported, Band2), csv);
+}
+
+void TestChannelCsv::heldFrequenciesComeBack_data() {
+    QTest::addColumn<FreData>("held"); // channel 5 of a full list
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<ChannelCsv::Kind>("typedKind"); // the same row without the mark
+    QTest::addColumn<ChannelCsv::Reason>("typedReason");
+
+    auto at = [](double rx, int shift, double offset, int txBan = 0) {
+        FreData r = fullTable()[5];
+        r.RxFreq = rx;
+        r.ShiftDir = static_cast<std::int16_t>(shift);
+        r.Offset = offset;
+        r.TxBan = static_cast<std::int16_t>(txBan);
+        return r;
+    };
+    QTest::newRow("transmit above the band")
+        << at(488.0, 1, 5.0) << "Offset" << Kind::Refused << Reason::OutOfBand;
+    QTest::newRow("transmit below the band, inhibited")
+        << at(401.0, 2, 5.0, 1) << "TXFreq" << Kind::Refused << Reason::OutOfBand;
+    QTest::newRow("transmit off the raster")
+        << at(446.0, 1, 0.0031) << "Offset" << Kind::Changed << Reason::Snapped;
+    QTest::newRow("receive off the raster")
+        << at(446.0031, 0, 0.0) << "Frequency" << Kind::Changed << Reason::Snapped;
+}
+
+// A channel holding a frequency that a typed entry would not give comes back from its own
+// export exactly, with a note; the same row typed without the mark is checked as typed.
+void TestChannelCsv::heldFrequenciesComeBack() {
+    QFETCH(FreData, held);
+    QFETCH(QString, column);
+    QFETCH(ChannelCsv::Kind, typedKind);
+    QFETCH(ChannelCsv::Reason, typedReason);
+    ChannelTable original = fullTable();
+    original[5] = held;
+    FileHeader header;
+    const QByteArray dat = DataFile::Serialize(header, original);
+    const QByteArray csv = ChannelCsv::Write(original, Band2);
+    const QList<QByteArray> lines = csv.split('\n');
+    QCOMPARE(
+        std::count_if(lines.cbegin(), lines.cend(),
+                      [](const QByteArray &l) { return l.contains(ChannelCsv::AsHeldMarker); }),
+        1);
+    QVERIFY(lines[5].startsWith("5,"));
+    QVERIFY(lines[5].contains(ChannelCsv::AsHeldMarker));
+
+    const auto r = read(csv);
+    QCOMPARE(r.rows.size(), std::size_t(199));
+    QVERIFY2(r.report.size() == 1, qPrintable(describe(r)));
+    QCOMPARE(r.report[0].line, 6);
+    QCOMPARE(r.report[0].kind, Kind::Note);
+    QCOMPARE(r.report[0].reason, Reason::KeptAsHeld);
+    QCOMPARE(r.report[0].column, column);
+    const auto plan = ChannelCsvImport::Build(original, r, Mode::Replace);
+    QCOMPARE(plan.taken, 199);
+    QVERIFY(plan.changes.empty());
+    ChannelTable blank{};
+    ResetChannelNumbers(blank);
+    blank[0] = original[0];
+    for (int i = 1; i < ChannelCount; ++i) {
+        blank[i].Reserved = original[i].Reserved;
+        blank[i].TxDcsHigh = original[i].TxDcsHigh;
+    }
+    const ChannelTable imported =
+        ChannelCsvImport::Applied(blank, ChannelCsvImport::Build(blank, r, Mode::Replace));
+    QCOMPARE(DataFile::Serialize(header, imported), dat);
+    QCOMPARE(ChannelCsv::Write(imported, Band2), csv);
+
+    // Typed (no mark): outside the band is refused, off the raster snaps.
+    QByteArray typed = lines[0] + '\n' + lines[5];
+    typed.replace(ChannelCsv::AsHeldMarker, "");
+    const auto t = read(typed);
+    QVERIFY2(t.report.size() == 1, qPrintable(describe(t)));
+    QCOMPARE(t.report[0].kind, typedKind);
+    QCOMPARE(t.report[0].reason, typedReason);
+    QCOMPARE(t.report[0].column, column);
+}
+
+void TestChannelCsv::refusedRowListedOnce() {
+    const auto r = read("Location,Frequency,Name\n2,446.1,two\n2,446.2,again x\n");
+    const auto plan = ChannelCsvImport::Build(ChannelTable{}, r, Mode::Merge);
+    QCOMPARE(plan.taken, 1);
+    QCOMPARE(plan.refused, 1);
+    QCOMPARE(plan.changed, 1);
+    QVERIFY2(plan.report.size() == 2, qPrintable(describe({true, {}, plan.report, 2})));
+    QCOMPARE(plan.report[0].line, 2);
+    QCOMPARE(plan.report[0].reason, Reason::NameFitted);
+    QCOMPARE(plan.report[1].line, 3);
+    QCOMPARE(plan.report[1].kind, Kind::Refused);
+    QCOMPARE(plan.report[1].reason, Reason::DuplicateLocation);
 }
 
 void TestChannelCsv::reportTexts() {
@@ -750,6 +844,13 @@ void TestChannelCsv::reportTexts() {
         QVERIFY2(!en.LoadText(key).isEmpty(), qPrintable(QString::number(key)));
         QVERIFY2(!zh.LoadText(key).isEmpty(), qPrintable(QString::number(key)));
     }
+    ChannelCsv::Entry held;
+    held.reason = Reason::KeptAsHeld;
+    held.args = QStringList{QStringLiteral("493.000000")};
+    QCOMPARE(ChannelCsv::ReasonText(en, held),
+             QStringLiteral("493.000000 MHz kept as the radio held it (outside the band or off "
+                            "the channel raster)"));
+    QVERIFY(ChannelCsv::ReasonText(zh, held).startsWith(QStringLiteral("493.000000 MHz 按")));
 }
 
 QTEST_GUILESS_MAIN(TestChannelCsv)

@@ -90,9 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     TransferPlan units;
     FUZZ_REQUIRE(EncodeChannels(encodable, image, units));
     // ...and comes back unchanged through a list of its own.
-    const QByteArray again = ChannelCsv::Write(table);
+    const QByteArray again = ChannelCsv::Write(table, limits);
     const ChannelCsv::ReadResult reread = ChannelCsv::Read(again, limits);
-    FUZZ_REQUIRE(reread.readable && reread.report.empty());
+    FUZZ_REQUIRE(reread.readable);
+    // A channel taken as held comes back with its note, and with nothing else.
+    for (const ChannelCsv::Entry &e : reread.report)
+        FUZZ_REQUIRE(e.kind == ChannelCsv::Kind::Note &&
+                     e.reason == ChannelCsv::Reason::KeptAsHeld);
     const ChannelCsvImport::Plan same =
         ChannelCsvImport::Build(table, reread, ChannelCsvImport::Mode::Replace);
     FUZZ_REQUIRE(same.changes.empty());

@@ -1,5 +1,8 @@
 #include "CellEditors.h"
 
+#include "ChannelTexts.h"
+#include "TextHelpers.h"
+
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -136,6 +139,21 @@ void CellListBox::wheelEvent(QWheelEvent *event) {
 }
 
 void CellListBox::keyPressEvent(QKeyEvent *event) {
+    if (m_typedEntry) {
+        const QString text = event->text();
+        const bool command =
+            event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (!command && event->key() == Qt::Key_Backspace) {
+            emit typed(QStringLiteral("\b"));
+            return;
+        }
+        if (!command && text.size() == 1 && text.at(0).unicode() > 32 &&
+            text.at(0).unicode() != 127) {
+            emit typed(text);
+            return;
+        }
+        emit typed(QString());
+    }
     if (m_chooseOnEnter && !(event->modifiers() & Qt::AltModifier)) {
         switch (event->key()) {
         case Qt::Key_Return:
@@ -178,4 +196,28 @@ void CellListBox::keyPressEvent(QKeyEvent *event) {
 bool CellListBox::focusNextPrevChild(bool) {
     emit finished(true);
     return true;
+}
+
+std::optional<std::pair<int, int>> MatchTypedTone(const QString &typed) {
+    const QString text = typed.trimmed().toUpper();
+    if (text.isEmpty())
+        return std::nullopt;
+    auto first = [](const QStringList &list, const QString &start) -> int {
+        for (int i = 0; i < list.size(); ++i)
+            if (list.at(i).startsWith(start))
+                return i;
+        return -1;
+    };
+    if (text.startsWith(QLatin1Char('D'))) {
+        const QString code = text.mid(1);
+        if (code.isEmpty())
+            return std::pair(2, -1);
+        const int at = first(ChannelTexts::DcsList(), code);
+        return at < 0 ? std::nullopt : std::optional(std::pair(2, at));
+    }
+    if (const int at = first(CtcssTable(), text); at >= 0)
+        return std::pair(1, at);
+    if (const int at = first(ChannelTexts::DcsList(), text); at >= 0)
+        return std::pair(2, at);
+    return std::nullopt;
 }

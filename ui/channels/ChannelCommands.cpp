@@ -102,7 +102,12 @@ void ChannelCommands::BulkEdit() {
     const QList<int> rows = m_grid.selectedChannels();
     if (rows.isEmpty())
         return;
-    FrmBulkEdit dlg(m_data.language, m_grid.channelModel()->texts(), int(rows.size()), m_window);
+    QList<int> held;
+    for (int index : rows)
+        if (m_data.channels[index].Used == 1)
+            held.append(m_data.channels[index].Bandwidth);
+    FrmBulkEdit dlg(m_data.language, m_grid.channelModel()->texts(), int(rows.size()), held,
+                    m_window);
     if (dlg.exec() != QDialog::Accepted)
         return;
     m_data.editor().BulkEdit(rows, dlg.values());

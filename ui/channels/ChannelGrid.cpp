@@ -1,5 +1,6 @@
 #include "ChannelGrid.h"
 
+#include "AccessTexts.h"
 #include "CellEditors.h"
 #include "ChannelMime.h"
 #include "ChannelModel.h"
@@ -9,9 +10,11 @@
 #include "Messages.h"
 #include "ProgramData.h"
 #include "TextHelpers.h"
+#include "Theme.h"
 #include "Twips.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
@@ -100,6 +103,7 @@ ChannelGrid::ChannelGrid(ProgramData &data, QWidget *parent) : QTableView(parent
     setModel(m_model);
 
     connect(m_tableEditor, &ChannelTableEditor::recordChanged, this, &ChannelGrid::ShowCH_Data);
+    connect(m_tableEditor, &ChannelTableEditor::dataEdited, this, &ChannelGrid::KeepCurrentCell);
     connect(m_tableEditor, &ChannelTableEditor::dataEdited, this, &ChannelGrid::dataEdited);
     connect(m_tableEditor, &ChannelTableEditor::frequencyWarning, this,
             &ChannelGrid::showFrequencyWarning);
@@ -137,6 +141,7 @@ ChannelGrid::ChannelGrid(ProgramData &data, QWidget *parent) : QTableView(parent
 
     connect(h, &QHeaderView::sectionResized, this, [this] { MoveCellEditors(); });
 
+    setAccessibleName(m_data.language.LoadText(AccessText::ChannelTable));
     applyGeometry();
     // The model has just read its texts and renders the channel table as it is: what
     // ShowListByData would do again here (texts, lists, every cell) is already done.
@@ -185,6 +190,11 @@ void ChannelGrid::ensureEditors() {
 
     Combo_CodeType->setChooseOnEnter(true);
     connect(Combo_CodeType, &QComboBox::activated, this, &ChannelGrid::codeTypeChosen);
+    // A tone can be typed at any step of the tone editor ("88.5", "D023N").
+    for (CellListBox *tones : {Combo_CodeType, ComboCTCSS, ComboDCS}) {
+        tones->setTypedEntry(true);
+        connect(tones, &CellListBox::typed, this, &ChannelGrid::toneTyped);
+    }
     fillLists();
 }
 
@@ -218,8 +228,59 @@ void ChannelGrid::applyGeometry() {
     horizontalHeader()->setFixedHeight(headerHeight);
     horizontalHeader()->setMinimumSectionSize(1);
     for (int c = 1; c < ColFiller; ++c)
-        setColumnWidth(c - 1, Twips::ToPixels(ChannelModel::ColumnWidthTwips(c), this));
+        setColumnWidth(c - 1, std::max(Twips::ToPixels(ChannelModel::ColumnWidthTwips(c), this),
+                                       neededWidth(c)));
     MoveCellEditors();
+}
+
+int ChannelGrid::neededWidth(int gridColumn) const {
+    const ChannelTexts &t = m_model->texts();
+    QStringList samples = t.headers[gridColumn].split(QLatin1Char('\n'));
+    switch (gridColumn) {
+    case ColRxFreq:
+    case ColTxFreq:
+        samples << QStringLiteral("000.00000");
+        break;
+    case ColName:
+        samples << QStringLiteral("MMMMMM");
+        break;
+    case ColBandwidth:
+        samples << t.bandwidthAll;
+        break;
+    case ColPower:
+        samples << t.power;
+        break;
+    case ColBusyLock:
+        samples << t.busyLock;
+        break;
+    case ColTxBan:
+        samples << t.txBan;
+        break;
+    case ColScanAdd:
+        samples << t.scanAdd;
+        break;
+    case ColReverse:
+        samples << t.reverse;
+        break;
+    case ColNet:
+        samples << t.net;
+        break;
+    case ColRxTone:
+    case ColTxTone:
+        samples << QStringLiteral("000.0") << QStringLiteral("D777I") << t.offText;
+        break;
+    case ColSqlCon:
+        samples << t.sqlCon;
+        break;
+    default:
+        break;
+    }
+    const QFontMetrics fm = fontMetrics();
+    int widest = 0;
+    for (const QString &s : std::as_const(samples))
+        widest = std::max(widest, fm.horizontalAdvance(s));
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return widest + 2 * margin + 4;
 }
 
 void ChannelGrid::ShowListByData() {
@@ -227,6 +288,8 @@ void ChannelGrid::ShowListByData() {
     HideCellEditors();
     InitShowListContent();
     ShowAll_CH_Data();
+    KeepCurrentCell();
+    AnnounceCurrentCell();
 }
 
 void ChannelGrid::ReloadTexts() {
@@ -242,6 +305,11 @@ void ChannelGrid::InitShowListContent() {
 
 void ChannelGrid::LoadShowList() {
     m_model->LoadTexts();
+    // Captions in another language may be longer: a column grows to them, never shrinks.
+    for (int c = 1; c < ColFiller; ++c)
+        if (const int needed = neededWidth(c); columnWidth(c - 1) < needed)
+            setColumnWidth(c - 1, needed);
+    setAccessibleName(m_data.language.LoadText(AccessText::ChannelTable));
     fillLists();
     if (m_cornerButton)
         m_cornerButton->update();
@@ -289,6 +357,19 @@ void ChannelGrid::setCurrentCell(int gridRow, int gridColumn) {
     const QModelIndex i = m_model->index(gridRow - 1, gridColumn - 1);
     if (i.isValid())
         setCurrentIndex(i);
+}
+
+void ChannelGrid::KeepCurrentCell() {
+    if (currentIndex().isValid())
+        return;
+    selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
+}
+
+void ChannelGrid::AnnounceCurrentCell() {
+    // The view tells the bridge of a focused current cell only when the cell changes.
+    const QModelIndex current = currentIndex();
+    if (QAccessible::isActive() && current.isValid() && hasFocus())
+        currentChanged(current, current);
 }
 
 int ChannelGrid::currentIndexRow() const {
@@ -379,6 +460,9 @@ void ChannelGrid::OpenCellEditor() {
 
     scrollTo(m_model->index(index, col - 1));
     const QString cellText = m_model->CellText(index, col);
+    m_openedText = cellText;
+    m_openedPosition = -1;
+    m_toneTyped.clear();
     if (col <= ColName) {
         CellTextBox *box = col == ColName ? Text2 : Text1;
         placeEditor(box, true);
@@ -391,6 +475,10 @@ void ChannelGrid::OpenCellEditor() {
         return;
     }
     CellListBox *list = listsByColumn()[col];
+    // The editor offers two bandwidths; a channel holding the third gets its entry too, so
+    // that the list opens on it and it can be kept.
+    if (col == ColBandwidth)
+        list->setItems(m_model->texts().bandwidthChoices({r.Bandwidth}));
     placeEditor(list, false);
     if (col == ColRxTone || col == ColTxTone) {
         const int type = col == ColRxTone ? r.RxToneType : r.TxToneType;
@@ -399,6 +487,7 @@ void ChannelGrid::OpenCellEditor() {
         const int at = list->findText(cellText, Qt::MatchExactly);
         list->setCurrentIndex(list->count() == 0 ? -1 : std::max(at, 0));
     }
+    m_openedPosition = list->currentIndex();
     list->show();
     list->raise();
     list->setFocus(Qt::OtherFocusReason);
@@ -407,33 +496,62 @@ void ChannelGrid::OpenCellEditor() {
 void ChannelGrid::codeTypeChosen(int position) {
     if (!Combo_CodeType->isVisible() || m_editRow < 1)
         return;
+    if (position == 1 || position == 2) {
+        // The type is stored with the tone chosen in the second list, when that is committed;
+        // Escape there leaves the channel as it was.
+        openToneList(position, -1);
+        return;
+    }
+    const int index = m_editRow - 1;
+    HideCellEditors();
+    if (position != m_openedPosition)
+        m_tableEditor->ModifyFreData(index, m_editCol, QString::number(position), 0);
+    ShowCH_Data(index);
+}
+
+void ChannelGrid::openToneList(int type, int position) {
     const int index = m_editRow - 1;
     const FreData &r = m_data.channels[index];
     const bool rx = m_editCol == ColRxTone;
-    CellListBox *next = nullptr;
-    int at = 0;
-    if (position == 1) {
-        next = ComboCTCSS;
-        at = rx ? r.RxCtcss : r.TxCtcss;
-    } else if (position == 2) {
-        next = ComboDCS;
-        at = rx ? r.RxDcsInv * 512 + r.RxDcs : r.TxDcsInv * 512 + r.TxDcs;
+    CellListBox *next = type == 1 ? ComboCTCSS : ComboDCS;
+    CellListBox *other = type == 1 ? ComboDCS : ComboCTCSS;
+    if (position < 0)
+        position = type == 1 ? (rx ? r.RxCtcss : r.TxCtcss)
+                             : (rx ? r.RxDcsInv * 512 + r.RxDcs : r.TxDcsInv * 512 + r.TxDcs);
+    QWidget *shown = Combo_CodeType->isVisible() ? static_cast<QWidget *>(Combo_CodeType)
+                                                 : (other->isVisible() ? other : next);
+    next->setGeometry(shown->geometry());
+    next->setCurrentIndex(position >= 0 && position < next->count() ? position : 0);
+    next->show();
+    next->raise();
+    // The second list takes the focus before the first one goes, so that the focus never
+    // passes through the grid (which would commit).
+    next->setFocus(Qt::OtherFocusReason);
+    Combo_CodeType->hide();
+    other->hide();
+}
+
+void ChannelGrid::toneTyped(const QString &key) {
+    if (m_editRow < 1 || (m_editCol != ColRxTone && m_editCol != ColTxTone))
+        return;
+    if (key.isEmpty()) {
+        m_toneTyped.clear();
+        return;
     }
-    if (next) {
-        next->setGeometry(Combo_CodeType->geometry());
-        next->setCurrentIndex(at >= 0 && at < next->count() ? at : 0);
-        next->show();
-        next->raise();
-        // The second list takes the focus before the first one goes, so that the focus
-        // never passes through the grid (which would commit).
-        next->setFocus(Qt::OtherFocusReason);
-        Combo_CodeType->hide();
-    } else {
-        HideCellEditors();
+    QString typed = m_toneTyped;
+    if (key == QLatin1String("\b"))
+        typed.chop(1);
+    else
+        typed += key.toUpper();
+    if (typed.isEmpty()) {
+        m_toneTyped.clear();
+        return;
     }
-    m_tableEditor->ModifyFreData(index, m_editCol, QString::number(position), 0);
-    if (!next)
-        ShowCH_Data(index);
+    const auto tone = MatchTypedTone(typed);
+    if (!tone)
+        return; // not the start of any tone: the key is not taken
+    m_toneTyped = typed;
+    openToneList(tone->first, tone->second);
 }
 
 void ChannelGrid::editorFinished(bool commit) {
@@ -475,7 +593,9 @@ bool ChannelGrid::SaveOldGridData() {
     ChannelTableEditor &ed = *m_tableEditor;
     switch (col) {
     case ColRxFreq:
-        if (!text1Visible)
+        // An entry confirmed as it opened changes nothing (the transmit frequency that
+        // follows it would be checked again).
+        if (!text1Visible || text == m_openedText)
             break;
         if (!text.isEmpty()) {
             const double value = ed.CheckRxEntry(text);
@@ -490,33 +610,43 @@ bool ChannelGrid::SaveOldGridData() {
         }
         break;
     case ColTxFreq:
-        if (text1Visible && used)
+        if (text1Visible && used && text != m_openedText)
             ed.ModifyFreData(index, col, text, 0);
         break;
     case ColName:
-        if (text2Visible && used)
+        if (text2Visible && used && text != m_openedText)
             ed.ModifyFreData(index, col, text, 0);
         break;
     case ColBandwidth:
-        // The editor offers two bandwidths; the record keeps the position among all three.
-        if (listVisible && used)
+        // The list may lack entries of the three; the record keeps the position among all.
+        if (listVisible && used && listPosition != m_openedPosition)
             ed.ModifyFreData(
                 index, col,
                 QString::number(ListPositionOf(m_model->texts().bandwidthAll, listText, 0)), 0);
         break;
     case ColRxTone:
-    case ColTxTone:
+    case ColTxTone: {
         if (!used)
             break;
-        if (listVisible)
-            ed.ModifyFreData(index, col, QString::number(listPosition), 0);
-        else if (ctcssVisible)
-            ed.ModifyFreData(index, col, QString::number(ctcssPosition), 1);
-        else if (dcsVisible)
-            ed.ModifyFreData(index, col, QString::number(dcsPosition), 2);
+        if (listVisible) {
+            if (listPosition != m_openedPosition)
+                ed.ModifyFreData(index, col, QString::number(listPosition), 0);
+            break;
+        }
+        if (!ctcssVisible && !dcsVisible)
+            break;
+        // The type and the tone of the second list, as one change.
+        const ChannelTableEditor::Step step(ed, DataChange::Kind::CellEdit);
+        const int type = ctcssVisible ? 1 : 2;
+        if ((col == ColRxTone ? m_data.channels[index].RxToneType
+                              : m_data.channels[index].TxToneType) != type)
+            ed.ModifyFreData(index, col, QString::number(type), 0);
+        ed.ModifyFreData(index, col, QString::number(ctcssVisible ? ctcssPosition : dcsPosition),
+                         type);
         break;
+    }
     default:
-        if (listVisible && used && listPosition >= 0)
+        if (listVisible && used && listPosition >= 0 && listPosition != m_openedPosition)
             ed.ModifyFreData(index, col, QString::number(listPosition), 0);
         break;
     }
@@ -667,7 +797,13 @@ void ChannelGrid::EnableChannelEdit(bool enabled) {
 // ---- events ---------------------------------------------------------------------------
 
 void ChannelGrid::focusInEvent(QFocusEvent *event) {
+    KeepCurrentCell();
     QTableView::focusInEvent(event);
+    // The toolkit reports the focus on the table as a whole once this returns; the current
+    // cell is reported after it, so that a listener coming back from a dialog hears the cell
+    // (and what it now holds), not only the table's name.
+    if (QAccessible::isActive())
+        QMetaObject::invokeMethod(this, &ChannelGrid::AnnounceCurrentCell, Qt::QueuedConnection);
     if (!m_hidingEditors)
         SaveOldGridData();
     EnableChannelEdit(true);
@@ -808,7 +944,7 @@ bool ChannelGrid::eventFilter(QObject *watched, QEvent *event) {
         opt.orientation = Qt::Horizontal;
         opt.text = m_model->texts().headers[ColLabel];
         opt.textAlignment = Qt::AlignCenter;
-        opt.palette.setColor(QPalette::ButtonText, ChannelModel::HeaderText);
+        opt.palette.setColor(QPalette::ButtonText, Theme::HeaderText(palette()));
         painter.drawControl(QStyle::CE_Header, opt);
         return true;
     }

@@ -105,6 +105,14 @@ public:
     int currentGridColumn() const;
     void setCurrentCell(int gridRow, int gridColumn);
 
+    // There is always a current cell: a screen reader's bridge follows it, and a table without
+    // one leaves a listener nowhere (and has crashed bridges). Puts it on the VFO's receive
+    // frequency when there is none; otherwise keeps it where it is.
+    void KeepCurrentCell();
+    // Has a screen reader read the current cell again, as after the focus moved to it: the
+    // cell's content changed under the focus (New, Open, a read).
+    void AnnounceCurrentCell();
+
     // Channel-table indexes of the selected rows, ascending; the current row alone when no
     // more than one row is selected.
     QList<int> selectedChannels() const;
@@ -154,11 +162,20 @@ private:
     void LoadShowList();
     void InitShowListContent();
     void applyGeometry();
+    // The width a column needs for its caption's lines and the widest value it can show, in
+    // the grid's font: a large font or a high scale must not cut a value short.
+    int neededWidth(int gridColumn) const;
     void fillLists();
     void MoveCellEditors();
     void placeEditor(QWidget *editor, bool cellHeight);
     QRect editedCellRect() const;
     void codeTypeChosen(int position);
+    // Shows the tone list of `type` (1 CTCSS, 2 DCS) in place of the tone editor's open list,
+    // at `position` (-1: the channel's own tone of that type). Stores nothing.
+    void openToneList(int type, int position);
+    // A key typed into the tone editor: the tone whose text starts with what was typed is
+    // picked. An empty key ends the typing (a cursor key was used).
+    void toneTyped(const QString &key);
     // F2 (`typed` null) opens the current cell's editor on its value; a typed character
     // opens it with that character in place of the value.
     void editByKey(QKeyEvent *typed);
@@ -196,6 +213,10 @@ private:
 
     int m_editRow = 0;
     int m_editCol = 0;
+    // What the open editor showed when it opened: confirming it unchanged changes nothing.
+    QString m_openedText;
+    int m_openedPosition = -1;
+    QString m_toneTyped; // what was typed into the tone editor so far
     bool m_committing = false;
     bool m_hidingEditors = false;
     bool m_channelEditEnabled = false;

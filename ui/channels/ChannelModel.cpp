@@ -1,11 +1,23 @@
 #include "ChannelModel.h"
 
+#include "AccessTexts.h"
 #include "ProgramData.h"
 #include "TextHelpers.h"
+#include "Theme.h"
+
+#include <QGuiApplication>
 
 ChannelModel::ChannelModel(ProgramData &data, QObject *parent)
     : QAbstractTableModel(parent), m_data(data) {
     m_texts.Load(m_data.language);
+    loadAccessibleTexts();
+}
+
+void ChannelModel::loadAccessibleTexts() {
+    const Language &lang = m_data.language;
+    m_channelNumber = lang.LoadText(AccessText::ChannelNumber);
+    m_emptyChannel = lang.LoadText(AccessText::EmptyChannel);
+    m_blankCell = lang.LoadText(AccessText::BlankCell);
 }
 
 int ChannelModel::rowCount(const QModelIndex &parent) const {
@@ -66,18 +78,38 @@ QString ChannelModel::CellText(int index, int gridColumn) const {
     }
 }
 
+QString ChannelModel::AccessibleCellText(int index, int gridColumn) const {
+    if (index < 0 || index >= Rows)
+        return QString();
+    const QString row = index == 0 ? RowLabel(0) : m_channelNumber.arg(index);
+    if (gridColumn <= 0 || gridColumn > Columns - 1)
+        return row;
+    // A two-line caption is one phrase to a listener.
+    const QString caption = m_texts.headers[gridColumn].simplified();
+    QString value;
+    if (m_data.channels[index].Used != 1)
+        value = m_emptyChannel;
+    else
+        value = CellText(index, gridColumn);
+    if (value.isEmpty())
+        value = m_blankCell;
+    return row + QStringLiteral(", ") + caption + QStringLiteral(", ") + value;
+}
+
 QVariant ChannelModel::data(const QModelIndex &index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
         return CellText(index.row(), index.column() + 1);
+    case Qt::AccessibleTextRole:
+        return AccessibleCellText(index.row(), index.column() + 1);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     case Qt::BackgroundRole:
         // Grid rows 2, 4, ... (channels 1, 3, ...) are tinted to guide the eye across.
         if (index.row() % 2 == 1)
-            return AlternateBackground;
+            return Theme::AlternateRow(QGuiApplication::palette());
         return QVariant();
     default:
         return QVariant();
@@ -91,8 +123,10 @@ QVariant ChannelModel::headerData(int section, Qt::Orientation orientation, int 
         switch (role) {
         case Qt::DisplayRole:
             return m_texts.headers[section + 1];
+        case Qt::AccessibleTextRole:
+            return m_texts.headers[section + 1].simplified();
         case Qt::ForegroundRole:
-            return HeaderText;
+            return Theme::HeaderText(QGuiApplication::palette());
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
         default:
@@ -105,7 +139,7 @@ QVariant ChannelModel::headerData(int section, Qt::Orientation orientation, int 
     case Qt::DisplayRole:
         return RowLabel(section);
     case Qt::ForegroundRole:
-        return LabelText;
+        return Theme::RowLabelText(QGuiApplication::palette());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     default:
@@ -122,6 +156,7 @@ Qt::ItemFlags ChannelModel::flags(const QModelIndex &index) const {
 
 void ChannelModel::LoadTexts() {
     m_texts.Load(m_data.language);
+    loadAccessibleTexts();
     emit headerDataChanged(Qt::Horizontal, 0, Columns - 1);
     emit headerDataChanged(Qt::Vertical, 0, Rows - 1);
     AllChanged();

@@ -3,7 +3,6 @@
 #include "ChannelTexts.h"
 
 #include <QAbstractTableModel>
-#include <QColor>
 
 class ProgramData;
 
@@ -16,10 +15,6 @@ class ChannelModel : public QAbstractTableModel {
 public:
     static constexpr int Rows = 200;
     static constexpr int Columns = 14;
-
-    static inline const QColor HeaderText{0, 0, 155};
-    static inline const QColor LabelText{0, 0, 255};
-    static inline const QColor AlternateBackground{250, 250, 240};
 
     explicit ChannelModel(ProgramData &data, QObject *parent = nullptr);
 
@@ -35,6 +30,10 @@ public:
     QString CellText(int index, int gridColumn) const;
     static QString RowLabel(int index);
 
+    // What a screen reader announces for a cell: the row ("VFO", "Channel 12"), the column's
+    // caption and the value; a channel that is not programmed says so instead of a value.
+    QString AccessibleCellText(int index, int gridColumn) const;
+
     const ChannelTexts &texts() const { return m_texts; }
     // Reads header and list texts from the current language file and redraws everything.
     void LoadTexts();
@@ -49,6 +48,11 @@ public:
     static constexpr int FixedColumnsTwips = 16000;
 
 private:
+    void loadAccessibleTexts();
+
     ProgramData &m_data;
     ChannelTexts m_texts;
+    QString m_channelNumber;
+    QString m_emptyChannel;
+    QString m_blankCell;
 };

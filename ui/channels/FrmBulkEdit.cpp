@@ -22,8 +22,8 @@ QString oneLine(const QString &header) {
 } // namespace
 
 FrmBulkEdit::FrmBulkEdit(const Language &language, const ChannelTexts &texts, int selectedCount,
-                         QWidget *parent)
-    : QDialog(parent), m_language(language) {
+                         const QList<int> &heldBandwidths, QWidget *parent)
+    : QDialog(parent), m_language(language), m_bandwidthAll(texts.bandwidthAll) {
     setObjectName(QStringLiteral("FrmBulkEdit"));
     DialogKit::ApplyLanguageFont(this, language);
     setWindowTitle(language.LoadText(EditText::BulkTitle));
@@ -44,7 +44,7 @@ FrmBulkEdit::FrmBulkEdit(const Language &language, const ChannelTexts &texts, in
         QStringList items;
     };
     const Row rows[] = {
-        {Bandwidth, oneLine(h[ChannelGrid::ColBandwidth]), texts.bandwidthEdit},
+        {Bandwidth, oneLine(h[ChannelGrid::ColBandwidth]), texts.bandwidthChoices(heldBandwidths)},
         {Power, oneLine(h[ChannelGrid::ColPower]), texts.power},
         {BusyLock, oneLine(h[ChannelGrid::ColBusyLock]), texts.busyLock},
         {TxBan, oneLine(h[ChannelGrid::ColTxBan]), texts.txBan},
@@ -58,6 +58,7 @@ FrmBulkEdit::FrmBulkEdit(const Language &language, const ChannelTexts &texts, in
         {SqlCon, oneLine(h[ChannelGrid::ColSqlCon]), texts.sqlCon},
     };
     int at = 0;
+    QString lastCaption;
     for (const Row &row : rows) {
         auto *combo = new QComboBox(fields);
         combo->setObjectName(QStringLiteral("Combo_%1").arg(int(row.field)));
@@ -66,6 +67,14 @@ FrmBulkEdit::FrmBulkEdit(const Language &language, const ChannelTexts &texts, in
         m_fields[row.field] = combo;
         auto *label = new QLabel(row.label, fields);
         label->setBuddy(combo);
+        if (row.label.isEmpty()) {
+            // A tone's value has no caption of its own on the screen; a listener hears it
+            // by the tone it belongs to.
+            auto *spoken = new QLabel(lastCaption, fields);
+            spoken->setBuddy(combo);
+            spoken->hide();
+        }
+        lastCaption = row.label;
         grid->addWidget(label, at, 0, Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(combo, at, 1);
         ++at;
@@ -102,9 +111,9 @@ ChannelTableEditor::BulkValues FrmBulkEdit::values() const {
         return i >= 1 ? std::optional<int>(i - 1) : std::nullopt;
     };
     ChannelTableEditor::BulkValues v;
-    // The bandwidth list offers 12.5 and 25 kHz; the record keeps 0 and 2.
-    if (const auto bw = chosen(Bandwidth))
-        v.bandwidth = *bw == 0 ? 0 : 2;
+    // The bandwidth list may lack entries of the three; the record keeps the position among all.
+    if (chosen(Bandwidth))
+        v.bandwidth = ListPositionOf(m_bandwidthAll, m_fields[Bandwidth]->currentText(), 0);
     v.power = chosen(Power);
     v.busyLock = chosen(BusyLock);
     v.txBan = chosen(TxBan);

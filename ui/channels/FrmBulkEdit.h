@@ -3,6 +3,7 @@
 #include "ChannelTableEditor.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <array>
 
 struct ChannelTexts;
@@ -32,8 +33,10 @@ public:
         FieldCount
     };
 
+    // `heldBandwidths`: the `Bandwidth` values of the selected channels; one the editor's
+    // list has no entry for (20 kHz) is offered too, so that it can be chosen for them all.
     FrmBulkEdit(const Language &language, const ChannelTexts &texts, int selectedCount,
-                QWidget *parent = nullptr);
+                const QList<int> &heldBandwidths = {}, QWidget *parent = nullptr);
 
     ChannelTableEditor::BulkValues values() const;
     QComboBox *field(Field f) const { return m_fields[f]; }
@@ -42,5 +45,6 @@ private:
     void toneTypeChosen(Field type, Field value);
 
     const Language &m_language;
+    QStringList m_bandwidthAll;
     std::array<QComboBox *, FieldCount> m_fields{};
 };

@@ -1,9 +1,11 @@
 #include "CsvReportModel.h"
 
 #include "Language.h"
+#include "Theme.h"
 
 #include <QBrush>
 #include <QColor>
+#include <QGuiApplication>
 
 namespace {
 constexpr int LineKey = 6207;
@@ -37,7 +39,7 @@ QVariant CsvReportModel::data(const QModelIndex &index, int role) const {
         return {};
     const ChannelCsv::Entry &e = m_entries[static_cast<std::size_t>(index.row())];
     if (role == Qt::ForegroundRole && e.kind == ChannelCsv::Kind::Refused)
-        return QBrush(QColor(170, 0, 0));
+        return QBrush(Theme::RefusedText(QGuiApplication::palette()));
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     switch (index.column()) {

@@ -4,7 +4,9 @@
 #include "FormTexts.h"
 #include "Language.h"
 #include "SafeTextKeys.h"
+#include "Theme.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,7 +27,7 @@ const QString Arrow = QStringLiteral(" \u2192 ");
 } // namespace
 
 QColor FrmCompare::ChangedColor() {
-    return QColor(255, 236, 160);
+    return Theme::ChangedCell(QApplication::palette());
 }
 
 FrmCompare::FrmCompare(const Language &language, const Compare::Side &current,
@@ -46,6 +48,9 @@ FrmCompare::FrmCompare(const Language &language, const Compare::Side &current,
     layout->addWidget(m_heading);
     m_table = new QTableWidget(this);
     m_table->setObjectName(QStringLiteral("Differences"));
+    m_table->setAccessibleName(windowTitle());
+    // Tab goes on to the next control; the arrows move between the cells.
+    m_table->setTabKeyNavigation(false);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->setVisible(false);
     layout->addWidget(m_table, 1);

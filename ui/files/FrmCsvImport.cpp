@@ -59,6 +59,9 @@ FrmCsvImport::FrmCsvImport(const Language &language, const ChannelTable &current
     m_model = new CsvReportModel(language, this);
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("tblReport"));
+    m_view->setAccessibleName(windowTitle());
+    // Tab goes on to the next control; the arrows move between the rows.
+    m_view->setTabKeyNavigation(false);
     m_view->setModel(m_model);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -140,6 +140,36 @@ LabelledList MakeLabelledList(QWidget *owner, int index) {
     return row;
 }
 
+QString SpokenCaption(const QString &caption) {
+    QString text;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size()) {
+            // "(&F)" after a Chinese caption is only the accelerator.
+            if (i > 0 && caption.at(i - 1) == QLatin1Char('(') && i + 2 < caption.size() &&
+                caption.at(i + 2) == QLatin1Char(')')) {
+                text.chop(1);
+                i += 2;
+                continue;
+            }
+            ++i;
+        }
+        text += caption.at(i);
+    }
+    text = text.simplified();
+    while (text.endsWith(QLatin1Char(':')) || text.endsWith(QChar(0xFF1A)))
+        text.chop(1);
+    return text.trimmed();
+}
+
+void NameAfterLabel(QWidget *field, const QLabel *label, const QString &suffix) {
+    if (!field || !label)
+        return;
+    QString name = SpokenCaption(label->text());
+    if (!suffix.isEmpty())
+        name += QLatin1Char(' ') + suffix;
+    field->setAccessibleName(name);
+}
+
 void SelectPosition(QComboBox *combo, int position) {
     combo->setCurrentIndex(position >= 0 && position < combo->count() ? position : 0);
 }

@@ -45,6 +45,14 @@ struct LabelledList {
 };
 LabelledList MakeLabelledList(QWidget *owner, int index);
 
+// Gives `field` the accessible name its label shows (without its "&" and closing colon),
+// followed by `suffix` when given, where Qt's own look-up from a buddy label does not reach:
+// a field that is not the label's sibling, one of several fields behind one label, a table.
+// Call again after the label's text changes.
+void NameAfterLabel(QWidget *field, const QLabel *label, const QString &suffix = QString());
+// A label's text as a listener should hear it.
+QString SpokenCaption(const QString &caption);
+
 // The entry at position, or the first entry when the position is outside the list.
 void SelectPosition(QComboBox *combo, int position);
 // The entry showing exactly text, or the first entry (nothing in an empty list).

@@ -1,5 +1,8 @@
 #include "Icons.h"
 
+#include "Theme.h"
+
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,7 +14,10 @@
 namespace {
 using Draw = std::function<void(QPainter &)>;
 
-const QColor Ink(45, 55, 72);
+// Outlines and marks: dark on a light palette, light on a dark one, read when drawn.
+QColor Ink() {
+    return Theme::IsDark(QGuiApplication::palette()) ? QColor(208, 214, 224) : QColor(45, 55, 72);
+}
 const QColor Paper(252, 252, 250);
 const QColor Blue(38, 104, 196);
 const QColor Green(46, 150, 82);
@@ -60,7 +66,7 @@ QIcon Make(Draw draw) {
     return QIcon(new DrawnIconEngine(std::move(draw)));
 }
 
-QPen Outline(const QColor &c = Ink, double w = 1.2) {
+QPen Outline(const QColor &c = Ink(), double w = 1.2) {
     return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
@@ -116,7 +122,7 @@ void Computer(QPainter &p, double x) {
     p.setPen(Outline());
     p.setBrush(QColor(210, 225, 245));
     p.drawRoundedRect(QRectF(x, 5, 11, 9), 1, 1);
-    p.setBrush(Ink);
+    p.setBrush(Ink());
     p.drawRect(QRectF(x + 4.5, 14, 2, 3));
     p.drawRect(QRectF(x + 2, 17, 7, 1.5));
 }
@@ -174,7 +180,7 @@ QIcon ForToolbar(Toolbar which) {
             p.setBrush(QColor(225, 230, 238));
             p.drawRect(QRectF(6, 13, 12, 8));
             p.setPen(Qt::NoPen);
-            p.setBrush(Ink);
+            p.setBrush(Ink());
             p.drawRect(QRectF(13.5, 4.5, 2, 4));
         });
     case Toolbar::CommRead:
@@ -196,7 +202,7 @@ QIcon ForToolbar(Toolbar which) {
             p.setBrush(QColor(170, 178, 190));
             p.drawPath(shell);
             p.setPen(Qt::NoPen);
-            p.setBrush(Ink);
+            p.setBrush(Ink());
             for (int i = 0; i < 5; ++i)
                 p.drawEllipse(QPointF(5.6 + i * 3.2, 10.3), 1.1, 1.1);
             for (int i = 0; i < 4; ++i)
@@ -210,7 +216,7 @@ QIcon ForToolbar(Toolbar which) {
         });
     case Toolbar::Cut:
         return Make([](QPainter &p) {
-            p.setPen(Outline(Ink, 1.6));
+            p.setPen(Outline(Ink(), 1.6));
             p.drawLine(QPointF(7.5, 3), QPointF(15, 15));
             p.drawLine(QPointF(16.5, 3), QPointF(9, 15));
             p.setPen(Outline(Red, 1.8));
@@ -243,7 +249,7 @@ QIcon ForToolbar(Toolbar which) {
             // Three sliders, as on a radio's settings page.
             for (int i = 0; i < 3; ++i) {
                 const double y = 5.5 + i * 6.5;
-                p.setPen(Outline(Ink, 1.6));
+                p.setPen(Outline(Ink(), 1.6));
                 p.drawLine(QPointF(3, y), QPointF(21, y));
                 const double x = i == 0 ? 15 : i == 1 ? 8 : 13;
                 p.setPen(Outline());
@@ -296,7 +302,7 @@ QIcon Extension(Qt::Orientation orientation) {
             p.translate(24, 0);
             p.rotate(90);
         }
-        p.setPen(Outline(Ink, 1.8));
+        p.setPen(Outline(Ink(), 1.8));
         p.setBrush(Qt::NoBrush);
         for (const double x : {7.0, 13.0}) {
             const QPointF tip(x + 5, 12);

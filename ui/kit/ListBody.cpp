@@ -12,6 +12,8 @@ ListBody::ListBody(QDialog *dialog)
     : m_dialog(dialog), m_label(new QLabel(dialog)), m_list(new QComboBox(dialog)) {
     m_label->setObjectName(QStringLiteral("Label1"));
     m_list->setObjectName(QStringLiteral("Combo1"));
+    // The label names the list to a screen reader (and Alt+its letter reaches it).
+    m_label->setBuddy(m_list);
 }
 
 OkCancel ListBody::addOkCancel() {

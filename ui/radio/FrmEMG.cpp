@@ -174,6 +174,9 @@ void FrmEMG::setCaptions(int languageIndex) {
     Label2->setText(pick(AreaText, languageIndex));
     for (int i = 0; i < 15; ++i)
         Label1[i]->setText(pick(LabelTexts[i], languageIndex));
+    // The description box stands beside two labels, which name it together.
+    Text1[DescriptionBox]->setAccessibleName(
+        DialogKit::SpokenCaption(Label1[6]->text() + QLatin1Char(' ') + Label1[7]->text()));
     Frame1->setTitle(pick(DealerFrameText, languageIndex));
     CommandClose->setText(pick(Msg::Close, languageIndex));
     CommandHelp->setText(pick(Msg::Help, languageIndex));

@@ -80,16 +80,21 @@ void FrmOption::buildForm() {
     // selector and the memory channel. The second selector has no label of its own.
     {
         QGridLayout *grid = DialogKit::LabelGrid(Frame2[0], LabelGapTwips);
-        auto *firstRow = new QWidget(Frame2[0]);
-        auto *h = new QHBoxLayout(firstRow);
+        // A row of the grid's own, not a widget: the lists stay beside the labels that name
+        // them to a screen reader (a label names its buddy only among its siblings), the
+        // second one's label shown to no one.
+        auto *h = new QHBoxLayout;
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(Twips::ToPixels(SecondSelectorGapTwips, this));
         h->addWidget(Combo1[8]);
         h->addWidget(Combo1[13]);
         h->addStretch(1);
-        addRow(grid, Label1[8], firstRow);
+        const int firstRow = grid->rowCount();
+        grid->addWidget(Label1[8], firstRow, 0);
+        grid->addLayout(h, firstRow, 1);
         addRow(grid, Label1[12], Combo1[12]);
         addRow(grid, Label1[0], Combo1[0]);
+        Label1[13]->setParent(Frame2[0]);
         Label1[13]->hide();
         grid->setColumnStretch(1, 1);
     }
@@ -191,6 +196,9 @@ void FrmOption::setCaptions() {
     for (int i = 0; i < ComboCount; ++i)
         Label1[i]->setText(lang.LoadText(TextFirstListLabel + i));
     Label2->setText(lang.LoadText(TextPowerOnText));
+    // Six boxes behind one label: each is heard by the label and its place.
+    for (int i = 0; i < 6; ++i)
+        DialogKit::NameAfterLabel(Text1[i], Label2, QString::number(i + 1));
     for (int i = 0; i < 4; ++i)
         Check1[i]->setText(lang.LoadText(TextFirstCheck + i));
     for (int i = 0; i < 6; ++i)

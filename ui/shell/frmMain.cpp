@@ -1,6 +1,7 @@
 #include "frmMain.h"
 #include "DocumentFile.h"
 
+#include "AccessTexts.h"
 #include "Backups.h"
 #include "ChannelCommands.h"
 #include "ChannelCsv.h"
@@ -34,10 +35,12 @@
 #include "SafeTextKeys.h"
 #include "ShellTextKeys.h"
 #include "TextHelpers.h"
+#include "Theme.h"
 #include "TransferEngine.h"
 #include "Twips.h"
 #include "frmAbout.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -71,6 +74,8 @@ constexpr int ExportCsvKey = 6201;
 constexpr int CsvFilterKey = 6215;
 constexpr int NothingTakenKey = 6217;
 const char *const StopQuestionName = "StopWriteQuestion";
+// A toolbar action's picture (Icons::Toolbar), drawn again when the palette changes.
+const char *const ToolbarIconProperty = "toolbarIcon";
 
 // The toolkit scales and converts larger images (a message box's icon is enough) on worker
 // threads of the global pool, which then idle for half a minute. Left alone they are joined
@@ -123,6 +128,7 @@ frmMain::frmMain(ProgramData &data, QWidget *parent)
     buildStatusBar();
     setMinimumWidth(Twips::ToPixels(MinimumWidthTwips, this));
     ApplyFormTexts(this, m_data.language);
+    nameToolBars();
 
     // Made after the window has its font, so that the grid is laid out once.
     MSFlexGrid1 = new ChannelGrid(m_data, this);
@@ -190,8 +196,15 @@ void frmMain::buildMenus() {
         FormTexts::SetTag(m->menuAction(), key);
         return m;
     };
+    // An entry that is never shown is not left in its menu either: a menu lists every entry
+    // it holds to a screen reader, which would count it and, lacking a caption, read it as
+    // nothing. It stays the window's (and its slot's) as before.
     auto hidden = [](QAction *a) {
         a->setVisible(false);
+        const QList<QObject *> owners = a->associatedObjects();
+        for (QObject *o : owners)
+            if (auto *w = qobject_cast<QWidget *>(o))
+                w->removeAction(a);
         return a;
     };
 
@@ -304,6 +317,22 @@ void frmMain::buildMenus() {
         statusToggle->setChecked(!statusToggle->isChecked());
         MnuViewStatusBar_Click();
     });
+    view->addSeparator();
+    QMenu *theme = view->addMenu(QString::number(AccessText::ThemeMenu));
+    theme->setObjectName(QStringLiteral("MnuViewTheme"));
+    theme->menuAction()->setObjectName(QStringLiteral("MnuViewTheme"));
+    FormTexts::SetTag(theme->menuAction(), AccessText::ThemeMenu);
+    auto *themes = new QActionGroup(this);
+    for (auto [name, key, choice] :
+         {std::tuple{"MnuViewThemeSystem", AccessText::ThemeSystem, Theme::Choice::System},
+          std::tuple{"MnuViewThemeLight", AccessText::ThemeLight, Theme::Choice::Light},
+          std::tuple{"MnuViewThemeDark", AccessText::ThemeDark, Theme::Choice::Dark}}) {
+        QAction *a = addEntry(theme, name, key, nullptr);
+        a->setCheckable(true);
+        a->setChecked(Theme::Current() == choice);
+        themes->addAction(a);
+        connect(a, &QAction::triggered, this, [this, choice] { MnuViewTheme_Click(int(choice)); });
+    }
 
     QMenu *help = topMenu("MnuHelp", 1050);
     // There are no help files to show; the entry stays hidden as it always has.
@@ -313,6 +342,19 @@ void frmMain::buildMenus() {
     addEntry(help, "MnuHelpAutoTest", 1053, &frmMain::MnuHelpAutoTest_Click)
         ->setVisible(m_data.testMode);
 }
+
+namespace {
+// A toolbar button shows a picture; a listener hears the caption of the menu entry it runs,
+// in the current language and, for Undo and Redo, with the step they act on.
+void nameAfterEntry(QToolBar *bar, QAction *button, QAction *entry) {
+    const auto name = [bar, button, entry] {
+        if (QWidget *w = bar->widgetForAction(button))
+            w->setAccessibleName(entry->iconText());
+    };
+    QObject::connect(entry, &QAction::changed, button, name);
+    name();
+}
+} // namespace
 
 void frmMain::buildToolBar() {
     tbToolBar = addToolBar(QString());
@@ -354,6 +396,7 @@ void frmMain::buildToolBar() {
             continue;
         }
         auto *a = new QAction(Icons::ForToolbar(b.icon), QString(), tbToolBar);
+        a->setProperty(ToolbarIconProperty, int(b.icon));
         a->setObjectName(QString::fromLatin1(b.key));
         // The tooltip holds its key until the language pass replaces it; "TCommPort" has
         // none (the button has no text for Qt to fall back on).
@@ -362,6 +405,7 @@ void frmMain::buildToolBar() {
         // A click runs the entry's own action, whether or not the entry is shown.
         connect(a, &QAction::triggered, entry, [entry] { entry->trigger(); });
         tbToolBar->addAction(a);
+        nameAfterEntry(tbToolBar, a, entry);
     }
     const int side = Twips::ToPixels(360, this);
     tbToolBar->setIconSize(QSize(side, side));
@@ -375,6 +419,7 @@ void frmMain::buildToolBar() {
     for (auto [key, icon, entry] : {std::tuple{"CHUndo", Icons::Toolbar::Undo, "MnuCHUndo"},
                                     std::tuple{"CHRedo", Icons::Toolbar::Redo, "MnuCHRedo"}}) {
         auto *a = new QAction(Icons::ForToolbar(icon), QString(), tbEditBar);
+        a->setProperty(ToolbarIconProperty, int(icon));
         a->setObjectName(QString::fromLatin1(key));
         QAction *menuEntry = action(QString::fromLatin1(entry));
         connect(a, &QAction::triggered, menuEntry, [menuEntry] { menuEntry->trigger(); });
@@ -386,6 +431,7 @@ void frmMain::buildToolBar() {
         connect(menuEntry, &QAction::changed, a, follow);
         follow();
         tbEditBar->addAction(a);
+        nameAfterEntry(tbEditBar, a, menuEntry);
     }
     m_channelActions << action(QStringLiteral("CHCut")) << action(QStringLiteral("CHCopy"))
                      << action(QStringLiteral("CHPaste")) << action(QStringLiteral("CHDelete"));
@@ -396,9 +442,13 @@ void frmMain::buildStatusBar() {
     sb->setObjectName(QStringLiteral("sbStatusBar"));
     m_statusText = new QLabel(sb);
     m_statusText->setObjectName(QStringLiteral("StatusText"));
+    // Its text is its accessible name: every change is an event a screen reader can speak.
+    m_transferStatus = new QLabel(sb);
+    m_transferStatus->setObjectName(QStringLiteral("TransferStatus"));
     m_statusDate = new QLabel(sb);
     m_statusTime = new QLabel(sb);
     sb->addWidget(m_statusText, 1);
+    sb->addWidget(m_transferStatus);
     sb->addPermanentWidget(m_statusDate);
     sb->addPermanentWidget(m_statusTime);
     updateClock();
@@ -491,6 +541,25 @@ void frmMain::updateStatusText() {
         m_statusText->setText(text);
 }
 
+void frmMain::setTransferStatus(int key) {
+    m_transferStatusKey = key;
+    m_transferStatus->setText(key ? m_data.language.LoadText(key) : QString());
+}
+
+QString frmMain::transferStatusText() const {
+    return m_transferStatus->text();
+}
+
+void frmMain::nameToolBars() {
+    tbToolBar->setAccessibleName(m_data.language.LoadText(AccessText::MainToolBar));
+    tbEditBar->setAccessibleName(m_data.language.LoadText(AccessText::EditToolBar));
+    m_transferStatus->setAccessibleDescription(
+        m_data.language.LoadText(AccessText::TransferStatus));
+    for (QToolBar *bar : {tbToolBar, tbEditBar})
+        if (auto *more = bar->findChild<QWidget *>(QStringLiteral("qt_toolbar_ext_button")))
+            more->setAccessibleName(m_data.language.LoadText(AccessText::MoreButtons));
+}
+
 void frmMain::updateClock() {
     updateStatusText();
     // The run's number locale does not apply to dates and times; they follow the chosen
@@ -544,6 +613,13 @@ bool frmMain::event(QEvent *event) {
 
 void frmMain::changeEvent(QEvent *event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        // A picture once drawn is kept by its icon; a new theme needs new ones, in its ink.
+        for (QToolBar *bar : {tbToolBar, tbEditBar})
+            for (QAction *a : bar->actions())
+                if (const QVariant kind = a->property(ToolbarIconProperty); kind.isValid())
+                    a->setIcon(Icons::ForToolbar(static_cast<Icons::Toolbar>(kind.toInt())));
+    }
     if (event->type() == QEvent::ActivationChange) {
         if (!isActiveWindow())
             MSFlexGrid1->EnableChannelEdit(false);
@@ -578,6 +654,12 @@ void frmMain::MnuViewToolBar_Click() {
     tbToolBar->setVisible(a->isChecked());
     tbEditBar->setVisible(a->isChecked());
     SizeControls();
+}
+
+void frmMain::MnuViewTheme_Click(int choice) {
+    const auto c = static_cast<Theme::Choice>(choice);
+    Theme::Store(c);
+    Theme::Apply(c);
 }
 
 void frmMain::MnuViewStatusBar_Click() {
@@ -669,6 +751,8 @@ void frmMain::Form_ReLoad() {
     QWidget *focus = focusWidget();
     const bool inGrid = focus && (focus == MSFlexGrid1 || MSFlexGrid1->isAncestorOf(focus));
     ApplyFormTexts(this, m_data.language);
+    nameToolBars();
+    setTransferStatus(m_transferStatusKey);
     m_history->Retranslate();
     updateUndoTexts();
     setWindowTitle(MainWindowTitle(m_data));
@@ -934,7 +1018,7 @@ void frmMain::mnuFileExportCsv_Click() {
 }
 
 bool frmMain::ExportCsvFile(const QString &path) {
-    const QByteArray bytes = ChannelCsv::Write(m_data.channels);
+    const QByteArray bytes = ChannelCsv::Write(m_data.channels, m_data.limits);
     QSaveFile f(path);
     if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())
         return true;
@@ -1068,6 +1152,7 @@ void frmMain::RunProgress(int mode) {
         },
         this);
     dlg->setCancelCaption(m_data.language.LoadText(FormTexts::CancelKey));
+    setTransferStatus(mode == 1 ? AccessText::Reading : AccessText::Writing);
     connect(dlg, &FrmProgress::cancelRequested, this, [this, mode] { StopTransfer(mode); });
     m_progress = dlg;
     emit progressShown(dlg);
@@ -1128,8 +1213,10 @@ void frmMain::MnuProWrite_Click() {
 void frmMain::MnuProWriteFleet_Click() {
     if (m_engine->isActive() || !MSFlexGrid1->SaveOldGridData())
         return;
-    FrmFleet dlg(m_data, this);
-    dlg.exec();
+    // Kept after its first use: its results stay until its next Start.
+    if (!m_fleet)
+        m_fleet = new FrmFleet(m_data, this);
+    m_fleet->exec();
 }
 
 void frmMain::MnuEMg_Click() {
@@ -1144,6 +1231,10 @@ void frmMain::transferEnded(int mode, bool success) {
     if (m_progress)
         m_progress->Finish();
     m_lastTransferSucceeded = success;
+    if (mode == TransferUser::ReadMode)
+        setTransferStatus(success ? AccessText::ReadDone : AccessText::ReadFailed);
+    else if (mode == TransferUser::WriteMode)
+        setTransferStatus(success ? AccessText::WriteDone : AccessText::WriteFailed);
     if (!success || m_comparing)
         return;
     if (mode == TransferUser::ReadMode) {

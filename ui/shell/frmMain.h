@@ -15,6 +15,7 @@ class ChannelCommands;
 class ChannelGrid;
 class DataChange;
 class EditHistory;
+class FrmFleet;
 
 class GuiTransferUser;
 class PortInterface;
@@ -84,6 +85,8 @@ public:
     void MnuProPassWord_Click();
     void MnuViewToolBar_Click();
     void MnuViewStatusBar_Click();
+    // View > Theme: System, Light or Dark (Theme::Choice), for this run and the next ones.
+    void MnuViewTheme_Click(int choice);
     void MnuHelpContent_Click();
     void MnuHelpAbout_Click();
     void MnuHelpAutoTest_Click();
@@ -102,6 +105,9 @@ public:
     void setSafety(const SafetySettings &settings);
     // The status bar's text (where a failed backup is reported).
     QString statusText() const;
+    // The status bar's field for the running or last transfer ("Reading from the radio...",
+    // "Read complete."); a screen reader hears each change of it.
+    QString transferStatusText() const;
 
     // Re-dresses the window in the current language and redisplays the channel list.
     void Form_ReLoad();
@@ -152,6 +158,9 @@ private:
     void updateUndoTexts();
     void showChanged(const DataChange *change);
     void updateStatusText();
+    void setTransferStatus(int key);
+    // The names a listener hears where the screen shows pictures: the toolbars.
+    void nameToolBars();
     // Once, when the window first shows: the language file the program folder lacked.
     void showMissingLanguageFile();
     void New(bool initialiseEntry);
@@ -178,6 +187,8 @@ private:
     EditHistory *m_history = nullptr;
     ChannelCommands *m_commands = nullptr;
     QLabel *m_statusText = nullptr;
+    QLabel *m_transferStatus = nullptr;
+    int m_transferStatusKey = 0;
     QLabel *m_statusDate = nullptr;
     QLabel *m_statusTime = nullptr;
     QTimer m_clock;
@@ -191,6 +202,7 @@ private:
     std::unique_ptr<TransferEngine> m_engine;
     std::unique_ptr<PortInterface> m_port;
     QPointer<FrmProgress> m_progress;
+    FrmFleet *m_fleet = nullptr; // made on first use, kept for its results
     SafetySettings m_safety;
     QString m_backupNotice;   // a backup that could not be written, for the status bar
     bool m_comparing = false; // the running read is for Compare with radio

@@ -1,5 +1,6 @@
 #include "FrmFleet.h"
 
+#include "AccessTexts.h"
 #include "DialogKit.h"
 #include "FleetLog.h"
 #include "FrmPassWord.h"
@@ -17,8 +18,11 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 namespace {
 FleetRunner::PortFactory SerialFactory() {
@@ -28,10 +32,20 @@ FleetRunner::PortFactory SerialFactory() {
 constexpr int ResultColumns[] = {FleetText::ColumnTime,    FleetText::ColumnPort,
                                  FleetText::ColumnModel,   FleetText::ColumnBand,
                                  FleetText::ColumnVersion, FleetText::ColumnResult,
-                                 FleetText::ColumnSeconds};
-// Where the result stands among them.
-constexpr int ResultColumnIndex = 5;
-static_assert(ResultColumns[ResultColumnIndex] == FleetText::ColumnResult);
+                                 FleetText::ColumnSeconds, FleetText::ColumnReason};
+static_assert(ResultColumns[FrmFleet::ResultColumnOutcome] == FleetText::ColumnResult);
+static_assert(ResultColumns[FrmFleet::ResultColumnReason] == FleetText::ColumnReason);
+
+// Where the ports given to the window are remembered (the user's settings).
+const char *const SettingsGroup = "Settings";
+const char *const AddedPortsKey = "FleetAddedPorts";
+const char *const BatchPortsKey = "FleetPorts";
+
+QStringList rememberedPorts(const char *key) {
+    QSettings settings(QStringLiteral("Talvora"));
+    settings.beginGroup(QLatin1String(SettingsGroup));
+    return settings.value(QLatin1String(key)).toStringList();
+}
 } // namespace
 
 FrmFleet::FrmFleet(ProgramData &data, QWidget *parent, PortLister lister,
@@ -50,6 +64,8 @@ FrmFleet::FrmFleet(ProgramData &data, QWidget *parent, PortLister lister,
     PortTable->verticalHeader()->setVisible(false);
     PortTable->setSelectionMode(QAbstractItemView::NoSelection);
     PortTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next control; the arrows move between the cells.
+    PortTable->setTabKeyNavigation(false);
     PortTable->horizontalHeader()->setSectionResizeMode(ColumnPort, QHeaderView::ResizeToContents);
     PortTable->horizontalHeader()->setSectionResizeMode(ColumnProgress, QHeaderView::Fixed);
     PortTable->horizontalHeader()->resizeSection(ColumnProgress, 140);
@@ -79,8 +95,18 @@ FrmFleet::FrmFleet(ProgramData &data, QWidget *parent, PortLister lister,
     ResultTable->setObjectName(QStringLiteral("ResultTable"));
     ResultTable->verticalHeader()->setVisible(false);
     ResultTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ResultTable->setTabKeyNavigation(false);
     ResultTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ResultTable->horizontalHeader()->setStretchLastSection(true);
+    // Each column as wide as its widest entry; the reason takes the rest and shows whole on
+    // its tooltip.
+    ResultTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ResultTable->horizontalHeader()->setSectionResizeMode(ResultColumnReason, QHeaderView::Stretch);
+    ResultTable->setWordWrap(false);
+
+    SummaryLabel = new QLabel(this);
+    SummaryLabel->setObjectName(QStringLiteral("SummaryLabel"));
+    SummaryLabel->setWordWrap(true);
+    SummaryLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     SaveLogButton = new QPushButton(this);
     SaveLogButton->setObjectName(QStringLiteral("SaveLogButton"));
@@ -97,11 +123,13 @@ FrmFleet::FrmFleet(ProgramData &data, QWidget *parent, PortLister lister,
     layout->addLayout(addRow);
     layout->addLayout(runRow);
     layout->addWidget(ResultTable, 3);
+    layout->addWidget(SummaryLabel);
     layout->addLayout(endRow);
-    resize(720, 520);
+    resize(900, 560);
 
     applyTexts();
     portsLabel->setText(text(FleetText::PortsLabel));
+    DialogKit::NameAfterLabel(PortTable, portsLabel);
 
     connect(AddPortButton, &QPushButton::clicked, this, &FrmFleet::AddPort_Click);
     connect(PortEdit, &QLineEdit::returnPressed, this, &FrmFleet::AddPort_Click);
@@ -124,8 +152,13 @@ FrmFleet::FrmFleet(ProgramData &data, QWidget *parent, PortLister lister,
         dlg->open();
     });
 
+    m_typedPorts = rememberedPorts(AddedPortsKey);
     RefreshPorts();
-    setPortChecked(m_data.portName, true);
+    const QStringList batch = rememberedPorts(BatchPortsKey);
+    if (batch.isEmpty())
+        setPortChecked(m_data.portName, true);
+    for (const QString &port : batch)
+        setPortChecked(port, true);
     setRunningControls(false);
     // The refresh starts once the list it keeps current is there.
     RefreshTimer.setInterval(RefreshMilliseconds);
@@ -151,6 +184,9 @@ void FrmFleet::applyTexts() {
     StopButton->setText(text(FleetText::StopButton));
     SaveLogButton->setText(text(FleetText::SaveLogButton));
     CloseButton->setText(text(FleetText::CloseButton));
+    // The port field is heard as what it is for; the results by their own name.
+    PortEdit->setAccessibleName(DialogKit::SpokenCaption(AddPortButton->text()));
+    ResultTable->setAccessibleName(text(AccessText::FleetResults));
     QStringList headers;
     for (int key : ResultColumns)
         headers << text(key);
@@ -240,6 +276,7 @@ void FrmFleet::AddPort_Click() {
     }
     if (!m_typedPorts.contains(name))
         m_typedPorts << name;
+    rememberPorts();
     PortEdit->clear();
     RefreshPorts();
     setPortChecked(name, true);
@@ -272,12 +309,14 @@ void FrmFleet::Start_Click() {
     settings.repeat = RepeatCheck->isChecked();
     settings.retries = AutomaticRetries;
     ResultTable->setRowCount(0);
+    SummaryLabel->clear();
     for (int r = 0; r < PortTable->rowCount(); ++r) {
         PortTable->item(r, ColumnStatus)->setText(QString());
         if (auto *bar = qobject_cast<QProgressBar *>(PortTable->cellWidget(r, ColumnProgress)))
             bar->setValue(0);
     }
     m_batchPorts = ports;
+    rememberPorts();
     setRunningControls(true);
     if (!m_runner.start(m_data, ports, settings)) {
         setRunningControls(false);
@@ -289,13 +328,30 @@ void FrmFleet::Start_Click() {
 }
 
 void FrmFleet::Stop_Click() {
-    if (!m_runner.isRunning())
+    if (!m_runner.isRunning() || !confirmStop())
         return;
-    // The first press lets the radios being written finish; a second one cancels them.
-    if (m_runner.isStopping())
-        m_runner.cancel();
-    else
-        m_runner.stop();
+    m_runner.stopNow();
+    // The radios that wait for the password stop with the rest; the prompt goes.
+    for (FrmPassWord *prompt : findChildren<FrmPassWord *>())
+        prompt->reject();
+}
+
+bool FrmFleet::confirmStop() {
+    if (!m_runner.isWriting())
+        return true;
+    // The batch goes on meanwhile; should it end first, the question goes with it.
+    const int answer = ShowMessageBox(
+        this, m_data.language, QMessageBox::Warning, text(FleetText::StopWriteQuestion),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QString::fromLatin1(StopQuestionName));
+    return answer == QMessageBox::Yes && m_runner.isRunning();
+}
+
+void FrmFleet::rememberPorts() const {
+    QSettings settings(QStringLiteral("Talvora"));
+    settings.beginGroup(QLatin1String(SettingsGroup));
+    settings.setValue(QLatin1String(AddedPortsKey), m_typedPorts);
+    if (!m_batchPorts.isEmpty())
+        settings.setValue(QLatin1String(BatchPortsKey), m_batchPorts);
 }
 
 void FrmFleet::showStation(int index) {
@@ -349,20 +405,36 @@ void FrmFleet::addResult(const FleetResult &result) {
         result.version,
         text(FleetResult::TextKey(result.outcome)),
         QString::number(result.seconds, 'f', 1),
+        result.detail.join(QStringLiteral("; ")),
     };
     for (int c = 0; c < cells.size(); ++c)
         ResultTable->setItem(row, c, new QTableWidgetItem(cells.at(c)));
-    // Why a radio failed, where the pointer rests on its result.
-    if (!result.detail.isEmpty())
-        ResultTable->item(row, ResultColumnIndex)
-            ->setToolTip(result.detail.join(QLatin1Char('\n')));
+    // Why a radio failed, in its column and, line by line, where the pointer rests.
+    if (!result.detail.isEmpty()) {
+        const QString lines = result.detail.join(QLatin1Char('\n'));
+        ResultTable->item(row, ResultColumnOutcome)->setToolTip(lines);
+        ResultTable->item(row, ResultColumnReason)->setToolTip(lines);
+    }
     ResultTable->scrollToBottom();
 }
 
 void FrmFleet::onFinished() {
+    if (auto *question = findChild<QMessageBox *>(QString::fromLatin1(StopQuestionName)))
+        question->done(QMessageBox::No);
     for (int i = 0; i < m_runner.stationCount(); ++i)
         showStation(i);
     setRunningControls(false);
+    const QList<FleetResult> &results = m_runner.results();
+    const int written = m_runner.succeededCount();
+    const int stopped = int(std::count_if(results.cbegin(), results.cend(),
+                                          [](const FleetResult &r) { return r.stoppedByUser(); }));
+    SummaryLabel->setText(text(FleetText::WindowSummary)
+                              .arg(results.size())
+                              .arg(written)
+                              .arg(results.size() - written - stopped)
+                              .arg(stopped));
+    if (std::exchange(m_closeWhenStopped, false))
+        QDialog::reject();
 }
 
 void FrmFleet::SaveLog_Click() {
@@ -381,11 +453,33 @@ void FrmFleet::SaveLog_Click() {
 }
 
 void FrmFleet::reject() {
-    // Closing the window ends the batch: the radios being written are cancelled, and an open
-    // password prompt with them.
-    if (m_runner.isRunning())
-        m_runner.cancel();
+    if (m_closeWhenStopped)
+        return; // the radios are being stopped; the window goes when they have
+    // Closing the window ends the batch as Stop does, an open password prompt with it; the
+    // window waits for the radios to be told "END".
+    if (m_runner.isRunning()) {
+        if (!confirmStop())
+            return;
+        m_closeWhenStopped = true;
+        m_runner.stopNow();
+        for (FrmPassWord *prompt : findChildren<FrmPassWord *>())
+            prompt->reject();
+        return; // onFinished closes, at once or when the last radio has stopped
+    }
     for (FrmPassWord *prompt : findChildren<FrmPassWord *>())
         prompt->reject();
     QDialog::reject();
+}
+
+void FrmFleet::showEvent(QShowEvent *event) {
+    // A window kept from an earlier use shows the current language and ports.
+    applyTexts();
+    RefreshPorts();
+    RefreshTimer.start();
+    QDialog::showEvent(event);
+}
+
+void FrmFleet::hideEvent(QHideEvent *event) {
+    RefreshTimer.stop();
+    QDialog::hideEvent(event);
 }

@@ -9,15 +9,23 @@
 
 class ProgramData;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
 // "Write to several radios": the current data written to the radios on the checked ports
 // side by side, and with "repeat" to each next radio plugged into those ports. The port
-// list follows the ports that come and go (refreshed every second, as the port dialog);
-// each port shows its progress and state, each finished radio a row of the results, which
-// "Save log..." writes as comma-separated values. The password is asked once per batch.
+// list follows the ports that come and go (refreshed every second while shown, as the port
+// dialog); each port shows its progress and state, each finished radio a row of the results
+// (why it failed in a column of its own), which "Save log..." writes as comma-separated
+// values; a summary line closes the batch. The results stay until the next Start, the ports
+// given (added by hand, and those of the last batch) are remembered in the user's settings.
+// The password is asked once per batch.
+//
+// Stop, and closing the window, while a radio is being written ask first, as a single write
+// does; then each radio is stopped at once ("END" sent, result "stopped"), and a close waits
+// for that before the window goes.
 class FrmFleet : public QDialog {
     Q_OBJECT
 public:
@@ -32,6 +40,10 @@ public:
     static constexpr int AutomaticRetries = 1;
 
     enum Column { ColumnPort = 0, ColumnProgress = 1, ColumnStatus = 2 };
+    // Columns of ResultTable that are not its texts' order alone.
+    enum ResultColumn { ResultColumnOutcome = 5, ResultColumnReason = 7 };
+    // The object name of the question asked before a write is stopped.
+    static constexpr const char *StopQuestionName = "StopWriteQuestion";
 
     FrmFleet(ProgramData &data, QWidget *parent = nullptr, PortLister lister = {},
              FleetRunner::PortFactory factory = {});
@@ -48,6 +60,7 @@ public:
     QPushButton *SaveLogButton = nullptr;
     QPushButton *CloseButton = nullptr;
     QTableWidget *ResultTable = nullptr;
+    QLabel *SummaryLabel = nullptr;
     QTimer RefreshTimer;
 
     FleetRunner &runner() { return m_runner; }
@@ -66,8 +79,13 @@ public:
 
 protected:
     void reject() override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    // Whether the running batch may stop now: asks first when a radio is being written.
+    bool confirmStop();
+    void rememberPorts() const;
     void applyTexts();
     void setRunningControls(bool running);
     void showStation(int index);
@@ -81,4 +99,5 @@ private:
     FileChooser m_chooseFile;
     QStringList m_typedPorts; // device paths added by hand, kept while they exist
     QStringList m_batchPorts; // the ports of the running (or last) batch, by station
+    bool m_closeWhenStopped = false;
 };

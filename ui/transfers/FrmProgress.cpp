@@ -65,6 +65,10 @@ FrmProgress::FrmProgress(int mode, int languageIndex, std::function<void()> star
     setWindowTitle(mode == 2 ? Msg::WriteTitle.text(languageIndex)
                              : Msg::ReadTitle.text(languageIndex));
     Label1->setText(Msg::ProgressLabel.text(languageIndex));
+    // A listener hears the bars by what they measure; their values are announced as they
+    // move.
+    ProgressBar1->setAccessibleName(windowTitle());
+    VerifyBar->setAccessibleName(windowTitle());
     SetProgressValue(0);
 }
 
@@ -79,6 +83,7 @@ int FrmProgress::value() const {
 
 void FrmProgress::StartVerifying(const QString &caption) {
     VerifyLabel->setText(caption);
+    VerifyBar->setAccessibleName(caption);
     VerifyBar->setValue(0);
     VerifyLabel->show();
     VerifyBar->show();

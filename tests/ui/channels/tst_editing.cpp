@@ -19,6 +19,7 @@
 #include "frmMain.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -434,6 +435,24 @@ private slots:
         v.rxToneType = 0; // off clears the squelch mode of channel 5
         ed().BulkEdit({5}, v);
         QCOMPARE(ch(5).SqlCon, std::int16_t(0));
+    }
+
+    // The bulk edit's bandwidth list offers 20 kHz where a selected channel holds it, so that
+    // it can be kept (or given to all of them); otherwise the editor's two entries.
+    void bulkEditOffersAHeldBandwidth() {
+        ChannelModel model(*data);
+        const FrmBulkEdit plain(data->language, model.texts(), 2, {0, 2});
+        QCOMPARE(plain.field(FrmBulkEdit::Bandwidth)->count(), 3); // "(unchanged)" first
+        FrmBulkEdit bulk(data->language, model.texts(), 2, {1, 2});
+        QComboBox *bandwidth = bulk.field(FrmBulkEdit::Bandwidth);
+        QCOMPARE(bandwidth->count(), 4);
+        QCOMPARE(bandwidth->itemText(2), QStringLiteral("20KHz"));
+        bandwidth->setCurrentIndex(2);
+        ed().BulkEdit({1, 2}, bulk.values());
+        QCOMPARE(ch(1).Bandwidth, std::int16_t(1));
+        QCOMPARE(ch(2).Bandwidth, std::int16_t(1));
+        bandwidth->setCurrentIndex(3);
+        QCOMPARE(bulk.values().bandwidth, std::optional<int>(2));
     }
 
     // ---- insert, delete, move, sort ------------------------------------------------------

@@ -363,16 +363,79 @@ private slots:
         QCOMPARE(values[gridCol], stored);
     }
 
-    void bandwidthTwentyIsReplacedWhenEdited() {
+    void bandwidthTwentyIsKeptUnlessChanged() {
         ch(1).Bandwidth = 1;
         grid->ShowCH_Data(1);
         QCOMPARE(cell(2, 4), QStringLiteral("20KHz"));
+        const FreData before = ch(1);
         doubleClick(2, 4);
         auto *list = editor<CellListBox>("Combo_WN");
-        QCOMPARE(list->count(), 2);
-        QCOMPARE(list->currentText(), QStringLiteral("12.5KHz"));
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->currentText(), QStringLiteral("20KHz"));
         QTest::keyClick(list, Qt::Key_Return);
-        QCOMPARE(ch(1).Bandwidth, 0);
+        QVERIFY(ch(1) == before);
+        doubleClick(2, 4);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentText(), QStringLiteral("25KHz"));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(ch(1).Bandwidth, 2);
+        // A new choice: the two entries again.
+        doubleClick(2, 4);
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->currentText(), QStringLiteral("25KHz"));
+        QTest::keyClick(list, Qt::Key_Escape);
+    }
+
+    // An editor confirmed as it opened leaves the channel as it was, also where the channel
+    // holds what an edit of that cell would not store.
+    void confirmingUnchangedChangesNothing_data() {
+        QTest::addColumn<int>("gridCol");
+        QTest::addColumn<int>("holding");
+        QTest::newRow("receive, transmit above the band") << 1 << 0;
+        QTest::newRow("transmit off the raster") << 2 << 1;
+        QTest::newRow("power out of range") << 5 << 2;
+        QTest::newRow("repeater lock without a receive tone") << 6 << 3;
+        QTest::newRow("squelch mode without a receive tone") << 13 << 4;
+        QTest::newRow("tone type out of range") << 11 << 5;
+    }
+    void confirmingUnchangedChangesNothing() {
+        QFETCH(int, gridCol);
+        QFETCH(int, holding);
+        FreData &r = ch(1);
+        switch (holding) {
+        case 0:
+            r.RxFreq = 488.0;
+            r.ShiftDir = 1;
+            r.Offset = 5.0;
+            break;
+        case 1:
+            r.ShiftDir = 1;
+            r.Offset = 0.0031;
+            break;
+        case 2:
+            r.Power = 7;
+            break;
+        case 3:
+            r.RxToneType = 0;
+            r.BusyLock = 1;
+            break;
+        case 4:
+            r.RxToneType = 0;
+            r.SqlCon = 1;
+            break;
+        case 5:
+            r.RxToneType = 5;
+            break;
+        }
+        grid->ShowCH_Data(1);
+        const FreData before = r;
+        QSignalSpy edited(grid, &ChannelGrid::dataEdited);
+        doubleClick(2, gridCol);
+        QVERIFY(grid->isEditorOpen());
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QVERIFY(!grid->isEditorOpen());
+        QVERIFY(ch(1) == before);
+        QCOMPARE(edited.count(), 0);
     }
 
     void toneTypeThenCtcss() {
@@ -383,8 +446,8 @@ private slots:
         QTest::keyClick(type, Qt::Key_Down); // arrows only move through the entries
         QCOMPARE(type->currentIndex(), 1);
         QCOMPARE(ch(1).TxToneType, 0);
-        QTest::keyClick(type, Qt::Key_Return); // CTCSS chosen: stored at once, second list
-        QCOMPARE(ch(1).TxToneType, 1);
+        QTest::keyClick(type, Qt::Key_Return); // CTCSS chosen: the second list; stored with it
+        QCOMPARE(ch(1).TxToneType, 0);
         auto *ctcss = editor<CellListBox>("ComboCTCSS");
         QVERIFY(ctcss->isVisible());
         QVERIFY(!type->isVisible());
@@ -393,8 +456,81 @@ private slots:
         QCOMPARE(ctcss->count(), 51);
         ctcss->setCurrentIndex(13);
         clickCell(3, 3);
+        QCOMPARE(ch(1).TxToneType, 1);
         QCOMPARE(ch(1).TxCtcss, 13);
         QCOMPARE(cell(2, 12), QStringLiteral("100.0"));
+    }
+
+    // Escape at any step of the tone editor leaves the channel as it was (a DCS decode whose
+    // unused CTCSS value is 206.5 Hz).
+    void toneEditorEscape_data() {
+        QTest::addColumn<bool>("toSecondList");
+        QTest::newRow("at the type") << false;
+        QTest::newRow("at the tone") << true;
+    }
+    void toneEditorEscape() {
+        QFETCH(bool, toSecondList);
+        ch(1).RxToneType = 2;
+        ch(1).RxCtcss = 42;
+        grid->ShowCH_Data(1);
+        const FreData before = ch(1);
+        const QString shown = cell(2, 11);
+        doubleClick(2, 11);
+        auto *type = editor<CellListBox>("Combo_CodeType");
+        QCOMPARE(type->currentIndex(), 2);
+        QTest::keyClick(type, Qt::Key_Up);
+        if (toSecondList) {
+            QTest::keyClick(type, Qt::Key_Return);
+            auto *ctcss = editor<CellListBox>("ComboCTCSS");
+            QVERIFY(ctcss->isVisible());
+            QCOMPARE(ctcss->currentText(), QStringLiteral("206.5"));
+            QCOMPARE(focused(), ctcss);
+        }
+        QTest::keyClick(focused(), Qt::Key_Escape);
+        QVERIFY(!grid->isEditorOpen());
+        QCOMPARE(focused(), grid);
+        QVERIFY(ch(1) == before);
+        QCOMPARE(cell(2, 11), shown);
+    }
+
+    // Typing a tone into the tone editor picks it, from the type list or the tone list.
+    void typedTones_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("onTheCell"); // typed on the grid's cell, not in the open editor
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ctcss") << "88.5" << false << 1 << "88.5";
+        QTest::newRow("ctcss by its start") << "20" << false << 1 << "203.5";
+        QTest::newRow("dcs") << "D023N" << false << 2 << "D023N";
+        QTest::newRow("dcs inverted, lower case") << "d754i" << false << 2 << "D754I";
+        QTest::newRow("dcs without the D") << "023" << false << 2 << "D023N";
+        QTest::newRow("a key no tone starts with is not taken") << "88.5x" << false << 1 << "88.5";
+        QTest::newRow("ctcss on the cell") << "88.5" << true << 1 << "88.5";
+        QTest::newRow("dcs on the cell") << "D023N" << true << 2 << "D023N";
+    }
+    void typedTones() {
+        QFETCH(QString, typed);
+        QFETCH(bool, onTheCell);
+        QFETCH(int, type);
+        QFETCH(QString, shown);
+        if (onTheCell) {
+            grid->setFocus();
+            grid->setCurrentCell(2, 12); // channel 1, transmit tone off
+            QTest::keyClicks(grid, typed.left(1));
+            typed = typed.mid(1);
+        } else {
+            doubleClick(2, 12);
+            QVERIFY(editor<CellListBox>("Combo_CodeType")->isVisible());
+        }
+        QTest::keyClicks(focused(), typed);
+        auto *list = editor<CellListBox>(type == 1 ? "ComboCTCSS" : "ComboDCS");
+        QVERIFY(list->isVisible());
+        QCOMPARE(focused(), list);
+        QCOMPARE(ch(1).TxToneType, 0); // nothing stored before the choice is confirmed
+        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(!grid->isEditorOpen());
+        QCOMPARE(ch(1).TxToneType, type);
+        QCOMPARE(cell(2, 12), shown);
     }
 
     void dcsPosition531() {
