@@ -31,6 +31,7 @@
 #include "StartChecks.h"
 #include "TransferEngine.h"
 #include "TransferPlan.h"
+#include "WriteImage.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -612,16 +613,12 @@ int Cli::encode(const Options &o) {
         error(FileMessages::OpenFailure(r, o.file, language));
         return Failure;
     }
-    ChannelTable channels = r.contents.channels;
     MemoryImage image;
     TransferPlan plan;
-    image.clear();
-    if (!EncodeChannels(channels, image, plan)) {
-        error(QStringLiteral("SetCommDataByFrequencyError"));
-        return Failure;
-    }
-    if (!EncodeSettings(r.contents.header.Option, image, plan)) {
-        error(QStringLiteral("SetCommDataByOptionError"));
+    if (const auto failure =
+            EncodeRadioImage(r.contents.channels, r.contents.header.Option, image, plan);
+        failure != EncodeFailure::None) {
+        error(QString::fromLatin1(EncodeFailureText(failure)));
         return Failure;
     }
     QString reason;
