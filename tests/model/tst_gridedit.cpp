@@ -3,7 +3,8 @@
 
 #include "ChannelTableEditor.h"
 #include "ChannelTexts.h"
-#include "GridTestSupport.h"
+#include "BuildFolder.h"
+#include "KnownChannels.h"
 #include "SettingsCodec.h"
 #include "TextHelpers.h"
 
@@ -213,5 +214,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGridEdit)
+QTEST_GUILESS_MAIN(TestGridEdit)
 #include "tst_gridedit.moc"
