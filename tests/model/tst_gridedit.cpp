@@ -1,9 +1,9 @@
 // The rules every channel edit follows, independent of the widgets: band checks, raster,
 // transmit shift, dependent fields, and the single edit path.
 
+#include "BuildFolder.h"
 #include "ChannelTableEditor.h"
 #include "ChannelTexts.h"
-#include "BuildFolder.h"
 #include "KnownChannels.h"
 #include "SettingsCodec.h"
 #include "TextHelpers.h"
