@@ -2,6 +2,7 @@
 // the splash hands over to the main window, and the program ends when that window closes.
 
 #include "Backups.h"
+#include "DemoRadio.h"
 #include "ProgramData.h"
 #include "ProgramStyle.h"
 #include "StartChecks.h"
@@ -42,7 +43,8 @@ const char *const UsageText =
 
 constexpr int TextSplashLine = 2101;
 
-// --demo without a port: a simulated radio on a pseudo-terminal for this run.
+// --demo without a port: a simulated radio on a pseudo-terminal for this run. Windows has
+// no pseudo-terminals; there the radio runs inside the program (DemoRadio).
 QString StartSimulator(QProcess &sim) {
     sim.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/talvora-radiosim"));
     sim.setArguments({QStringLiteral("--preset"), QStringLiteral("full")});
@@ -138,11 +140,20 @@ int main(int argc, char *argv[]) {
     DecimalSeparatorGuard decimalSeparator;
 
     QProcess simulator;
+    std::unique_ptr<DemoRadio> demo;
     if (options.demo && options.port.isEmpty()) {
+#ifdef Q_OS_WIN
+        demo = std::make_unique<DemoRadio>();
+        options.port = DemoRadio::PortName();
+#else
         options.port = StartSimulator(simulator);
         if (options.port.isEmpty())
             std::fputs("Talvora: the simulated radio did not start; going on without it\n", stderr);
+#endif
     }
+    frmMain::PortFactory makePort;
+    if (demo)
+        makePort = [&demo] { return demo->makePort(); };
 
     ProgramData data(options.programDir);
     PrepareProgramState(data, options);
@@ -170,9 +181,9 @@ int main(int argc, char *argv[]) {
         splash->show();
         splash->repaint();
         // The main window loads while the splash is up.
-        window = std::make_unique<frmMain>(data);
+        window = std::make_unique<frmMain>(data, nullptr, makePort);
     } else {
-        window = std::make_unique<frmMain>(data);
+        window = std::make_unique<frmMain>(data, nullptr, makePort);
     }
     if (!options.splash)
         new AfterFirstPaint(window.get(), finishStart);

@@ -1,17 +1,17 @@
 #include "frmMain.h"
 
+#include "Backups.h"
 #include "ChannelCommands.h"
 #include "ChannelCsv.h"
 #include "ChannelCsvImport.h"
-#include "Backups.h"
 #include "ChannelGrid.h"
 #include "ChannelTableEditor.h"
 #include "EditHistory.h"
 #include "EditTexts.h"
 #include "FormTexts.h"
 #include "FrmComSet.h"
-#include "FrmCsvImport.h"
 #include "FrmCompare.h"
+#include "FrmCsvImport.h"
 #include "FrmFleet.h"
 #include "FrmLanguage.h"
 #include "FrmModel.h"
@@ -27,8 +27,8 @@
 #include "ProgramData.h"
 #include "ReportCommands.h"
 #include "ReportTexts.h"
-#include "QtSerialBinding.h"
 #include "SafeTextKeys.h"
+#include "SerialBinding.h"
 #include "ShellTextKeys.h"
 #include "TextHelpers.h"
 #include "TransferEngine.h"
@@ -77,17 +77,20 @@ void LetIdleWorkersGo() {
 }
 } // namespace
 
-frmMain::frmMain(ProgramData &data, QWidget *parent)
+frmMain::frmMain(ProgramData &data, QWidget *parent, PortFactory makePort)
     : QMainWindow(parent), m_data(data), m_user(std::make_unique<GuiTransferUser>(*this)),
-      m_safety(SafetySettings::Load()) {
+      m_makePort(std::move(makePort)), m_safety(SafetySettings::Load()) {
     setObjectName(QStringLiteral("frmMain"));
     m_data.verifyWrites = m_safety.verifyWrites;
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    auto binding = std::make_unique<QtSerialBinding>();
-    m_engine = std::make_unique<TransferEngine>(m_data, *binding, *m_user);
-    binding->setListener(m_engine.get());
-    m_port = std::move(binding);
+    if (!m_makePort)
+        m_makePort = [] {
+            return std::unique_ptr<PortInterface>(std::make_unique<SerialBinding>());
+        };
+    m_port = m_makePort();
+    m_engine = std::make_unique<TransferEngine>(m_data, *m_port, *m_user);
+    m_port->setListener(m_engine.get());
 
     m_history = new EditHistory(m_data.editor(), m_data.language, this);
 
@@ -1058,7 +1061,7 @@ void frmMain::MnuProWrite_Click() {
 void frmMain::MnuProWriteFleet_Click() {
     if (m_engine->isActive() || !MSFlexGrid1->SaveOldGridData())
         return;
-    FrmFleet dlg(m_data, this);
+    FrmFleet dlg(m_data, this, {}, m_makePort);
     dlg.exec();
 }
 
