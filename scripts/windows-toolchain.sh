@@ -10,12 +10,24 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${TALVORA_WIN_CACHE:-$HOME/.cache/talvora-windows}
 triple=x86_64-w64-mingw32
 
-bash "$root/scripts/windows-packages.sh"
+# The cache key: Qt's version and the compiler's.
+key() {
+    local qt_version gcc_major
+    qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null) || return 1
+    gcc_major=$($triple-g++-posix -dumpversion 2>/dev/null | sed 's/[^0-9].*//') || return 1
+    [ -n "$gcc_major" ] || return 1
+    echo "qt-${qt_version%%+*}-$triple-gcc$gcc_major-posix"
+}
+# --cached: prints the toolchain's folder when it is built, else fails; installs nothing.
+if [ "${1:-}" = "--cached" ]; then
+    k=$(key) && [ -f "$cache/$k/.complete" ] && echo "$cache/$k"
+    exit
+fi
 
+bash "$root/scripts/windows-packages.sh"
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev) # e.g. 6.4.2+dfsg-10
 qt_upstream=${qt_version%%+*}
-gcc_major=$($triple-g++-posix -dumpversion | sed 's/[^0-9].*//')
-prefix=$cache/qt-$qt_upstream-$triple-gcc$gcc_major-posix
+prefix=$cache/$(key)
 if [ -f "$prefix/.complete" ]; then
     echo "$prefix"
     exit 0
