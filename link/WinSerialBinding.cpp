@@ -6,9 +6,9 @@
 #include <windows.h>
 
 namespace {
-// How long a read waits for its first byte before it returns empty; bounds how long a close
-// waits for the reader, never how soon bytes are handed on.
-constexpr DWORD ReadWaitMilliseconds = 50;
+// How long the reader rests after a read that found nothing waiting: the longest a byte
+// waits in the driver before it is handed on.
+constexpr DWORD IdleMilliseconds = 5;
 // A write at 9600 baud of the longest frame takes some 25 ms; a line that takes this long
 // is stuck (a driver holding the output for a handshake line nobody drives).
 constexpr DWORD WriteLimitMilliseconds = 2000;
@@ -94,12 +94,13 @@ bool WinSerialBinding::open() {
         failOpen(h, GetLastError());
         return false;
     }
-    // A read returns at once with what is waiting, or waits up to ReadWaitMilliseconds for
-    // the first byte and then returns with it.
+    // A read returns at once with what is waiting, also nothing. The "wait up to N ms for the
+    // first byte" setting (interval and multiplier MAXDWORD, a constant) would spare the
+    // reader its rests, but wine's overlapped reads on a pseudo-terminal then return neither
+    // when bytes arrive nor after N ms, only at hang-up; with this setting wine waits for the
+    // first bytes instead of returning empty, which the reader takes as well.
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = MAXDWORD;
-    timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
-    timeouts.ReadTotalTimeoutConstant = ReadWaitMilliseconds;
     timeouts.WriteTotalTimeoutConstant = WriteLimitMilliseconds;
     if (!SetCommTimeouts(h, &timeouts)) {
         failOpen(h, GetLastError());
@@ -176,7 +177,8 @@ void WinSerialBinding::stopTimer() {
 }
 
 // On the worker thread: touches nothing of the binding but the stop flag and the clear count,
-// and hands everything else to the event loop.
+// and hands everything else to the event loop. A read either returns at once (Windows) or
+// waits for bytes (wine); a close ends a waiting read with CancelIoEx.
 void WinSerialBinding::readLoop(void *handle, quint64 generation) {
     OVERLAPPED ov{};
     ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -184,7 +186,6 @@ void WinSerialBinding::readLoop(void *handle, quint64 generation) {
     while (!m_stop) {
         ResetEvent(ov.hEvent);
         const quint64 epoch = m_epoch;
-        const ULONGLONG started = GetTickCount64();
         DWORD count = 0;
         BOOL ok = ReadFile(handle, buffer, sizeof buffer, &count, &ov);
         DWORD error = ok ? 0 : GetLastError();
@@ -194,7 +195,8 @@ void WinSerialBinding::readLoop(void *handle, quint64 generation) {
         }
         if (m_stop)
             break;
-        if (!ok && error != ERROR_OPERATION_ABORTED) {
+        // Aborted: a close (checked above); a time-out: a driver that keeps one anyway.
+        if (!ok && error != ERROR_OPERATION_ABORTED && error != ERROR_TIMEOUT) {
             QMetaObject::invokeMethod(
                 this, [this, generation, error] { readFailed(generation, error); },
                 Qt::QueuedConnection);
@@ -205,9 +207,8 @@ void WinSerialBinding::readLoop(void *handle, quint64 generation) {
             QMetaObject::invokeMethod(
                 this, [this, generation, epoch, bytes] { received(generation, epoch, bytes); },
                 Qt::QueuedConnection);
-        } else if (GetTickCount64() - started < 5) {
-            // A driver that does not keep the read time-out would have the loop spin.
-            Sleep(ReadWaitMilliseconds / 5);
+        } else {
+            Sleep(IdleMilliseconds);
         }
     }
     CloseHandle(ov.hEvent);

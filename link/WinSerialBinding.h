@@ -14,9 +14,9 @@
 // the Qt binding elsewhere: the whole input once at least the threshold count of bytes is
 // waiting, and a port that fails while open reported once, after it was closed.
 //
-// A worker thread reads with time-outs (overlapped reads that return as soon as a byte is
-// there, or after a short wait with nothing) and hands what it read to the event loop. It
-// never waits for line events with WaitCommEvent: a driver without modem status (wine on a
+// A worker thread reads (overlapped reads that return what is waiting, resting a few
+// milliseconds between empty ones) and hands what it read to the event loop. It never waits
+// for line events with WaitCommEvent: a driver without modem status (wine on a
 // pseudo-terminal) never wakes such a waiter.
 class WinSerialBinding : public QObject, public PortInterface {
     Q_OBJECT
