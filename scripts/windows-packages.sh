@@ -2,7 +2,7 @@
 # Installs what only the Windows release needs (the README's two commands do without it),
 # and only what is missing. Debian 12, as root (or with sudo).
 set -euo pipefail
-packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev qt6-base-dev qt6-base-dev-tools
+packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev patch qt6-base-dev qt6-base-dev-tools
           cmake ninja-build wine wine64 nsis xvfb xauth fonts-wqy-microhei zip unzip)
 missing=()
 for p in "${packages[@]}"; do

@@ -63,6 +63,14 @@ if [ ! -f "$src/.talvora-patched" ]; then
     fi
     touch "$src/.talvora-patched"
 fi
+# Our own mends of the source, for what this configuration meets: Qt 6.4.2's Windows platform
+# plug-in does not build without OpenGL (its dynamic-OpenGL test assumes OpenGL).
+for p in "$root"/packaging/windows/qtbase-*.patch; do
+    stamp=$src/.talvora-$(basename "$p")
+    [ -f "$stamp" ] && continue
+    patch -d "$src" -p1 -N -s <"$p"
+    touch "$stamp"
+done
 
 # A shared build (users may replace the DLLs) of what the programs use. The +dfsg source
 # lacks 3rdparty/wintab, which tablet events need on Windows.
