@@ -45,6 +45,7 @@ constexpr int TextSplashLine = 2101;
 
 // --demo without a port: a simulated radio on a pseudo-terminal for this run. Windows has
 // no pseudo-terminals; there the radio runs inside the program (DemoRadio).
+#ifndef Q_OS_WIN
 QString StartSimulator(QProcess &sim) {
     sim.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/talvora-radiosim"));
     sim.setArguments({QStringLiteral("--preset"), QStringLiteral("full")});
@@ -54,6 +55,7 @@ QString StartSimulator(QProcess &sim) {
         return QString();
     return QString::fromLocal8Bit(sim.readLine()).trimmed();
 }
+#endif
 
 // The first text a window measures waits for the font configuration to be read (several
 // milliseconds of parsing configuration files and loading font caches). Read on a second

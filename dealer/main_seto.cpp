@@ -36,6 +36,7 @@ const char *const UsageText =
 
 // --demo without a port: a simulated radio on a pseudo-terminal for this run. Windows has
 // no pseudo-terminals; there the radio runs inside the program (DemoRadio).
+#ifndef Q_OS_WIN
 QString StartSimulator(QProcess &sim) {
     sim.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/talvora-radiosim"));
     sim.setArguments({QStringLiteral("--preset"), QStringLiteral("full")});
@@ -45,6 +46,7 @@ QString StartSimulator(QProcess &sim) {
         return QString();
     return QString::fromLocal8Bit(sim.readLine()).trimmed();
 }
+#endif
 } // namespace
 
 int main(int argc, char *argv[]) {

@@ -18,4 +18,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Host .pc files describe Linux libraries; none of them belongs in a Windows program.
-set(ENV{PKG_CONFIG_LIBDIR} "")
+set(ENV{PKG_CONFIG_LIBDIR} /usr/${TALVORA_MINGW_TRIPLE}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
