@@ -185,7 +185,6 @@ void WinSerialBinding::readLoop(void *handle, quint64 generation) {
     char buffer[4096];
     while (!m_stop) {
         ResetEvent(ov.hEvent);
-        const quint64 epoch = m_epoch;
         DWORD count = 0;
         BOOL ok = ReadFile(handle, buffer, sizeof buffer, &count, &ov);
         DWORD error = ok ? 0 : GetLastError();
@@ -203,6 +202,9 @@ void WinSerialBinding::readLoop(void *handle, quint64 generation) {
             break;
         }
         if (count > 0) {
+            // Taken when the read ends, not when it starts: under wine a read waits for its
+            // bytes, and bytes that come after a clear belong to the next answer.
+            const quint64 epoch = m_epoch;
             const QByteArray bytes(buffer, int(count));
             QMetaObject::invokeMethod(
                 this, [this, generation, epoch, bytes] { received(generation, epoch, bytes); },

@@ -44,18 +44,19 @@ check() {
         failed=$((failed + 1))
     fi
 }
+# A program that hangs fails its check rather than the run.
 xvfb() {
-    xvfb-run -a -s '-screen 0 1280x800x24' "$@"
+    timeout 120 xvfb-run -a -s '-screen 0 1280x800x24' "$@"
 }
 # A program of the release folder, without the build tree's DLL path: a DLL the folder lacks
 # fails the check.
 release_wine() {
-    WINEPATH= wine "$@" 2>>"$notes/wine-stderr.txt" | tr -d '\r'
+    WINEPATH= timeout 120 wine "$@" 2>>"$notes/wine-stderr.txt" | tr -d '\r'
 }
 
 echo "== Windows test suites under wine"
-(cd "$wbuild" && WINEPATH=$TALVORA_WINEPATH xvfb ctest --output-on-failure -j"$(nproc)" --timeout 300 |
-    tail -n 3)
+(cd "$wbuild" && WINEPATH=$TALVORA_WINEPATH xvfb-run -a -s '-screen 0 1280x800x24' ctest --output-on-failure -j"$(nproc)" --timeout 300 |
+    grep -E '^ *[0-9]+ - |tests passed')
 check "cross-built test suites (ctest)" test "${PIPESTATUS[0]}" -eq 0
 
 echo "== The release folder under wine"
