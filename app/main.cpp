@@ -2,6 +2,7 @@
 // the splash hands over to the main window, and the program ends when that window closes.
 
 #include "Backups.h"
+#include "DemoRadio.h"
 #include "ProgramData.h"
 #include "ProgramStyle.h"
 #include "QtTranslations.h"
@@ -39,7 +40,9 @@ const char *const UsageText =
     "  -h, --help     show this text\n"
     "  -v, --version  show the version\n";
 
-// --demo without a port: a simulated radio on a pseudo-terminal for this run.
+// --demo without a port: a simulated radio on a pseudo-terminal for this run. Windows has
+// no pseudo-terminals; there the radio runs inside the program (DemoRadio).
+#ifndef Q_OS_WIN
 QString StartSimulator(QProcess &sim) {
     sim.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/talvora-radiosim"));
     sim.setArguments({QStringLiteral("--preset"), QStringLiteral("full")});
@@ -49,6 +52,7 @@ QString StartSimulator(QProcess &sim) {
         return QString();
     return QString::fromLocal8Bit(sim.readLine()).trimmed();
 }
+#endif
 
 // The first text a window measures waits for the font configuration to be read (several
 // milliseconds of parsing configuration files and loading font caches). Read on a second
@@ -118,11 +122,20 @@ int main(int argc, char *argv[]) {
     DecimalSeparatorGuard decimalSeparator;
 
     QProcess simulator;
+    std::unique_ptr<DemoRadio> demo;
     if (options.demo && options.port.isEmpty()) {
+#ifdef Q_OS_WIN
+        demo = std::make_unique<DemoRadio>();
+        options.port = DemoRadio::PortName();
+#else
         options.port = StartSimulator(simulator);
         if (options.port.isEmpty())
             std::fputs("Talvora: the simulated radio did not start; going on without it\n", stderr);
+#endif
     }
+    frmMain::PortFactory makePort;
+    if (demo)
+        makePort = [&demo] { return demo->makePort(); };
 
     ProgramData data(options.programDir);
     PrepareProgramState(data, options);
@@ -137,7 +150,7 @@ int main(int argc, char *argv[]) {
         Backups().Prune();
     };
 
-    std::optional<StartWindows> windows(std::in_place, data);
+    std::optional<StartWindows> windows(std::in_place, data, makePort);
     QObject::connect(&*windows, &StartWindows::firstPainted, &app, finishStart);
     QObject::connect(&*windows, &StartWindows::mainShown, &app, [&] {
         if (!options.dataFile.isEmpty())

@@ -17,6 +17,7 @@
 #include "InterruptWatch.h"
 #include "MemoryImage.h"
 #include "Messages.h"
+#include "PortProblem.h"
 #include "ProgramData.h"
 #include "ProgramFolders.h"
 #include "ReportBuilder.h"
@@ -713,6 +714,12 @@ int Cli::ports(const Options &o) {
         if (!p.manufacturer.isEmpty())
             parts << p.manufacturer;
         out << parts.join(QStringLiteral("  ")) << '\n';
+#ifdef Q_OS_WIN
+        // The cable most often behind "it worked yesterday" on Windows.
+        if (IsProlific2303(p))
+            out << "  " << language.LoadText(PortProblemText::Prolific2303) << "\n  "
+                << language.LoadText(PortProblemText::Prolific2303Remedy) << '\n';
+#endif
     }
     out.flush();
     return Success;

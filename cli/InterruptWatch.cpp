@@ -23,6 +23,7 @@ InterruptWatch::InterruptWatch(QObject *parent) : QObject(parent) {
     sigaction(SIGINT, &sa, &m_previous);
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &InterruptWatch::drain);
+    m_active = true;
 }
 
 InterruptWatch::~InterruptWatch() {
@@ -49,6 +50,10 @@ void InterruptWatch::drain() {
     ssize_t n = 0;
     while ((n = ::read(g_pipe[0], buffer, sizeof buffer)) > 0) {
         for (ssize_t i = 0; i < n; ++i)
-            emit interrupted(++m_count);
+            count();
     }
+}
+
+void InterruptWatch::count() {
+    emit interrupted(++m_count);
 }

@@ -1,7 +1,7 @@
 // talvora-cli: read and write the radio from a console, and convert data files.
 
 #include "Cli.h"
-#include "QtSerialBinding.h"
+#include "SerialBinding.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -36,7 +36,7 @@ int main(int argc, char *argv[]) {
     QTextStream out(stdout), err(stderr), in(stdin);
     Cli::Console console{&out, &err, &in, isatty(STDOUT_FILENO) == 1, isatty(STDIN_FILENO) == 1};
     Cli cli(console,
-            []() -> std::unique_ptr<PortInterface> { return std::make_unique<QtSerialBinding>(); });
+            []() -> std::unique_ptr<PortInterface> { return std::make_unique<SerialBinding>(); });
     const int status = cli.run(QCoreApplication::arguments());
     out.flush();
     err.flush();

@@ -1,7 +1,7 @@
 #include "SetOSystem.h"
 
 #include "Language.h"
-#include "QtSerialBinding.h"
+#include "SerialBinding.h"
 #include "SerialPorts.h"
 
 #include <QOperatingSystemVersion>
@@ -39,7 +39,7 @@ SetOEnvironment SystemEnvironment(const QString &programDir, int language) {
     env.fixedPortList = IsFixedPortPlatform(nullptr);
     env.listPorts = [](const QString &configured) { return ListSerialPorts(configured); };
     env.makePort = []() -> std::unique_ptr<PortInterface> {
-        return std::make_unique<QtSerialBinding>();
+        return std::make_unique<SerialBinding>();
     };
     return env;
 }

@@ -1,6 +1,7 @@
 // Talvora_SetO: the factory and dealer tool. Reads and writes the radio's dealer block.
 
 #include "DealerTexts.h"
+#include "DemoRadio.h"
 #include "FrmMain.h"
 #include "ProgramFolders.h"
 #include "QtTranslations.h"
@@ -12,8 +13,10 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTimer>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -32,7 +35,9 @@ const char *const UsageText =
     "  -h, --help     show this text\n"
     "  -v, --version  show the version\n";
 
-// --demo without a port: a simulated radio on a pseudo-terminal for this run.
+// --demo without a port: a simulated radio on a pseudo-terminal for this run. Windows has
+// no pseudo-terminals; there the radio runs inside the program (DemoRadio).
+#ifndef Q_OS_WIN
 QString StartSimulator(QProcess &sim) {
     sim.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/talvora-radiosim"));
     sim.setArguments({QStringLiteral("--preset"), QStringLiteral("full")});
@@ -42,6 +47,7 @@ QString StartSimulator(QProcess &sim) {
         return QString();
     return QString::fromLocal8Bit(sim.readLine()).trimmed();
 }
+#endif
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -68,6 +74,10 @@ int main(int argc, char *argv[]) {
         {QStringLiteral("port"), QString(), QStringLiteral("name")},
         {QStringLiteral("demo"), QString()},
     });
+    // Start-up checks: "shown" once the window has painted, then quit.
+    QCommandLineOption exitWhenShown(QStringLiteral("exit-when-shown"));
+    exitWhenShown.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(exitWhenShown);
     if (!parser.parse(QApplication::arguments())) {
         std::fprintf(stderr, "Talvora_SetO: %s\n%s", qPrintable(parser.errorText()), UsageText);
         return 2;
@@ -96,17 +106,32 @@ int main(int argc, char *argv[]) {
     SetO::SetOEnvironment environment = SetO::SystemEnvironment(home, language);
     environment.port = parser.value(QStringLiteral("port"));
     QProcess simulator;
+    std::unique_ptr<DemoRadio> demo;
     if (parser.isSet(QStringLiteral("demo")) && environment.port.isEmpty()) {
+#ifdef Q_OS_WIN
+        demo = std::make_unique<DemoRadio>();
+        environment.port = DemoRadio::PortName();
+        environment.makePort = [&demo] { return demo->makePort(); };
+#else
         environment.port = StartSimulator(simulator);
         if (environment.port.isEmpty())
             std::fputs("Talvora_SetO: the simulated radio did not start; going on without it\n",
                        stderr);
+#endif
     }
 
     int rc = 0;
     {
         SetO::FrmMain window(std::move(environment));
         window.show();
+        if (parser.isSet(exitWhenShown)) {
+            QTimer::singleShot(0, &window, [&window] {
+                window.repaint();
+                std::fputs("shown\n", stdout);
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
         rc = app.exec();
     }
     if (simulator.state() != QProcess::NotRunning) {

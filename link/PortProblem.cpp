@@ -49,29 +49,43 @@ QString DescribePortProblem(const PortProblem &p, const Language &language) {
         return t;
     };
     const QString shown = p.port.isEmpty() ? p.device : p.port;
+    QStringList said;
     switch (p.kind) {
     case PortProblem::Kind::None:
         return QString();
     case PortProblem::Kind::NoPortChosen:
-        return lines({text(T::NoPortChosen), text(T::ChoosePort)});
+        said = {text(T::NoPortChosen), text(T::ChoosePort)};
+        break;
     case PortProblem::Kind::NoSuchDevice:
-        return lines({text(T::NoSuchDevice, {shown}),
-                      p.existing.isEmpty()
-                          ? text(T::NoPortsExist)
-                          : text(T::ExistingPorts, {p.existing.join(QStringLiteral(", "))}),
-                      text(T::PlugInCable)});
+        said = {text(T::NoSuchDevice, {shown}),
+                p.existing.isEmpty()
+                    ? text(T::NoPortsExist)
+                    : text(T::ExistingPorts, {p.existing.join(QStringLiteral(", "))}),
+                text(p.windows ? T::FindComNumber : T::PlugInCable)};
+        break;
     case PortProblem::Kind::PermissionDenied:
         if (p.group.isEmpty())
-            return lines({text(T::PermissionNoGroup, {shown}), text(T::AskAdministrator)});
-        return lines({text(T::PermissionGroup, {shown, p.group}), text(T::JoinGroup, {p.group})});
+            said = {text(T::PermissionNoGroup, {shown}), text(T::AskAdministrator)};
+        else
+            said = {text(T::PermissionGroup, {shown, p.group}), text(T::JoinGroup, {p.group})};
+        break;
     case PortProblem::Kind::InUse:
-        return lines({text(T::InUse, {shown}), text(T::CloseOther)});
+        said = {text(T::InUse, {shown}), text(p.windows ? T::CloseOtherWindows : T::CloseOther)};
+        break;
     case PortProblem::Kind::NotSerial:
-        return lines({text(T::NotSerial, {shown}), text(T::ChooseCableDevice)});
+        said = {text(T::NotSerial, {shown}),
+                text(p.windows ? T::ChooseComPort : T::ChooseCableDevice)};
+        break;
+    case PortProblem::Kind::DriverFault:
+        said = {text(T::DriverFault, {shown, p.reason}), text(T::OpenDeviceManager)};
+        break;
     case PortProblem::Kind::Other:
-        return lines({text(T::OpenFailed, {shown, p.reason}), text(T::CheckCable)});
+        said = {text(T::OpenFailed, {shown, p.reason}), text(T::CheckCable)};
+        break;
     }
-    return QString();
+    if (p.prolific2303)
+        said << text(T::Prolific2303) << text(T::Prolific2303Remedy);
+    return lines(said);
 }
 
 PortProblem DiagnosePortOpen(const QString &port, const QString &device, bool busy,

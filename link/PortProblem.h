@@ -15,7 +15,8 @@ struct PortProblem {
         PermissionDenied, // with the group that owns the device, when it has one
         InUse,
         NotSerial,
-        Other // with the system's reason
+        DriverFault, // Windows: the port is known but its driver does not work; the reason
+        Other        // with the system's reason
     };
     Kind kind = Kind::None;
     QString port;         // as configured
@@ -23,6 +24,16 @@ struct PortProblem {
     QString group;        // PermissionDenied: the device's group; empty when unknown
     QString reason;       // Other: the system's text
     QStringList existing; // NoSuchDevice: the ports that exist now
+    // The next steps in Windows terms (COM numbers, the Device Manager): set where the
+    // failure was found, so that either wording can be shown and tested on any system.
+#ifdef Q_OS_WIN
+    bool windows = true;
+#else
+    bool windows = false;
+#endif
+    // The port's adapter is a Prolific PL2303 (USB 067b:2303): adds the note on the
+    // counterfeit chips Windows refuses.
+    bool prolific2303 = false;
 };
 
 // Text keys (section OTHER of the language files): what happened, then what to do.
@@ -43,6 +54,14 @@ inline constexpr int OpenFailed = 6612;
 inline constexpr int CheckCable = 6613;
 inline constexpr int PermissionNoGroup = 6614;
 inline constexpr int AskAdministrator = 6615;
+// The Windows wording.
+inline constexpr int CloseOtherWindows = 6800;
+inline constexpr int DriverFault = 6801;
+inline constexpr int OpenDeviceManager = 6802;
+inline constexpr int FindComNumber = 6803;
+inline constexpr int Prolific2303 = 6804;
+inline constexpr int Prolific2303Remedy = 6805;
+inline constexpr int ChooseComPort = 6806;
 } // namespace PortProblemText
 
 // The reason and the next step, one line each, in the language's texts; empty for None.

@@ -1,7 +1,7 @@
 #include "SerialPorts.h"
 
 #include <QFileInfo>
-#include <QSerialPortInfo>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -18,9 +18,9 @@ std::pair<QString, long long> sortKey(const QString &name) {
 
 QStringList systemPortNames() {
     QStringList names;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        if (!info.portName().isEmpty() && !names.contains(info.portName()))
-            names << info.portName();
+    for (const SerialPortDetails &port : SystemSerialPorts())
+        if (!port.name.isEmpty() && !names.contains(port.name))
+            names << port.name;
     return SortedPortNames(names);
 }
 } // namespace
@@ -77,31 +77,47 @@ QString SerialPortLocation(const QString &name) {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty() || IsDevicePath(trimmed))
         return trimmed;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        if (info.portName().compare(trimmed, Qt::CaseInsensitive) == 0)
-            return info.systemLocation();
+    for (const SerialPortDetails &port : SystemSerialPorts())
+        if (port.name.compare(trimmed, Qt::CaseInsensitive) == 0 && !port.location.isEmpty())
+            return port.location;
     return trimmed;
 }
 
 QList<SerialPortDetails> DescribeSerialPorts() {
     QList<SerialPortDetails> ports;
-    const QList<QSerialPortInfo> infos = QSerialPortInfo::availablePorts();
+    const QList<SerialPortDetails> found = SystemSerialPorts();
     for (const QString &name : systemPortNames()) {
-        for (const QSerialPortInfo &info : infos) {
-            if (info.portName() != name)
-                continue;
-            SerialPortDetails d;
-            d.name = name;
-            d.location = info.systemLocation();
-            d.description = info.description();
-            d.manufacturer = info.manufacturer();
-            d.serialNumber = info.serialNumber();
-            d.hasUsbIds = info.hasVendorIdentifier() && info.hasProductIdentifier();
-            d.vendorId = info.vendorIdentifier();
-            d.productId = info.productIdentifier();
-            ports.append(d);
-            break;
+        for (const SerialPortDetails &port : found) {
+            if (port.name == name) {
+                ports.append(port);
+                break;
+            }
         }
     }
     return ports;
+}
+
+bool IsProlific2303(const SerialPortDetails &port) {
+    return port.hasUsbIds && port.vendorId == 0x067b && port.productId == 0x2303;
+}
+
+bool ReadUsbInstanceId(const QString &instanceId, SerialPortDetails &port) {
+    // USB\VID_067B&PID_2303\5&1A2B3C4D&0&2 (a serial number of the system's making has '&'),
+    // FTDIBUS\VID_0403+PID_6001+A50285BIA\0000 (FTDI's driver puts the serial number here).
+    static const QRegularExpression ids(
+        QStringLiteral(
+            "VID_([0-9A-F]{4})[&+]PID_([0-9A-F]{4})(?:\\+([^\\\\]+))?(?:\\\\([^\\\\]*))?"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = ids.match(instanceId);
+    if (!m.hasMatch())
+        return false;
+    port.hasUsbIds = true;
+    port.vendorId = quint16(m.captured(1).toUInt(nullptr, 16));
+    port.productId = quint16(m.captured(2).toUInt(nullptr, 16));
+    if (!m.captured(3).isEmpty())
+        port.serialNumber = m.captured(3);
+    else if (instanceId.startsWith(QLatin1String("USB\\"), Qt::CaseInsensitive) &&
+             !m.captured(4).contains(QLatin1Char('&')))
+        port.serialNumber = m.captured(4);
+    return true;
 }

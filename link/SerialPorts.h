@@ -40,4 +40,13 @@ struct SerialPortDetails {
 };
 // The system listing's ports, in ListSerialPorts() order.
 QList<SerialPortDetails> DescribeSerialPorts();
+// The system listing as the system gives it, in no particular order: QSerialPortInfo where
+// the toolkit has it, SetupAPI and the registry's serial-port map on Windows.
+QList<SerialPortDetails> SystemSerialPorts();
+// A Prolific PL2303 adapter (USB 067b:2303): the chip most often counterfeited, which
+// current Windows drivers refuse to start.
+bool IsProlific2303(const SerialPortDetails &port);
 QStringList SortedPortNames(QStringList names);
+// The USB vendor, product and serial number in a Windows device instance id; false when it
+// names none.
+bool ReadUsbInstanceId(const QString &instanceId, SerialPortDetails &port);

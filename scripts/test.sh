@@ -23,9 +23,21 @@ if [ "${TALVORA_SANITIZE_TESTS:-1}" != 0 ]; then
         UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
         ctest --output-on-failure -j"$(nproc)" --timeout 300 -L 'unit|e2e') || sanitize_rc=$?
     [ "$sanitize_rc" -eq 0 ] || echo "== Sanitizer build: tests FAILED (see above)"
-    echo "== Main build: all tests"
 fi
 
+# The Windows release, cross-built and run under wine, where this machine has the cross
+# toolchain (scripts/windows.sh builds it once); it also runs before the main summary.
+windows_rc=0
+if bash "$root/scripts/windows-toolchain.sh" --cached >/dev/null; then
+    echo "== Windows release under wine"
+    bash "$root/scripts/windows.sh" || windows_rc=$?
+    [ "$windows_rc" -eq 0 ] || echo "== Windows release: FAILED (see above)"
+else
+    echo "== Windows release not tested: no Qt toolchain for Windows on this machine (bash scripts/windows.sh builds it, about 20 minutes once)"
+fi
+
+echo "== Main build: all tests"
 cd "${TALVORA_BUILD_DIR:-$root/build}"
 ctest --output-on-failure -j"$(nproc)" --timeout 300
-exit "$sanitize_rc"
+[ "$sanitize_rc" -eq 0 ] || exit "$sanitize_rc"
+exit "$windows_rc"

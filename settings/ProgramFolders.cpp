@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace {
 bool holdsLanguageFolder(const QString &dir) {
@@ -18,6 +19,13 @@ bool mayWriteIn(const QString &folder, const QString &file) {
     const QFileInfo dir(folder);
     if (!dir.isDir() || !dir.isWritable())
         return false;
+#ifdef Q_OS_WIN
+    // Windows calls any folder without the read-only attribute writable, Program Files too,
+    // where a program may not write; only trying tells.
+    QTemporaryFile probe(folder + QStringLiteral("/write-probe-XXXXXX"));
+    if (!probe.open())
+        return false;
+#endif
     const QFileInfo existing(folder + QLatin1Char('/') + file);
     return !existing.exists() || existing.isWritable();
 }

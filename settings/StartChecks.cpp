@@ -10,6 +10,10 @@
 #include <cstring>
 #include <optional>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 struct Held {
     QtMsgType type;
@@ -41,6 +45,20 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 bool matches(const char *arg, const char *a, const char *b) {
     return std::strcmp(arg, a) == 0 || std::strcmp(arg, b) == 0;
 }
+
+// A windowed Windows program has no standard output of its own. Started from a console (cmd,
+// PowerShell) it answers there; output sent elsewhere (a file, a pipe) stays where it goes.
+void answerInParentConsole() {
+#ifdef Q_OS_WIN
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out && out != INVALID_HANDLE_VALUE && GetFileType(out) != FILE_TYPE_UNKNOWN)
+        return;
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        std::freopen("CONOUT$", "w", stdout);
+        std::freopen("CONOUT$", "w", stderr);
+    }
+#endif
+}
 } // namespace
 
 namespace StartChecks {
@@ -49,10 +67,14 @@ Request HelpOrVersion(int argc, char **argv) {
     for (int i = 1; i < argc && argv[i]; ++i) {
         if (std::strcmp(argv[i], "--") == 0)
             break;
-        if (matches(argv[i], "--help", "-h"))
+        if (matches(argv[i], "--help", "-h")) {
+            answerInParentConsole();
             return Request::Help;
-        if (matches(argv[i], "--version", "-v"))
+        }
+        if (matches(argv[i], "--version", "-v")) {
+            answerInParentConsole();
             return Request::Version;
+        }
     }
     return Request::None;
 }

@@ -8,7 +8,8 @@
 namespace StartChecks {
 enum class Request { None, Help, Version };
 
-// --help, -h, --version or -v anywhere before a lone "--" (the first one found counts).
+// --help, -h, --version or -v anywhere before a lone "--" (the first one found counts). A
+// windowed Windows program started from a console then writes its answer there.
 Request HelpOrVersion(int argc, char **argv);
 
 // "<program> <version>" on standard output, the version being the build's.

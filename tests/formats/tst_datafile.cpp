@@ -14,7 +14,9 @@
 #include <QtEndian>
 #include <cstring>
 #include <limits>
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 namespace {
 QByteArray readAll(const QString &path) {
@@ -417,8 +419,12 @@ void TestDataFile::failedSaveKeepsOldFileAndModified() {
         QVERIFY(d.untitled);
         QCOMPARE(d.fileName, QString("new.dat"));
     }
+#ifdef Q_OS_WIN
+    QSKIP("a Windows folder's permissions are not mode bits: the read-only case runs elsewhere");
+#else
     if (geteuid() == 0)
         QSKIP("root ignores folder permissions: the read-only case runs only as a user");
+#endif
     const QString sub = dir.filePath("ro");
     QDir().mkpath(sub);
     const QString path = sub + "/old.dat";

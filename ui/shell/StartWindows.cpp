@@ -32,7 +32,8 @@ private:
 };
 } // namespace
 
-StartWindows::StartWindows(ProgramData &data, QObject *parent) : QObject(parent), m_data(data) {}
+StartWindows::StartWindows(ProgramData &data, PortFactory makePort, QObject *parent)
+    : QObject(parent), m_data(data), m_makePort(std::move(makePort)) {}
 
 StartWindows::~StartWindows() {
     // A splash still up when the start is given up goes with it.
@@ -50,7 +51,7 @@ void StartWindows::Start(bool withSplash) {
             m_splash->repaint();
     }
     // Built while the splash is up; its show may already have handed over.
-    m_window = std::make_unique<frmMain>(m_data);
+    m_window = std::make_unique<frmMain>(m_data, nullptr, m_makePort);
     new AfterFirstPaint(m_window.get(), [this, withSplash] {
         emit mainPainted();
         if (!withSplash)

@@ -2,8 +2,10 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
+class PortInterface;
 class ProgramData;
 class frmMain;
 class frmSplash;
@@ -15,8 +17,10 @@ class frmSplash;
 class StartWindows : public QObject {
     Q_OBJECT
 public:
-    // `data` must outlive this object, which owns the main window.
-    explicit StartWindows(ProgramData &data, QObject *parent = nullptr);
+    using PortFactory = std::function<std::unique_ptr<PortInterface>()>;
+    // `data` must outlive this object, which owns the main window. `makePort` is the main
+    // window's port factory (empty: the system's serial port).
+    explicit StartWindows(ProgramData &data, PortFactory makePort = {}, QObject *parent = nullptr);
     ~StartWindows() override;
 
     // Shows the splash (unless `withSplash` is false) and builds the main window; without the
@@ -38,6 +42,7 @@ private:
     void showMain();
 
     ProgramData &m_data;
+    PortFactory m_makePort;
     std::unique_ptr<frmMain> m_window;
     QPointer<frmSplash> m_splash;
     bool m_splashFinished = false;

@@ -33,6 +33,7 @@
 #include "ReportCommands.h"
 #include "ReportTexts.h"
 #include "SafeTextKeys.h"
+#include "SerialBinding.h"
 #include "ShellTextKeys.h"
 #include "TextHelpers.h"
 #include "Theme.h"
@@ -107,17 +108,20 @@ bool HasFileManager() {
 }
 } // namespace
 
-frmMain::frmMain(ProgramData &data, QWidget *parent)
+frmMain::frmMain(ProgramData &data, QWidget *parent, PortFactory makePort)
     : QMainWindow(parent), m_data(data), m_user(std::make_unique<GuiTransferUser>(*this)),
-      m_safety(SafetySettings::Load()) {
+      m_makePort(std::move(makePort)), m_safety(SafetySettings::Load()) {
     setObjectName(QStringLiteral("frmMain"));
     m_data.verifyWrites = m_safety.verifyWrites;
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    auto binding = std::make_unique<QtSerialBinding>();
-    m_engine = std::make_unique<TransferEngine>(m_data, *binding, *m_user);
-    binding->setListener(m_engine.get());
-    m_port = std::move(binding);
+    if (!m_makePort)
+        m_makePort = [] {
+            return std::unique_ptr<PortInterface>(std::make_unique<SerialBinding>());
+        };
+    m_port = m_makePort();
+    m_engine = std::make_unique<TransferEngine>(m_data, *m_port, *m_user);
+    m_port->setListener(m_engine.get());
 
     m_history = new EditHistory(m_data.editor(), m_data.language, this);
 
@@ -1215,7 +1219,7 @@ void frmMain::MnuProWriteFleet_Click() {
         return;
     // Kept after its first use: its results stay until its next Start.
     if (!m_fleet)
-        m_fleet = new FrmFleet(m_data, this);
+        m_fleet = new FrmFleet(m_data, this, {}, m_makePort);
     m_fleet->exec();
 }
 

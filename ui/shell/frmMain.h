@@ -33,7 +33,10 @@ class frmMain : public QMainWindow {
     Q_OBJECT
 public:
     // `data` must outlive the window.
-    explicit frmMain(ProgramData &data, QWidget *parent = nullptr);
+    // Ports come from `makePort` (every transfer of the window and the batch write); by
+    // default the system's serial port.
+    using PortFactory = std::function<std::unique_ptr<PortInterface>()>;
+    explicit frmMain(ProgramData &data, QWidget *parent = nullptr, PortFactory makePort = {});
     ~frmMain() override;
 
     // "Talvora[<radio type>:<band text>][<file caption>:<file name>]".
@@ -200,6 +203,7 @@ private:
     // Declared so that the port goes first and the engine it reports to is still there.
     std::unique_ptr<GuiTransferUser> m_user;
     std::unique_ptr<TransferEngine> m_engine;
+    PortFactory m_makePort;
     std::unique_ptr<PortInterface> m_port;
     QPointer<FrmProgress> m_progress;
     FrmFleet *m_fleet = nullptr; // made on first use, kept for its results

@@ -6,7 +6,7 @@
 #include "FrmPassWord.h"
 #include "MessageBoxes.h"
 #include "ProgramData.h"
-#include "QtSerialBinding.h"
+#include "SerialBinding.h"
 #include "SerialPorts.h"
 
 #include <QCheckBox>
@@ -26,7 +26,7 @@
 
 namespace {
 FleetRunner::PortFactory SerialFactory() {
-    return []() -> std::unique_ptr<PortInterface> { return std::make_unique<QtSerialBinding>(); };
+    return []() -> std::unique_ptr<PortInterface> { return std::make_unique<SerialBinding>(); };
 }
 
 constexpr int ResultColumns[] = {FleetText::ColumnTime,    FleetText::ColumnPort,
