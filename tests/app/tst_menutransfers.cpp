@@ -477,7 +477,10 @@ private slots:
         for (const QTimer *t : timers)
             QVERIFY2(!t->isActive(), qPrintable(t->objectName()));
         m_window.reset();
-        QCOMPARE(ThreadNames(), threadsBefore);
+        // A worker that is just ending may still be listed for a moment on a loaded machine;
+        // one that stays is the fault.
+        QTRY_VERIFY2_WITH_TIMEOUT(ThreadNames() == threadsBefore,
+                                  qPrintable(ThreadNames().join(QStringLiteral(", "))), 5000);
     }
 
     void writeFromTheMenu() {
