@@ -28,7 +28,6 @@
 #include "MessageBoxes.h"
 #include "Messages.h"
 #include "ProgramData.h"
-#include "QtSerialBinding.h"
 #include "QtTranslations.h"
 #include "ReportCommands.h"
 #include "ReportTexts.h"
