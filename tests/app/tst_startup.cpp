@@ -4,6 +4,7 @@
 #include "ChannelTableEditor.h"
 #include "FrmLanguage.h"
 #include "IniFile.h"
+#include "MenuCaptions.h"
 #include "SetupFile.h"
 #include "ShellTestKit.h"
 #include "StartRoutine.h"
@@ -304,7 +305,8 @@ private slots:
                  besideTheProgram);
         QVERIFY(data.missingLanguageFile.isEmpty()); // said once
         if (besideTheProgram)
-            QCOMPARE(w.action("mnuFile")->text(), data.language.LoadText(1000));
+            QCOMPARE(MenuCaption(w.action("mnuFile")->text()),
+                     MenuCaption(data.language.LoadText(1000)));
         w.close();
     }
 

@@ -27,6 +27,7 @@
 #include "Icons.h"
 #include "MessageBoxes.h"
 #include "Messages.h"
+#include "Mnemonics.h"
 #include "ProgramData.h"
 #include "QtTranslations.h"
 #include "ReportCommands.h"
@@ -131,6 +132,7 @@ frmMain::frmMain(ProgramData &data, QWidget *parent, PortFactory makePort)
     buildStatusBar();
     setMinimumWidth(Twips::ToPixels(MinimumWidthTwips, this));
     ApplyFormTexts(this, m_data.language);
+    Mnemonics::Apply(menuBar(), m_data.language);
     nameToolBars();
 
     // Made after the window has its font, so that the grid is laid out once.
@@ -351,8 +353,10 @@ namespace {
 // in the current language and, for Undo and Redo, with the step they act on.
 void nameAfterEntry(QToolBar *bar, QAction *button, QAction *entry) {
     const auto name = [bar, button, entry] {
+        // As QAction::iconText() words it, which would leave "(N)" of a caption's "(&N)".
         if (QWidget *w = bar->widgetForAction(button))
-            w->setAccessibleName(entry->iconText());
+            w->setAccessibleName(
+                Mnemonics::Plain(entry->text()).remove(QStringLiteral("...")).trimmed());
     };
     QObject::connect(entry, &QAction::changed, button, name);
     name();
@@ -429,7 +433,7 @@ void frmMain::buildToolBar() {
         // The button follows its entry: enabled state and the step it names.
         auto follow = [a, menuEntry] {
             a->setEnabled(menuEntry->isEnabled());
-            a->setToolTip(menuEntry->text());
+            a->setToolTip(Mnemonics::Plain(menuEntry->text()));
         };
         connect(menuEntry, &QAction::changed, a, follow);
         follow();
@@ -472,9 +476,11 @@ void frmMain::buildEditEntries(QMenu *menu) {
     };
     QAction *undo =
         plain("MnuCHUndo", &frmMain::MnuCHUndo_Click, {QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    undo->setProperty(Mnemonics::KeyProperty, EditText::Undo);
     QAction *redo =
         plain("MnuCHRedo", &frmMain::MnuCHRedo_Click,
               {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    redo->setProperty(Mnemonics::KeyProperty, EditText::Redo);
     QUndoStack *stack = m_history->stack();
     undo->setEnabled(stack->canUndo());
     redo->setEnabled(stack->canRedo());
@@ -758,6 +764,7 @@ void frmMain::Form_ReLoad() {
     setTransferStatus(m_transferStatusKey);
     m_history->Retranslate();
     updateUndoTexts();
+    Mnemonics::Apply(menuBar(), m_data.language);
     setWindowTitle(MainWindowTitle(m_data));
     MSFlexGrid1->ReloadTexts();
     updateClock();

@@ -8,6 +8,7 @@
 #include "DocumentFile.h"
 #include "FrmCsvImport.h"
 #include "MainWindowFixture.h"
+#include "MenuCaptions.h"
 #include "TextHelpers.h"
 #include "frmMain.h"
 
@@ -55,14 +56,14 @@ private slots:
 
     void menuEntriesInBothLanguages() {
         frmMain &w = open();
-        QCOMPARE(w.action(QStringLiteral("mnuFileImportCsv"))->text(),
+        QCOMPARE(MenuCaption(w.action(QStringLiteral("mnuFileImportCsv"))->text()),
                  QStringLiteral("Import CSV..."));
-        QCOMPARE(w.action(QStringLiteral("mnuFileExportCsv"))->text(),
+        QCOMPARE(MenuCaption(w.action(QStringLiteral("mnuFileExportCsv"))->text()),
                  QStringLiteral("Export CSV..."));
         frmMain &zh = open(Language::Chinese);
-        QCOMPARE(zh.action(QStringLiteral("mnuFileImportCsv"))->text(),
+        QCOMPARE(MenuCaption(zh.action(QStringLiteral("mnuFileImportCsv"))->text()),
                  QStringLiteral("导入 CSV..."));
-        QCOMPARE(zh.action(QStringLiteral("mnuFileExportCsv"))->text(),
+        QCOMPARE(MenuCaption(zh.action(QStringLiteral("mnuFileExportCsv"))->text()),
                  QStringLiteral("导出 CSV..."));
     }
 

@@ -6,6 +6,7 @@
 #include "DataFile.h"
 #include "DocumentFile.h"
 #include "MainWindowFixture.h"
+#include "MenuCaptions.h"
 #include "Messages.h"
 #include "PdfText.h"
 #include "ReportBuilder.h"
@@ -485,7 +486,7 @@ private slots:
             QAction *a = w.action(QString::fromLatin1(name));
             QVERIFY2(a, name);
             QVERIFY(a->isVisible());
-            QCOMPARE(a->text(), m_data->language.LoadText(key));
+            QCOMPARE(MenuCaption(a->text()), MenuCaption(m_data->language.LoadText(key)));
         }
         QCOMPARE(w.action(QStringLiteral("mnuFilePrintReport"))->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::Key_P));

@@ -9,6 +9,7 @@
 #include "FrmLanguage.h"
 #include "FrmPassWord.h"
 #include "MainWindowFixture.h"
+#include "MenuCaptions.h"
 #include "MessageBoxes.h"
 #include "Messages.h"
 #include "Twips.h"
@@ -59,9 +60,9 @@ private slots:
             top << a->objectName();
         QCOMPARE(top, (QStringList{"mnuFile", "MnuModel", "MnuCHEdit", "mnuEdit", "MnuSet",
                                    "mnuPro", "MnuView", "MnuHelp"}));
-        QCOMPARE(w.action("mnuFile")->text(), text(1000, 1));
-        QCOMPARE(w.action("mnuFileNew")->text(), text(1001, 1));
-        QCOMPARE(w.action("MnuViewScan")->text(), text(2401, 1));
+        QCOMPARE(MenuCaption(w.action("mnuFile")->text()), MenuCaption(text(1000, 1)));
+        QCOMPARE(MenuCaption(w.action("mnuFileNew")->text()), MenuCaption(text(1001, 1)));
+        QCOMPARE(MenuCaption(w.action("MnuViewScan")->text()), MenuCaption(text(2401, 1)));
 
         QStringList visible;
         const auto fileMenu = w.action("mnuFile")->menu()->actions();
@@ -367,8 +368,8 @@ private slots:
         w.MnuSetLanguage_Click();
         QVERIFY(script.finished());
         QCOMPARE(m_data->language.index(), int(Language::Chinese));
-        QCOMPARE(w.action("mnuFile")->text(), text(1000, 2));
-        QCOMPARE(w.action("mnuProRead")->text(), text(1041, 2));
+        QCOMPARE(MenuCaption(w.action("mnuFile")->text()), MenuCaption(text(1000, 2)));
+        QCOMPARE(MenuCaption(w.action("mnuProRead")->text()), MenuCaption(text(1041, 2)));
         QCOMPARE(w.grid()->model()->headerData(rxColumn, Qt::Horizontal).toString(), text(1101, 2));
         QVERIFY(w.windowTitle().contains(text(2012, 2) + QLatin1Char(':')));
         QCOMPARE(w.font().family(), text(20, 2));
@@ -382,7 +383,7 @@ private slots:
         });
         w.MnuSetLanguage_Click();
         QCOMPARE(m_data->language.index(), int(Language::Chinese));
-        QCOMPARE(w.action("mnuFile")->text(), text(1000, 2));
+        QCOMPARE(MenuCaption(w.action("mnuFile")->text()), MenuCaption(text(1000, 2)));
     }
 
     void languageDialogShowsItsTexts() {
