@@ -33,6 +33,8 @@ NAMED_ROLES = {
     pyatspi.ROLE_CHECK_MENU_ITEM, pyatspi.ROLE_RADIO_MENU_ITEM, pyatspi.ROLE_MENU,
     pyatspi.ROLE_TOOL_BAR, pyatspi.ROLE_PROGRESS_BAR,
 }
+MENU_ROLES = {pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM,
+              pyatspi.ROLE_RADIO_MENU_ITEM, pyatspi.ROLE_MENU}
 # Their children are rows and cells: the table interface reads those.
 CONTAINERS_OF_CELLS = {pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_LIST,
                        pyatspi.ROLE_TREE}
@@ -293,6 +295,14 @@ def main():
         print("\n".join(lines), flush=True)
         for u in unnamed:
             fail("no name: " + u)
+        # The menus carry their Alt letters in their captions; a listener hears the words.
+        menu_names = [(role(a), a.name or "") for a in children_deep(frame)
+                      if role(a) in MENU_ROLES]
+        for r, name in menu_names:
+            if "&" in name:
+                fail("a menu entry is heard as %r" % name)
+        if (pyatspi.ROLE_MENU_ITEM, words["1001"]) not in menu_names:
+            fail("no menu entry is heard as %r" % words["1001"])
 
         # --- The channel table.
         table = find(frame, lambda a: role(a) == pyatspi.ROLE_TABLE)
@@ -335,11 +345,12 @@ def main():
         if heard != "Channel 13, RX Freq, empty":
             fail("moving to channel 13 announced %r" % heard)
 
-        # --- A read from the simulated radio, with the keyboard: Program menu, first entry.
+        # --- A read from the simulated radio, with the keyboard: Program menu, its letter
+        # (Read from Radio).
         mark = focus.mark()
         names_before = len(names.names)
         key("alt+p")
-        key("Return")
+        key("r")
         read_done = words["6958"]
         answer_alerts(app, frame, ["OK"],
                       lambda: read_done in names.names[names_before:] and is_active(frame))
@@ -377,9 +388,10 @@ def main():
         if not re.match(r"(VFO|Channel \d+), ", heard):
             fail("after New the focus announced %r" % heard)
 
-        # --- A dialog: Settings > Function Options, walked, then closed with Escape.
+        # --- A dialog: Settings > Function Options (by its letter), walked, then closed
+        # with Escape.
         key("alt+s")
-        key("Return")
+        key("f")
         dialog = wait_for("the function options dialog", lambda: top_window(
             app, lambda w: w is not frame and role(w) == pyatspi.ROLE_DIALOG
             and w.getState().contains(pyatspi.STATE_ACTIVE)))
