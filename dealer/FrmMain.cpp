@@ -1,6 +1,7 @@
 #include "FrmMain.h"
 
 #include "DealerTexts.h"
+#include "Icons.h"
 #include "Language.h"
 #include "LimitedTextEdit.h"
 #include "PortProblem.h"
@@ -63,6 +64,8 @@ QString cutAtNul(const QString &s) {
 FrmMain::FrmMain(SetOEnvironment environment, QWidget *parent)
     : QWidget(parent), m_env(std::move(environment)) {
     setWindowTitle(QString::fromLatin1(SetOText::WindowCaption));
+    // Drawn at whatever size the desktop asks, as the installed icon is.
+    setWindowIcon(Icons::Dealer());
     setObjectName(QStringLiteral("FrmMain"));
     m_port = m_env.makePort();
     m_comm = std::make_unique<ModComm>(*m_port, static_cast<DealerUser &>(*this));

@@ -312,6 +312,42 @@ QIcon Extension(Qt::Orientation orientation) {
     });
 }
 
+QIcon Dealer() {
+    // As packaging/icons/talvora-seto.svg draws it: the radio on a green tile, the dealer's key.
+    return Make([](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(31, 90, 58));
+        p.drawRoundedRect(QRectF(1, 1, 22, 22), 4, 4);
+        p.setPen(QPen(QColor(32, 36, 42), 0.6, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
+        p.setBrush(QColor(70, 74, 82));
+        p.drawRect(QRectF(5.5, 2.5, 1.8, 6));
+        p.drawRoundedRect(QRectF(3.5, 7, 9, 15), 1.5, 1.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(150, 215, 150));
+        p.drawRect(QRectF(5, 9, 6, 3.5));
+        p.setBrush(QColor(150, 150, 160));
+        for (const double y : {15.6, 18.8})
+            for (const double x : {6.4, 9.6})
+                p.drawEllipse(QPointF(x, y), 1.1, 1.1);
+        p.setPen(QPen(QColor(122, 82, 0), 0.4));
+        p.setBrush(QColor(240, 180, 41));
+        p.drawEllipse(QPointF(17.5, 7.5), 3, 3);
+        QPainterPath shaft;
+        shaft.moveTo(16.7, 10.2);
+        shaft.lineTo(18.3, 10.2);
+        shaft.lineTo(18.3, 19);
+        shaft.lineTo(17.5, 20);
+        shaft.lineTo(16.7, 19);
+        shaft.closeSubpath();
+        p.drawPath(shaft);
+        p.drawRect(QRectF(18.3, 14.5, 2, 1.2));
+        p.drawRect(QRectF(18.3, 16.8, 1.5, 1.2));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(31, 90, 58));
+        p.drawEllipse(QPointF(17.5, 6.6), 1, 1);
+    });
+}
+
 QIcon Application() {
     return Make([](QPainter &p) {
         p.setPen(Qt::NoPen);

@@ -24,4 +24,6 @@ QIcon ForToolbar(Toolbar which);
 // The button that opens the entries a menu bar or toolbar has no room for.
 QIcon Extension(Qt::Orientation orientation);
 QIcon Application();
+// Talvora_SetO's window.
+QIcon Dealer();
 } // namespace Icons

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <cmath>
+
 frmSplash::frmSplash(const QString &programDir, int languageIndex, const QString &description,
                      QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -17,11 +19,23 @@ frmSplash::frmSplash(const QString &programDir, int languageIndex, const QString
     setAttribute(Qt::WA_QuitOnClose, false);
     QString picture;
     if (languageIndex == 1)
-        picture = programDir + QStringLiteral("/StartE.jpg");
+        picture = programDir + QStringLiteral("/StartE");
     else if (languageIndex == 2)
-        picture = programDir + QStringLiteral("/StartC.jpg");
-    if (!picture.isEmpty() && QFile::exists(picture))
-        m_hasPicture = m_picLogo.load(picture) && !m_picLogo.isNull();
+        picture = programDir + QStringLiteral("/StartC");
+    if (!picture.isEmpty()) {
+        // On a screen of more pixels per point the picture made for it is taken when it is
+        // there ("StartE@2x.jpg", as Qt names such pictures) and shown at the size of the
+        // plain one; otherwise the plain picture is stretched.
+        for (int ratio = int(std::ceil(devicePixelRatioF())); ratio >= 1; --ratio) {
+            const QString name = picture + (ratio > 1 ? QStringLiteral("@%1x.jpg").arg(ratio)
+                                                      : QStringLiteral(".jpg"));
+            if (QFile::exists(name) && m_picLogo.load(name) && !m_picLogo.isNull()) {
+                m_picLogo.setDevicePixelRatio(ratio);
+                m_hasPicture = true;
+                break;
+            }
+        }
+    }
 
     resize(m_hasPicture ? m_picLogo.deviceIndependentSize().toSize() : QSize(480, 280));
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -94,6 +108,7 @@ void frmSplash::paintEvent(QPaintEvent *) {
     }
     QPainter p(this);
     if (m_hasPicture) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawPixmap(rect(), m_picLogo);
         return;
     }

@@ -9,8 +9,9 @@
 class frmSplash : public QWidget {
     Q_OBJECT
 public:
-    // languageIndex 1 shows "StartE.jpg", 2 "StartC.jpg" from the program folder; when the
-    // picture is missing the splash draws its own.
+    // languageIndex 1 shows "StartE.jpg", 2 "StartC.jpg" from the program folder (at a
+    // device pixel ratio of 2 "StartE@2x.jpg" when it is there); when the picture is missing
+    // the splash draws its own.
     frmSplash(const QString &programDir, int languageIndex, const QString &description,
               QWidget *parent = nullptr);
 
