@@ -213,8 +213,20 @@ QList<QChar> Choose(const QStringList &english) {
 QString WithLetter(const QString &caption, QChar letter) {
     if (letter.isNull() || !LetterOf(caption).isNull())
         return caption;
-    QString head = Head(caption);
-    const QString tail = caption.mid(head.size());
+    // An "&" the caption means as itself ("COM & LPT") would name a letter once the caption
+    // has one: it is written as "&&", which shows as one.
+    QString head;
+    const QString written = Head(caption);
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        head += written.at(i);
+        if (written.at(i) != u'&')
+            continue;
+        if (i + 1 < written.size() && written.at(i + 1) == u'&')
+            head += written.at(++i);
+        else
+            head += u'&';
+    }
+    const QString tail = caption.mid(written.size());
     if (WrittenInLatin(head)) {
         for (const qsizetype at : Candidates(head)) {
             if (KeyLetter(head.at(at)) == letter.toUpper()) {

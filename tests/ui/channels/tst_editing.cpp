@@ -13,6 +13,7 @@
 #include "FrmBulkEdit.h"
 #include "FrmSort.h"
 #include "GridTestSupport.h"
+#include "MenuCaptions.h"
 #include "SettingsCodec.h"
 #include "ShellTestKit.h"
 #include "TextHelpers.h"
@@ -570,14 +571,14 @@ private slots:
         grid->Copy();
         grid->setCurrentCell(10 + 1, 1);
         grid->Paste();
-        QCOMPARE(undo->text(), QStringLiteral("Undo Paste channels 10-11"));
+        QCOMPARE(MenuCaption(undo->text()), QStringLiteral("Undo Paste channels 10-11"));
         QVERIFY(w.windowTitle() == frmMain::MainWindowTitle(*data));
         QVERIFY(data->IsModified());
         w.action(QStringLiteral("CHUndo"))->trigger();
         QVERIFY(!data->IsModified());
         QCOMPARE(ch(10).Used, std::int16_t(0));
         QVERIFY(redo->isEnabled());
-        QCOMPARE(redo->text(), QStringLiteral("Redo Paste channels 10-11"));
+        QCOMPARE(MenuCaption(redo->text()), QStringLiteral("Redo Paste channels 10-11"));
         redo->trigger();
         QCOMPARE(ch(10).Used, std::int16_t(1));
 

@@ -175,35 +175,39 @@ private slots:
         closeWindow();
     }
 
+    // The caption as the menu shows it, and as a listener hears it.
     void captionTakesItsLetter_data() {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QChar>("letter");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("first letter") << "New" << QChar('N') << "&New";
-        QTest::newRow("initial of a later word") << "Save As" << QChar('A') << "Save &As";
-        QTest::newRow("inside a word") << "Exit" << QChar('X') << "E&xit";
-        QTest::newRow("capital of an abbreviation")
-            << "Export PDF..." << QChar('D') << "Export P&DF...";
-        QTest::newRow("shortcut text stays behind")
-            << "Save\tCtrl+S" << QChar('S') << "&Save\tCtrl+S";
-        QTest::newRow("ampersand of the caption") << "R&&D" << QChar('D') << "R&&&D";
-        QTest::newRow("Chinese") << "新建" << QChar('N') << "新建(&N)";
-        QTest::newRow("Chinese with dots") << "打开..." << QChar('O') << "打开(&O)...";
-        QTest::newRow("Chinese with Latin letters")
-            << "导出 CSV..." << QChar('E') << "导出 CSV(&E)...";
-        QTest::newRow("Chinese with a shortcut")
-            << "保存\tCtrl+S" << QChar('S') << "保存(&S)\tCtrl+S";
-        QTest::newRow("letter of its own") << "T&heme" << QChar('T') << "T&heme";
-        QTest::newRow("Chinese letter of its own") << "主题(&H)" << QChar('T') << "主题(&H)";
-        QTest::newRow("no letter left") << "关于" << QChar() << "关于";
+        QTest::addColumn<QString>("heard");
+        const auto row = [](const char *name, const QString &caption, QChar letter,
+                            const QString &shown, const QString &heard) {
+            QTest::newRow(name) << caption << letter << shown << heard;
+        };
+        row("first letter", "New", 'N', "&New", "New");
+        row("initial of a later word", "Save As", 'A', "Save &As", "Save As");
+        row("inside a word", "Exit", 'X', "E&xit", "Exit");
+        row("capital of an abbreviation", "Export PDF...", 'D', "Export P&DF...", "Export PDF...");
+        row("shortcut text stays behind", "Save\tCtrl+S", 'S', "&Save\tCtrl+S", "Save\tCtrl+S");
+        row("ampersand written double", "R&&D", 'D', "R&&&D", "R&D");
+        row("ampersand alone", "Ports (COM & LPT)", 'P', "&Ports (COM && LPT)",
+            "Ports (COM & LPT)");
+        row("Chinese", "新建", 'N', "新建(&N)", "新建");
+        row("Chinese with dots", "打开...", 'O', "打开(&O)...", "打开...");
+        row("Chinese with Latin letters", "导出 CSV...", 'E', "导出 CSV(&E)...", "导出 CSV...");
+        row("Chinese with a shortcut", "保存\tCtrl+S", 'S', "保存(&S)\tCtrl+S", "保存\tCtrl+S");
+        row("letter of its own", "T&heme", 'T', "T&heme", "Theme");
+        row("Chinese letter of its own", "主题(&H)", 'T', "主题(&H)", "主题");
+        row("no letter left", "关于", QChar(), "关于", "关于");
     }
     void captionTakesItsLetter() {
         QFETCH(QString, caption);
         QFETCH(QChar, letter);
         QFETCH(QString, shown);
+        QFETCH(QString, heard);
         QCOMPARE(Mnemonics::WithLetter(caption, letter), shown);
-        QCOMPARE(Mnemonics::Plain(shown), Mnemonics::Plain(caption));
-        QVERIFY(!Mnemonics::Plain(shown).contains(QStringLiteral("(&")));
+        QCOMPARE(Mnemonics::Plain(shown), heard);
     }
 
     void altLetterRunsEveryEntry_data() {
