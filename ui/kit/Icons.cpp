@@ -312,23 +312,36 @@ QIcon Extension(Qt::Orientation orientation) {
     });
 }
 
+namespace {
+// The radio of the program icons (packaging/icons/*.svg), its left edge at x: fixed colours,
+// not the palette's ink, since the desktop shows these icons on its own background.
+void IconRadio(QPainter &p, double x) {
+    p.setPen(QPen(QColor(32, 36, 42), 0.6, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
+    p.setBrush(QColor(70, 74, 82));
+    p.drawRect(QRectF(x + 2, 2.5, 1.8, 6));
+    p.drawRoundedRect(QRectF(x, 7, 9, 15), 1.5, 1.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(150, 215, 150));
+    p.drawRect(QRectF(x + 1.5, 9, 6, 3.5));
+    p.setBrush(QColor(150, 150, 160));
+    for (const double dy : {15.6, 18.8})
+        for (const double dx : {2.9, 6.1})
+            p.drawEllipse(QPointF(x + dx, dy), 1.1, 1.1);
+}
+
+void Tile(QPainter &p, const QColor &colour) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRoundedRect(QRectF(1, 1, 22, 22), 4, 4);
+}
+} // namespace
+
+// Both as their SVG sources draw them (the test of the icons compares them).
 QIcon Dealer() {
-    // As packaging/icons/talvora-seto.svg draws it: the radio on a green tile, the dealer's key.
     return Make([](QPainter &p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(31, 90, 58));
-        p.drawRoundedRect(QRectF(1, 1, 22, 22), 4, 4);
-        p.setPen(QPen(QColor(32, 36, 42), 0.6, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
-        p.setBrush(QColor(70, 74, 82));
-        p.drawRect(QRectF(5.5, 2.5, 1.8, 6));
-        p.drawRoundedRect(QRectF(3.5, 7, 9, 15), 1.5, 1.5);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(150, 215, 150));
-        p.drawRect(QRectF(5, 9, 6, 3.5));
-        p.setBrush(QColor(150, 150, 160));
-        for (const double y : {15.6, 18.8})
-            for (const double x : {6.4, 9.6})
-                p.drawEllipse(QPointF(x, y), 1.1, 1.1);
+        Tile(p, QColor(31, 90, 58));
+        IconRadio(p, 3.5);
+        // The dealer's key.
         p.setPen(QPen(QColor(122, 82, 0), 0.4));
         p.setBrush(QColor(240, 180, 41));
         p.drawEllipse(QPointF(17.5, 7.5), 3, 3);
@@ -350,14 +363,19 @@ QIcon Dealer() {
 
 QIcon Application() {
     return Make([](QPainter &p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(24, 62, 120));
-        p.drawRoundedRect(QRectF(1, 1, 22, 22), 4, 4);
-        Radio(p, 7.5);
-        p.setPen(QPen(QColor(255, 255, 255, 200), 1.2));
+        Tile(p, QColor(24, 62, 120));
+        // Two waves from the antenna's tip.
+        p.setPen(QPen(QColor(255, 255, 255, 217), 1.2, Qt::SolidLine, Qt::RoundCap));
         p.setBrush(Qt::NoBrush);
-        for (int i = 1; i <= 2; ++i)
-            p.drawArc(QRectF(10.4 - i * 3.5, 2.5 - i * 3.5, i * 7, i * 7), -10 * 16, 60 * 16);
+        const QPointF tip(11.2, 4.0);
+        for (const auto &[radius, upTo] : {std::pair{3.0, 35.0}, std::pair{5.5, 30.0}}) {
+            const QRectF round(tip - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+            QPainterPath wave;
+            wave.arcMoveTo(round, -40);
+            wave.arcTo(round, -40, 40 + upTo);
+            p.drawPath(wave);
+        }
+        IconRadio(p, 7.5);
     });
 }
 } // namespace Icons
