@@ -22,6 +22,10 @@ host=$(cd "$3" && pwd)
 # shellcheck source=tests/windows/wine-env.sh
 source "$here/wine-env.sh"
 wine_env "$qt"
+# One run at a time in the shared prefix (every checkout's test run uses it): another run's
+# server would end this run's programs when it stops, and point com7 at its own simulator.
+exec 9>"$WINEPREFIX.lock"
+flock 9
 version=$(sed -n 's/^version=//p' "$wbuild/release.env")
 release=$wbuild/Talvora-$version-windows-x64
 installer=$wbuild/Talvora-$version-setup-x64.exe
