@@ -196,8 +196,15 @@ void WinSerialBinding::readLoop(void *handle, quint64 generation) {
     OVERLAPPED ov{};
     ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE stopEvent = m_stopEvent;
+    if (!ov.hEvent) {
+        const DWORD error = GetLastError();
+        QMetaObject::invokeMethod(
+            this, [this, generation, error] { readFailed(generation, error); },
+            Qt::QueuedConnection);
+        return;
+    }
     char buffer[4096];
-    while (!m_stop && ov.hEvent) {
+    while (!m_stop) {
         ResetEvent(ov.hEvent);
         DWORD count = 0;
         BOOL ok = ReadFile(handle, buffer, sizeof buffer, &count, &ov);
@@ -230,8 +237,7 @@ void WinSerialBinding::readLoop(void *handle, quint64 generation) {
             WaitForSingleObject(stopEvent, IdleMilliseconds);
         }
     }
-    if (ov.hEvent)
-        CloseHandle(ov.hEvent);
+    CloseHandle(ov.hEvent);
 }
 
 void WinSerialBinding::received(quint64 generation, quint64 epoch, const QByteArray &bytes) {
