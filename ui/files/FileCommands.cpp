@@ -5,9 +5,9 @@
 #include "ChannelCsvImport.h"
 #include "ChannelTableEditor.h"
 #include "Compare.h"
+#include "DialogKit.h"
 #include "DocumentFile.h"
 #include "FileMessages.h"
-#include "FormTexts.h"
 #include "FrmCompare.h"
 #include "FrmCsvImport.h"
 #include "MessageBoxes.h"
@@ -81,7 +81,7 @@ QAction *FileCommands::makeAction(const char *name, int key, void (FileCommands:
     // The caption holds its key until the window's language pass replaces it.
     auto *a = new QAction(QString::number(key), this);
     a->setObjectName(QString::fromLatin1(name));
-    FormTexts::SetTag(a, key);
+    DialogKit::SetTag(a, key);
     if (slot)
         connect(a, &QAction::triggered, this, slot);
     return a;

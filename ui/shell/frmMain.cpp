@@ -6,10 +6,10 @@
 #include "ChannelCommands.h"
 #include "ChannelGrid.h"
 #include "ChannelTableEditor.h"
+#include "DialogKit.h"
 #include "EditHistory.h"
 #include "EditTexts.h"
 #include "FileCommands.h"
-#include "FormTexts.h"
 #include "FrmComSet.h"
 #include "FrmCompare.h"
 #include "FrmFleet.h"
@@ -101,12 +101,12 @@ frmMain::frmMain(ProgramData &data, QWidget *parent, PortFactory makePort)
     connect(m_files, &FileCommands::replaced, this, &frmMain::ShowListByData);
     connect(m_files, &FileCommands::saved, this,
             [this] { setWindowTitle(MainWindowTitle(m_data)); });
-    ApplyFormFont(this, m_data.language);
+    DialogKit::ApplyLanguageFont(this, m_data.language);
     buildMenus();
     buildToolBar();
     buildStatusBar();
     setMinimumWidth(Twips::ToPixels(MinimumWidthTwips, this));
-    ApplyFormTexts(this, m_data.language);
+    DialogKit::ApplyFormTexts(this, m_data.language);
     nameToolBars();
 
     // Made after the window has its font, so that the grid is laid out once.
@@ -157,7 +157,7 @@ QAction *frmMain::addEntry(QMenu *menu, const char *name, int key, void (frmMain
                            const QKeySequence &shortcut) {
     auto *a = new QAction(QString::number(key), this);
     a->setObjectName(QString::fromLatin1(name));
-    FormTexts::SetTag(a, key);
+    DialogKit::SetTag(a, key);
     if (!shortcut.isEmpty())
         a->setShortcut(shortcut);
     if (slot)
@@ -172,7 +172,7 @@ void frmMain::buildMenus() {
         QMenu *m = bar->addMenu(QString::number(key));
         m->setObjectName(QString::fromLatin1(name));
         m->menuAction()->setObjectName(QString::fromLatin1(name));
-        FormTexts::SetTag(m->menuAction(), key);
+        DialogKit::SetTag(m->menuAction(), key);
         return m;
     };
     // An entry that is never shown is not left in its menu either: a menu lists every entry
@@ -296,7 +296,7 @@ void frmMain::buildMenus() {
     QMenu *theme = view->addMenu(QString::number(AccessText::ThemeMenu));
     theme->setObjectName(QStringLiteral("MnuViewTheme"));
     theme->menuAction()->setObjectName(QStringLiteral("MnuViewTheme"));
-    FormTexts::SetTag(theme->menuAction(), AccessText::ThemeMenu);
+    DialogKit::SetTag(theme->menuAction(), AccessText::ThemeMenu);
     auto *themes = new QActionGroup(this);
     for (auto [name, key, choice] :
          {std::tuple{"MnuViewThemeSystem", AccessText::ThemeSystem, Theme::Choice::System},
@@ -725,7 +725,7 @@ void frmMain::Form_ReLoad() {
     // and with it the channel commands.
     QWidget *focus = focusWidget();
     const bool inGrid = focus && (focus == MSFlexGrid1 || MSFlexGrid1->isAncestorOf(focus));
-    ApplyFormTexts(this, m_data.language);
+    DialogKit::ApplyFormTexts(this, m_data.language);
     nameToolBars();
     setTransferStatus(m_transferStatusKey);
     m_history->Retranslate();
@@ -887,7 +887,7 @@ void frmMain::RunProgress(int mode) {
                 m_engine->StartWrite();
         },
         this);
-    dlg->setCancelCaption(m_data.language.LoadText(FormTexts::CancelKey));
+    dlg->setCancelCaption(m_data.language.LoadText(DialogKit::CancelKey));
     setTransferStatus(mode == 1 ? AccessText::Reading : AccessText::Writing);
     connect(dlg, &FrmProgress::cancelRequested, this, [this, mode] { StopTransfer(mode); });
     m_progress = dlg;
