@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace {
-const QString Bin = QStringLiteral(TALVORA_BIN_DIR);
+const QString Bin = binDir();
 
 std::wstring wide(const QString &s) {
     return s.toStdWString();
@@ -73,4 +73,5 @@ void TestResources::icon() {
 }
 
 QTEST_GUILESS_MAIN(TestResources)
+#include "BuildFolder.h"
 #include "tst_resources.moc"
