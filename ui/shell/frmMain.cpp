@@ -1,5 +1,4 @@
 #include "frmMain.h"
-#include "DocumentFile.h"
 
 #include "AccessTexts.h"
 #include "Backups.h"
