@@ -29,7 +29,8 @@ class QToolBar;
 class TransferEngine;
 
 // The program's main window: the channel grid with the menu bar, the toolbar and the status
-// bar around it, every command of the menus, and the radio transfers with their dialogs.
+// bar around it. The file, report and channel commands own their actions; the window places
+// them in its menus. It still runs the radio transfers with their dialogs.
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
