@@ -1,6 +1,8 @@
 // What Windows shows of the programs before they run: the version in Explorer's Properties
 // and the icon, both from the executables' resources.
 
+#include "BuildFolder.h"
+
 #include <QTest>
 
 #include <windows.h>
@@ -73,5 +75,4 @@ void TestResources::icon() {
 }
 
 QTEST_GUILESS_MAIN(TestResources)
-#include "BuildFolder.h"
 #include "tst_resources.moc"
