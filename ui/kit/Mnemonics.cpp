@@ -1,6 +1,6 @@
 #include "Mnemonics.h"
 
-#include "FormTexts.h"
+#include "DialogKit.h"
 #include "Language.h"
 
 #include <QAction>
@@ -85,7 +85,7 @@ QString Original(const QAction *a) {
 }
 
 int KeyOf(const QAction *a) {
-    for (const char *property : {FormTexts::TagProperty, Mnemonics::KeyProperty}) {
+    for (const char *property : {DialogKit::TagProperty, Mnemonics::KeyProperty}) {
         const QVariant v = a->property(property);
         if (!v.isValid())
             continue;
