@@ -3,6 +3,7 @@
 
 #include "Backups.h"
 #include "DemoRadio.h"
+#include "Icons.h"
 #include "ProgramData.h"
 #include "ProgramStyle.h"
 #include "QtTranslations.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <optional>
@@ -123,6 +125,12 @@ int main(int argc, char *argv[]) {
 
     // Numbers with a point for the whole run; the default comes back at the end.
     DecimalSeparatorGuard decimalSeparator;
+
+    // The toolbar's pictures are drawn on a second thread while the main window is built.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int iconSide = Icons::ToolbarSide(screen ? screen->logicalDotsPerInchX() : 96.0);
+    const Icons::ToolbarAhead toolbarPictures(QSize(iconSide, iconSide) *
+                                              (screen ? screen->devicePixelRatio() : 1.0));
 
     QProcess simulator;
     std::unique_ptr<DemoRadio> demo;
