@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionToolBar>
+#include <QStyleOptionViewItem>
 
 namespace {
 // The width a toolbar is painted at before it is stretched: both ends as the style draws them,
@@ -55,4 +56,17 @@ void ProgramStyle::drawControl(ControlElement element, const QStyleOption *optio
                        QRect(narrow.width() - w, 0, w, h));
     painter->drawImage(QRect(r.left() + end, r.top(), r.width() - 2 * end, r.height()), narrow,
                        QRect(w - 1, 0, 1, h));
+}
+
+void ProgramStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
+                                 QPainter *painter, const QWidget *widget) const {
+    // Fusion paints a row panel only for a selected or an alternate row.
+    if (element == PE_PanelItemViewRow) {
+        const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option);
+        if (item && !(item->state & State_Selected) &&
+            !(item->features & QStyleOptionViewItem::Alternate) &&
+            baseStyle()->name() == QLatin1String("fusion"))
+            return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
