@@ -34,6 +34,7 @@
 #include "TransferPlan.h"
 #include "WriteImage.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -44,7 +45,28 @@
 #include <QSaveFile>
 #include <QTextStream>
 #include <algorithm>
+#include <functional>
 #include <vector>
+
+namespace {
+// Runs the event loop until done() holds, checked whenever the loop has nothing left to do.
+// Not "while (!done()) processEvents(WaitForMoreEvents)": Windows' event dispatcher can
+// handle the last posted event of a transfer in such a call and then wait for another that
+// never comes.
+void RunUntil(const std::function<bool()> &done) {
+    if (done())
+        return;
+    QEventLoop loop;
+    const QMetaObject::Connection idle =
+        QObject::connect(QAbstractEventDispatcher::instance(),
+                         &QAbstractEventDispatcher::aboutToBlock, &loop, [&loop, &done] {
+                             if (done())
+                                 loop.quit();
+                         });
+    loop.exec();
+    QObject::disconnect(idle);
+}
+} // namespace
 
 struct Cli::Options {
     QString command;
@@ -578,9 +600,7 @@ int Cli::transfer(const Options &o) {
             else
                 engine.Cancel();
         });
-        QEventLoop loop;
-        while (!user.ended())
-            loop.processEvents(QEventLoop::WaitForMoreEvents);
+        RunUntil([&user] { return user.ended(); });
     }
     port->setListener(nullptr);
     if (engine.lastOutcome() == TransferEngine::Outcome::Cancelled)
@@ -908,9 +928,7 @@ int Cli::fleetWrite(const Options &o) {
     }
     if (o.repeat && !o.quiet && runner.isRunning())
         error(data.language.LoadText(FleetText::WaitingForRadios));
-    QEventLoop loop;
-    while (runner.isRunning())
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    RunUntil([&runner] { return !runner.isRunning(); });
 
     const int total = int(runner.results().size());
     const int written = runner.succeededCount();
@@ -950,18 +968,13 @@ int Cli::importCsv(const Options &o) {
         return Failure;
     }
 
-    // Only a regular file: a named pipe would keep the tool waiting. One byte more than the
-    // reader takes is enough for it to tell a file that is too large.
-    QFile f(o.file);
-    if (!QFileInfo(o.file).isFile() || !f.open(QIODevice::ReadOnly)) {
+    const std::optional<ChannelCsv::ReadResult> read =
+        ChannelCsvImport::ReadFile(o.file, data.limits);
+    if (!read) {
         error(Msg::FileError.text(lang));
         return Failure;
     }
-    const QByteArray bytes = f.read(ChannelCsv::MaxBytes + 1);
-    f.close();
-
-    const ChannelCsv::ReadResult read = ChannelCsv::Read(bytes, data.limits);
-    const ChannelCsvImport::Plan plan = ChannelCsvImport::Build(data.channels, read, o.mode);
+    const ChannelCsvImport::Plan plan = ChannelCsvImport::Build(data.channels, *read, o.mode);
     for (const ChannelCsv::Entry &e : plan.report)
         *m_console.err << ChannelCsv::Describe(data.language, e) << '\n';
     m_console.err->flush();
@@ -972,8 +985,7 @@ int Cli::importCsv(const Options &o) {
     if (o.strict && plan.refused > 0)
         return RowsRefused;
 
-    data.channels = ChannelCsvImport::Applied(data.channels, plan);
-    CheckChannelRefs(data.channels, data.option());
+    ChannelCsvImport::Apply(data.editor(), plan);
     if (!DocumentFile::Save(data, o.out)) {
         error(Msg::FileError.text(lang));
         return Failure;

@@ -1,6 +1,7 @@
 // The batch write: several engines side by side on one event loop, each against its own
 // simulated radio behind an in-process port; the quiet probe of --repeat; the log.
 
+#include "BuildFolder.h"
 #include "ChannelCodec.h"
 #include "DocumentFile.h"
 #include "FleetLog.h"
@@ -22,7 +23,7 @@
 using Outcome = FleetResult::Outcome;
 
 namespace {
-const QString Home = QStringLiteral(TALVORA_BIN_DIR);
+const QString Home = binDir();
 
 // The data a dealer writes: a few channels on band 2, every radio read back.
 ProgramData batchData() {
@@ -392,9 +393,9 @@ void TestFleet::logRows() {
     QVERIFY(lines.at(2).endsWith(QStringLiteral(",failed,") +
                                  english.LoadText(FleetResult::TextKey(Outcome::WrongBand))));
 
-    // Save replaces; a folder is refused.
-    QVERIFY(FleetLog::Save(path, {bad}, Language(Home, Language::Chinese)));
+    // Save replaces (a file open elsewhere cannot be replaced on Windows); a folder is refused.
     f.close();
+    QVERIFY(FleetLog::Save(path, {bad}, Language(Home, Language::Chinese)));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString saved = QString::fromUtf8(f.readAll());
     QCOMPARE(saved.count(QStringLiteral("\r\n")), 2);
@@ -403,6 +404,14 @@ void TestFleet::logRows() {
 }
 
 void TestFleet::samePort() {
+    QVERIFY(FleetRunner::SamePort(QStringLiteral("ttyUSB0"), QStringLiteral(" ttyUSB0")));
+    QVERIFY(!FleetRunner::SamePort(QStringLiteral("ttyUSB0"), QStringLiteral("ttyUSB1")));
+#ifdef Q_OS_WIN
+    // A port is no file there (a link is a shortcut); one port has several spellings.
+    QVERIFY(FleetRunner::SamePort(QStringLiteral("COM3"), QStringLiteral("com3")));
+    QVERIFY(FleetRunner::SamePort(QStringLiteral("\\\\.\\COM12"), QStringLiteral("COM12")));
+    QVERIFY(!FleetRunner::SamePort(QStringLiteral("COM1"), QStringLiteral("COM12")));
+#else
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("dev"));
     QFile t(target);
@@ -411,9 +420,8 @@ void TestFleet::samePort() {
     const QString link = dir.filePath(QStringLiteral("link"));
     QVERIFY(QFile::link(target, link));
     QVERIFY(FleetRunner::SamePort(target, link));
-    QVERIFY(FleetRunner::SamePort(QStringLiteral("ttyUSB0"), QStringLiteral(" ttyUSB0")));
-    QVERIFY(!FleetRunner::SamePort(QStringLiteral("ttyUSB0"), QStringLiteral("ttyUSB1")));
     QVERIFY(!FleetRunner::SamePort(target, dir.filePath(QStringLiteral("other"))));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestFleet)
