@@ -527,7 +527,7 @@ int Cli::transfer(const Options &o) {
     s.progressCaption = (write ? Msg::WriteTitle : Msg::ReadTitle).text(lang);
     s.progressLabel = Msg::ProgressLabel.text(lang);
     s.verifyCaption = data.language.LoadText(SafeText::Verifying);
-    ConsoleUser user(*m_console.out, *m_console.err, *m_console.in, s);
+    ConsoleUser user(*m_console.out, *m_console.err, *m_console.in, data.language, s);
 
     const std::unique_ptr<PortInterface> port = m_portFactory();
     TransferEngine engine(data, *port, user);

@@ -1228,19 +1228,19 @@ void frmMain::MnuEMg_Click() {
     m_engine->StartDealerRead();
 }
 
-void frmMain::transferEnded(int mode, bool success) {
+void frmMain::transferEnded(TransferMode mode, bool success) {
     if (auto *question = findChild<QMessageBox *>(QString::fromLatin1(StopQuestionName)))
         question->done(QMessageBox::No);
     if (m_progress)
         m_progress->Finish();
     m_lastTransferSucceeded = success;
-    if (mode == TransferUser::ReadMode)
+    if (mode == TransferMode::Read)
         setTransferStatus(success ? AccessText::ReadDone : AccessText::ReadFailed);
-    else if (mode == TransferUser::WriteMode)
+    else if (mode == TransferMode::Write)
         setTransferStatus(success ? AccessText::WriteDone : AccessText::WriteFailed);
     if (!success || m_comparing)
         return;
-    if (mode == TransferUser::ReadMode) {
+    if (mode == TransferMode::Read) {
         ShowListByData();
         if (m_safety.backupReads)
             keepBackup(static_cast<int>(Backups::Kind::Read));

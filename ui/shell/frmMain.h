@@ -4,6 +4,7 @@
 #include "FreData.h"
 #include "FrmProgress.h"
 #include "SafetySettings.h"
+#include "TransferReport.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -179,7 +180,7 @@ private:
     void RunProgress(int mode);
     // Cancel in the progress dialog: a write asks first.
     void StopTransfer(int mode);
-    void transferEnded(int mode, bool success);
+    void transferEnded(TransferMode mode, bool success);
     void keepBackup(int kind);
     void keepBackup(int kind, const FileHeader &header, const ChannelTable &channels, int band);
 

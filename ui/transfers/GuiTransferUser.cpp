@@ -5,6 +5,7 @@
 #include "ProgramData.h"
 #include "SafeTextKeys.h"
 #include "TransferEngine.h"
+#include "TransferMessages.h"
 #include "frmMain.h"
 
 #include "FrmEMG.h"
@@ -38,14 +39,18 @@ QWidget *Owner(frmMain &window) {
 }
 } // namespace
 
-void GuiTransferUser::showMessage(const QString &text, Icon icon) {
-    ShowMessageBox(Owner(m_window), m_window.data().language, BoxIcon(icon), text, QMessageBox::Ok,
-                   QMessageBox::Ok, QStringLiteral("TransferMessage"));
+void GuiTransferUser::showMessage(TransferMessage message, const TransferReport &report) {
+    const auto shown = TransferMessages::Compose(message, report, m_window.data().language);
+    if (!shown)
+        return;
+    ShowMessageBox(Owner(m_window), m_window.data().language, BoxIcon(shown->icon), shown->text,
+                   QMessageBox::Ok, QMessageBox::Ok, QStringLiteral("TransferMessage"));
 }
 
 // The questions are put to the user from the event loop, once the engine has returned to
 // it and waits for the answer.
-void GuiTransferUser::askRetry(const QString &text) {
+void GuiTransferUser::askRetry(const TransferReport &report) {
+    const QString text = TransferMessages::RetryQuestion(report, m_window.data().language);
     QTimer::singleShot(0, &m_window, [this, text] {
         TransferEngine &engine = m_window.engine();
         if (engine.question() != TransferEngine::Question::Retry)
@@ -88,9 +93,9 @@ void GuiTransferUser::setVerifyProgress(int percent) {
         p->SetVerifyValue(percent);
 }
 
-void GuiTransferUser::transferEnded(int mode, bool success) {
-    m_window.transferEnded(mode, success);
-    if (success && mode == DealerReadMode) {
+void GuiTransferUser::transferEnded(const TransferReport &report) {
+    m_window.transferEnded(report.mode, report.succeeded());
+    if (report.succeeded() && report.mode == TransferMode::DealerRead) {
         FrmEMG dlg(m_window.data(), &m_window);
         dlg.exec();
     }

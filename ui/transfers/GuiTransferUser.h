@@ -10,14 +10,14 @@ class GuiTransferUser : public TransferUser {
 public:
     explicit GuiTransferUser(frmMain &window) : m_window(window) {}
 
-    void showMessage(const QString &text, Icon icon) override;
-    void askRetry(const QString &text) override;
+    void showMessage(TransferMessage message, const TransferReport &report) override;
+    void askRetry(const TransferReport &report) override;
     void askPassword(const QString &current) override;
     bool progressVisible() const override;
     void setProgress(int percent) override;
     void verifyStarted() override;
     void setVerifyProgress(int percent) override;
-    void transferEnded(int mode, bool success) override;
+    void transferEnded(const TransferReport &report) override;
 
 private:
     frmMain &m_window;
