@@ -2,9 +2,7 @@
 
 #include "FileHeader.h"
 #include "FreData.h"
-#include "FrmProgress.h"
 #include "SafetySettings.h"
-#include "TransferReport.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -16,17 +14,14 @@ class ChannelCommands;
 class ChannelGrid;
 class DataChange;
 class EditHistory;
-class FrmFleet;
-
-class GuiTransferUser;
 class PortInterface;
 class ProgramData;
+class RadioCommands;
 class ReportCommands;
 class QAction;
 class QLabel;
 class QMenu;
 class QToolBar;
-class TransferEngine;
 
 // The program's main window: the channel grid with the menu bar, the toolbar and the status
 // bar around it, every command of the menus, and the radio transfers with their dialogs.
@@ -34,8 +29,8 @@ class frmMain : public QMainWindow {
     Q_OBJECT
 public:
     // `data` must outlive the window.
-    // Ports come from `makePort` (every transfer of the window and the batch write); by
-    // default the system's serial port.
+    // Ports come from `makePort` (every transfer of the window and the batch write, see
+    // RadioCommands); by default the system's serial port.
     using PortFactory = std::function<std::unique_ptr<PortInterface>()>;
     explicit frmMain(ProgramData &data, QWidget *parent = nullptr, PortFactory makePort = {});
     ~frmMain() override;
@@ -45,7 +40,8 @@ public:
 
     ProgramData &data() const { return m_data; }
     ChannelGrid *grid() const { return MSFlexGrid1; }
-    TransferEngine &engine() const { return *m_engine; }
+    // The commands that talk to the radio, with the transfer engine and its progress.
+    RadioCommands &radio() const { return *m_radio; }
     QToolBar *toolBar() const { return tbToolBar; }
     // Undo and Redo beside the main toolbar.
     QToolBar *editBar() const { return tbEditBar; }
@@ -55,8 +51,6 @@ public:
     QAction *action(const QString &name) const;
     // The print and export commands of the File menu.
     ReportCommands *reportCommands() const { return m_report; }
-    // The progress dialog while a read or a write runs.
-    FrmProgress *progressDialog() const { return m_progress; }
 
     // --- Menu commands ---------------------------------------------------------------------
     void mnuFileNew_Click();
@@ -78,15 +72,8 @@ public:
     void MnuModelInfo_Click();
     void MnuViewSetMode_Click();
     void MnuViewScan_Click();
-    void MnuEMg_Click();
-    void MnuSetCom_Click();
     void MnuSetLanguage_Click();
     void MnuSetInit_Click();
-    void mnuProRead_Click();
-    void MnuProWrite_Click();
-    // The current data to the radios on several ports (Program > "Write to several radios...").
-    void MnuProWriteFleet_Click();
-    void MnuProPassWord_Click();
     void MnuViewToolBar_Click();
     void MnuViewStatusBar_Click();
     // View > Theme: System, Light or Dark (Theme::Choice), for this run and the next ones.
@@ -99,7 +86,6 @@ public:
     void MnuCHRedo_Click();
     void MnuFileCompare_Click();
     void MnuHelpBackups_Click();
-    void MnuProCompare_Click();
     // Compares the current data with a data file in the compare dialog; false (with the file
     // message shown) when the file cannot be read.
     bool CompareWithFile(const QString &path);
@@ -140,8 +126,6 @@ public:
 signals:
     // After every reload of the texts (a language switch).
     void reloaded();
-    // A read or write is about to show its progress dialog.
-    void progressShown(FrmProgress *dialog);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -150,8 +134,6 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    friend class GuiTransferUser;
-
     void buildMenus();
     void buildToolBar();
     void buildStatusBar();
@@ -177,12 +159,6 @@ private:
     void showFileError();
     bool WriteDataFile(const QString &path);
     int message(const QString &text, int icon, int buttons, int defaultButton = 0);
-    void RunProgress(int mode);
-    // Cancel in the progress dialog: a write asks first.
-    void StopTransfer(int mode);
-    void transferEnded(TransferMode mode, bool success);
-    void keepBackup(int kind);
-    void keepBackup(int kind, const FileHeader &header, const ChannelTable &channels, int band);
 
     ProgramData &m_data;
     ChannelGrid *MSFlexGrid1 = nullptr;
@@ -201,17 +177,8 @@ private:
     FileChooser m_chooseFile;
     QString m_lastDir;
 
-    // Declared so that the port goes first and the engine it reports to is still there.
-    std::unique_ptr<GuiTransferUser> m_user;
-    std::unique_ptr<TransferEngine> m_engine;
-    PortFactory m_makePort;
-    std::unique_ptr<PortInterface> m_port;
-    QPointer<FrmProgress> m_progress;
-    FrmFleet *m_fleet = nullptr; // made on first use, kept for its results
+    RadioCommands *m_radio = nullptr;
     SafetySettings m_safety;
-    QString m_backupNotice;   // a backup that could not be written, for the status bar
-    bool m_comparing = false; // the running read is for Compare with radio
-    bool m_lastTransferSucceeded = false;
     bool m_closing = false;
     bool m_iconGiven = false;
     bool m_fitFrame = false;

@@ -2,13 +2,13 @@
 
 #include "TransferUser.h"
 
-class frmMain;
+class RadioCommands;
 
 // The user side of the main window's transfers: message boxes, the Retry dialog, the
 // password prompt and the progress dialog.
 class GuiTransferUser : public TransferUser {
 public:
-    explicit GuiTransferUser(frmMain &window) : m_window(window) {}
+    explicit GuiTransferUser(RadioCommands &commands) : m_commands(commands) {}
 
     void showMessage(TransferMessage message, const TransferReport &report) override;
     void askRetry(const TransferReport &report) override;
@@ -20,5 +20,5 @@ public:
     void transferEnded(const TransferReport &report) override;
 
 private:
-    frmMain &m_window;
+    RadioCommands &m_commands;
 };
