@@ -5,7 +5,6 @@
 #include "SafetySettings.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>

@@ -52,7 +52,8 @@ RadioCommands::RadioCommands(ProgramData &data, QWidget *window, const SafetySet
         if (kind == TransferSequence::Kind::DealerInfo)
             start(); // no progress: the dealer information shows when it has been read
         else
-            runProgress(kind == TransferSequence::Kind::Write ? Progress::Write : Progress::Read,
+            runProgress(kind == TransferSequence::Kind::Write ? FrmProgress::Kind::Write
+                                                              : FrmProgress::Kind::Read,
                         start);
     };
     steps.keepBackup = [this](TransferSequence::Backup kind, const FileHeader &header,
@@ -101,12 +102,13 @@ bool RadioCommands::ready() {
 
 // --- Transfers ----------------------------------------------------------------------------
 
-void RadioCommands::runProgress(Progress kind, const std::function<bool()> &start) {
+void RadioCommands::runProgress(FrmProgress::Kind kind, const std::function<bool()> &start) {
     auto *dlg = new FrmProgress(
-        static_cast<int>(kind), m_data.language.index(), [start] { start(); }, m_window);
+        kind, m_data.language.index(), [start] { start(); }, m_window);
     dlg->setCancelCaption(m_data.language.LoadText(FormTexts::CancelKey));
     if (m_host.transferStatus)
-        m_host.transferStatus(kind == Progress::Read ? AccessText::Reading : AccessText::Writing);
+        m_host.transferStatus(kind == FrmProgress::Kind::Read ? AccessText::Reading
+                                                              : AccessText::Writing);
     connect(dlg, &FrmProgress::cancelRequested, this, [this, kind] { stopTransfer(kind); });
     m_progress = dlg;
     emit progressShown(dlg);
@@ -114,11 +116,11 @@ void RadioCommands::runProgress(Progress kind, const std::function<bool()> &star
     delete dlg;
 }
 
-void RadioCommands::stopTransfer(Progress kind) {
+void RadioCommands::stopTransfer(FrmProgress::Kind kind) {
     TransferEngine &engine = this->engine();
     if (!engine.isActive() || engine.stopping())
         return;
-    if (kind == Progress::Write) {
+    if (kind == FrmProgress::Kind::Write) {
         // A write stopped part-way leaves the radio with part of the new data: asked first.
         // The write goes on meanwhile; should it end first, the question goes with it.
         const int answer = ShowMessageBox(

@@ -48,9 +48,6 @@ public:
         QAction *comPort = nullptr;    // "MnuSetCom"
         QAction *dealerInfo = nullptr; // "MnuEMg"
     };
-    // The progress dialog's transfers.
-    enum class Progress { Read = 1, Write = 2 };
-
     // `data` and `safety` must outlive the commands; `window` parents their dialogs. Ports
     // come from `makePort` (every transfer and the batch write); by default the system's
     // serial port.
@@ -90,9 +87,9 @@ signals:
 private:
     QAction *entry(const char *name, int key, void (RadioCommands::*command)());
     bool ready();
-    void runProgress(Progress kind, const std::function<bool()> &start);
+    void runProgress(FrmProgress::Kind kind, const std::function<bool()> &start);
     // Cancel in the progress dialog: a write asks first.
-    void stopTransfer(Progress kind);
+    void stopTransfer(FrmProgress::Kind kind);
     void keepBackup(Backups::Kind kind, const FileHeader &header, const ChannelTable &channels,
                     int band);
 
