@@ -20,8 +20,8 @@ class TransferPlan;
 // state machine without I/O. It acts through a PortInterface (which reports back through
 // the PortListener side of this class) and a TransferUser; time enters only as timer ticks.
 //
-// A command runs in two steps so that the GUI and the command-line tool can ask their own
-// confirmation in between:
+// A command runs in two steps so that the user can be asked in between (TransferSequence
+// runs these steps for the window and the command-line tool alike):
 //   read:        PrepareRead(), confirm, StartRead()                 (or Cancel())
 //   write:       PrepareWrite(), confirm, EncodeForWrite(), StartWrite() (or Cancel())
 //   dealer read: StartDealerRead()
