@@ -2,8 +2,8 @@
 
 #include "AccessTexts.h"
 #include "Compare.h"
+#include "DialogKit.h"
 #include "FleetResult.h"
-#include "FormTexts.h"
 #include "FrmComSet.h"
 #include "FrmCompare.h"
 #include "FrmFleet.h"
@@ -90,7 +90,7 @@ QAction *RadioCommands::entry(const char *name, int key, void (RadioCommands::*c
     // The caption holds its key until the language pass replaces it.
     auto *a = new QAction(QString::number(key), this);
     a->setObjectName(QString::fromLatin1(name));
-    FormTexts::SetTag(a, key);
+    DialogKit::SetTag(a, key);
     connect(a, &QAction::triggered, this, command);
     return a;
 }
@@ -105,7 +105,7 @@ bool RadioCommands::ready() {
 void RadioCommands::runProgress(FrmProgress::Kind kind, const std::function<bool()> &start) {
     auto *dlg = new FrmProgress(
         kind, m_data.language.index(), [start] { start(); }, m_window);
-    dlg->setCancelCaption(m_data.language.LoadText(FormTexts::CancelKey));
+    dlg->setCancelCaption(m_data.language.LoadText(DialogKit::CancelKey));
     if (m_host.transferStatus)
         m_host.transferStatus(kind == FrmProgress::Kind::Read ? AccessText::Reading
                                                               : AccessText::Writing);
