@@ -53,9 +53,9 @@ public:
     // Each call takes a value of the field's own kind, writes it into record `index` together
     // with the fields that depend on it, and names the change after the field. These are the
     // rules of an entry, for every editor alike:
-    // - an entry equal to what the field shows (the text of a frequency or name, the list
-    //   entry a value shows, the first one for a value the list has none for) changes
-    //   nothing, so that confirming an editor as it opened never alters a record;
+    // - an entry equal to what the field shows (the text of a frequency or name as entered,
+    //   the list entry a value shows, the first one for a value the list has none for)
+    //   changes nothing, so that confirming an editor as it opened never alters a record;
     // - an empty channel takes a receive frequency only;
     // - a value the field cannot take, an unknown field or index changes nothing.
 
@@ -63,9 +63,9 @@ public:
     // the VFO and the last programmed channel); a number is checked against the band and put
     // on the raster (CheckRxEntry, which may warn) and stored with SetRxFreq.
     DataChange EnterRxFreq(int index, const QString &text);
-    // A checked receive frequency (MHz; not a number changes nothing). The transmit frequency
-    // keeps its shift and offset and is checked again; an empty channel becomes a new channel
-    // on it.
+    // A checked receive frequency (MHz; not a number changes nothing), stored also when it
+    // equals the one held: the transmit frequency keeps its shift and offset and is checked
+    // again. An empty channel becomes a new channel on it.
     DataChange SetRxFreq(int index, double mhz);
     // The transmit frequency as typed: checked against the band (which may warn), it sets the
     // shift direction and offset from the receive frequency.
