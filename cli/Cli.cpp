@@ -34,6 +34,7 @@
 #include "TransferPlan.h"
 #include "WriteImage.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -44,7 +45,28 @@
 #include <QSaveFile>
 #include <QTextStream>
 #include <algorithm>
+#include <functional>
 #include <vector>
+
+namespace {
+// Runs the event loop until done() holds, checked whenever the loop has nothing left to do.
+// Not "while (!done()) processEvents(WaitForMoreEvents)": Windows' event dispatcher can
+// handle the last posted event of a transfer in such a call and then wait for another that
+// never comes.
+void RunUntil(const std::function<bool()> &done) {
+    if (done())
+        return;
+    QEventLoop loop;
+    const QMetaObject::Connection idle =
+        QObject::connect(QAbstractEventDispatcher::instance(),
+                         &QAbstractEventDispatcher::aboutToBlock, &loop, [&loop, &done] {
+                             if (done())
+                                 loop.quit();
+                         });
+    loop.exec();
+    QObject::disconnect(idle);
+}
+} // namespace
 
 struct Cli::Options {
     QString command;
@@ -578,9 +600,7 @@ int Cli::transfer(const Options &o) {
             else
                 engine.Cancel();
         });
-        QEventLoop loop;
-        while (!user.ended())
-            loop.processEvents(QEventLoop::WaitForMoreEvents);
+        RunUntil([&user] { return user.ended(); });
     }
     port->setListener(nullptr);
     if (engine.lastOutcome() == TransferEngine::Outcome::Cancelled)
@@ -908,9 +928,7 @@ int Cli::fleetWrite(const Options &o) {
     }
     if (o.repeat && !o.quiet && runner.isRunning())
         error(data.language.LoadText(FleetText::WaitingForRadios));
-    QEventLoop loop;
-    while (runner.isRunning())
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    RunUntil([&runner] { return !runner.isRunning(); });
 
     const int total = int(runner.results().size());
     const int written = runner.succeededCount();

@@ -12,7 +12,9 @@
 
 namespace {
 // Only a PDF needs the graphical toolkit (fonts, text layout); it never opens a window, so it
-// runs on the offscreen platform whatever the session offers.
+// runs on the offscreen platform whatever the session offers. Not on Windows: there every
+// session has the Windows platform, whose fonts the PDF embeds, and the release carries only
+// that platform plug-in.
 bool wantsPdf(int argc, char *argv[]) {
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
@@ -26,7 +28,9 @@ bool wantsPdf(int argc, char *argv[]) {
 int main(int argc, char *argv[]) {
     std::unique_ptr<QCoreApplication> app;
     if (wantsPdf(argc, argv)) {
+#ifndef Q_OS_WIN
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);

@@ -2,12 +2,12 @@
 #include "WriteImage.h"
 
 #include "ChannelCodec.h"
+#include "Gbk.h"
 #include "MemoryImage.h"
 #include "SettingsCodec.h"
 #include "TextHelpers.h"
 
 #include <QSaveFile>
-#include <QStringEncoder>
 
 ProductionExport::ProductionExport(const Items &items, QString offText)
     : m_items(items), m_offText(std::move(offText)) {}
@@ -74,12 +74,8 @@ QByteArray ProductionExport::FileBytes(int rows, const QStringList &cells,
     for (int offset = 0; offset < MemoryImage::Size; ++offset)
         text += QString::number(image.at(offset)) + eol;
 
-    QStringEncoder gbk("GBK");
-    if (gbk.isValid()) {
-        QByteArray bytes = gbk.encode(text);
-        if (!gbk.hasError())
-            return bytes;
-    }
+    if (std::optional<QByteArray> bytes = Gbk::Encode(text))
+        return *bytes;
     return text.toUtf8();
 }
 

@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "Gbk.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringConverter>
@@ -39,12 +41,8 @@ QString IniFile::DecodeText(const QByteArray &bytes) {
         if (!utf8.hasError())
             return s;
     }
-    QStringDecoder gbk("GBK");
-    if (gbk.isValid()) {
-        const QString s = gbk.decode(b);
-        if (!gbk.hasError())
-            return s;
-    }
+    if (std::optional<QString> s = Gbk::Decode(b))
+        return *s;
     return QString::fromLatin1(b);
 }
 

@@ -24,8 +24,15 @@ FleetRunner::~FleetRunner() {
 bool FleetRunner::SamePort(const QString &a, const QString &b) {
     auto key = [](const QString &name) {
         const QString location = SerialPortLocation(name.trimmed());
+#ifdef Q_OS_WIN
+        // Windows' port names are no files and ignore case: "com3", "COM3" and "\\.\COM3"
+        // are one port.
+        const QLatin1String device("\\\\.\\");
+        return (location.startsWith(device) ? location.mid(device.size()) : location).toUpper();
+#else
         const QString canonical = QFileInfo(location).canonicalFilePath();
         return canonical.isEmpty() ? location : canonical;
+#endif
     };
     return key(a) == key(b);
 }

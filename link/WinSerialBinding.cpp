@@ -106,6 +106,11 @@ bool WinSerialBinding::open() {
         failOpen(h, GetLastError());
         return false;
     }
+    m_stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!m_stopEvent) {
+        failOpen(h, GetLastError());
+        return false;
+    }
     PurgeComm(h, PURGE_RXCLEAR | PURGE_TXCLEAR);
     m_handle = h;
     m_input.clear();
@@ -125,10 +130,13 @@ void WinSerialBinding::failOpen(void *handle, unsigned long error) {
 
 void WinSerialBinding::stopReader() {
     m_stop = true;
-    if (m_reader.joinable()) {
-        // Ends a read that is waiting now rather than after its time-out.
-        CancelIoEx(m_handle, nullptr);
+    if (m_stopEvent)
+        SetEvent(m_stopEvent);
+    if (m_reader.joinable())
         m_reader.join();
+    if (m_stopEvent) {
+        CloseHandle(m_stopEvent);
+        m_stopEvent = nullptr;
     }
 }
 
@@ -158,8 +166,12 @@ bool WinSerialBinding::write(const QByteArray &bytes) {
         return false;
     DWORD written = 0;
     BOOL ok = WriteFile(m_handle, bytes.constData(), DWORD(bytes.size()), &written, &ov);
-    if (!ok && GetLastError() == ERROR_IO_PENDING)
+    if (!ok && GetLastError() == ERROR_IO_PENDING) {
+        // A driver that ignores the write time-out (wine's) must not hold the program.
+        if (WaitForSingleObject(ov.hEvent, 2 * WriteLimitMilliseconds) != WAIT_OBJECT_0)
+            CancelIoEx(m_handle, &ov);
         ok = GetOverlappedResult(m_handle, &ov, &written, TRUE);
+    }
     CloseHandle(ov.hEvent);
     return ok && written == DWORD(bytes.size());
 }
@@ -176,12 +188,21 @@ void WinSerialBinding::stopTimer() {
     m_timer.stop();
 }
 
-// On the worker thread: touches nothing of the binding but the stop flag and the clear count,
-// and hands everything else to the event loop. A read either returns at once (Windows) or
-// waits for bytes (wine); a close ends a waiting read with CancelIoEx.
+// On the worker thread: touches nothing of the binding but the stop flag, the stop event and
+// the clear count, and hands everything else to the event loop. A read either returns at once
+// (Windows) or waits for bytes (wine); a stop ends a waiting read, which the reader cancels
+// itself.
 void WinSerialBinding::readLoop(void *handle, quint64 generation) {
     OVERLAPPED ov{};
     ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE stopEvent = m_stopEvent;
+    if (!ov.hEvent) {
+        const DWORD error = GetLastError();
+        QMetaObject::invokeMethod(
+            this, [this, generation, error] { readFailed(generation, error); },
+            Qt::QueuedConnection);
+        return;
+    }
     char buffer[4096];
     while (!m_stop) {
         ResetEvent(ov.hEvent);
@@ -189,6 +210,9 @@ void WinSerialBinding::readLoop(void *handle, quint64 generation) {
         BOOL ok = ReadFile(handle, buffer, sizeof buffer, &count, &ov);
         DWORD error = ok ? 0 : GetLastError();
         if (!ok && error == ERROR_IO_PENDING) {
+            const HANDLE events[] = {ov.hEvent, stopEvent};
+            if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0)
+                CancelIoEx(handle, &ov);
             ok = GetOverlappedResult(handle, &ov, &count, TRUE);
             error = ok ? 0 : GetLastError();
         }
@@ -210,7 +234,7 @@ void WinSerialBinding::readLoop(void *handle, quint64 generation) {
                 this, [this, generation, epoch, bytes] { received(generation, epoch, bytes); },
                 Qt::QueuedConnection);
         } else {
-            Sleep(IdleMilliseconds);
+            WaitForSingleObject(stopEvent, IdleMilliseconds);
         }
     }
     CloseHandle(ov.hEvent);

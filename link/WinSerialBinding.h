@@ -15,7 +15,8 @@
 // waiting, and a port that fails while open reported once, after it was closed.
 //
 // A worker thread reads (overlapped reads that return what is waiting, resting a few
-// milliseconds between empty ones) and hands what it read to the event loop. It never waits
+// milliseconds between empty ones) and hands what it read to the event loop; a read that waits
+// ends when the binding stops the reader. It never waits
 // for line events with WaitCommEvent: a driver without modem status (wine on a
 // pseudo-terminal) never wakes such a waiter.
 class WinSerialBinding : public QObject, public PortInterface {
@@ -55,6 +56,9 @@ private:
     void *m_handle = nullptr;
     std::thread m_reader;
     std::atomic<bool> m_stop{false};
+    // Set when the reader is to end; it waits for it beside its read, so that a stop that
+    // comes just before a read starts still ends it (a cancel then would find nothing).
+    void *m_stopEvent = nullptr;
     // Counts buffer clears: bytes the reader took before a clear are not handed on after it.
     std::atomic<quint64> m_epoch{0};
     QTimer m_timer;

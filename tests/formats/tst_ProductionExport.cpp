@@ -1,11 +1,11 @@
 #include "ChannelCodec.h"
+#include "Gbk.h"
 #include "MemoryImage.h"
 #include "ProductionExport.h"
 #include "ProgramDataFixture.h"
 #include "SettingsCodec.h"
 #include "TransferPlan.h"
 
-#include <QStringDecoder>
 #include <QTemporaryDir>
 
 using namespace ProgramDataFixture;
@@ -27,8 +27,7 @@ struct ExportFile {
 // Reads the file back as the factory's equipment would: GBK text, CR LF lines.
 ExportFile parse(const QByteArray &bytes) {
     ExportFile f;
-    QStringDecoder gbk("GBK");
-    const QString text = gbk(bytes);
+    const QString text = Gbk::Decode(bytes).value_or(QString());
     if (!text.endsWith("\r\n") || text.count('\n') != text.count("\r\n"))
         return f;
     f.lines = text.split("\r\n");
@@ -193,9 +192,8 @@ void TestProductionExport::handWrittenSingleChannel() {
     const char *cells[] = {
         "显示信道ID|4", "通信信道ID|4", "接收频率|438.50000", "发射频率|433.50000", "解码|D023N",
         "编码|62.5",    "功率|中",      "宽窄带|窄带",        "可选信令|Off"};
-    QStringEncoder gbk("GBK");
     for (const char *cell : cells)
-        expected += "\"" + QByteArray(gbk(QString::fromUtf8(cell))) + "\"\r\n";
+        expected += "\"" + Gbk::Encode(QString::fromUtf8(cell)).value_or("?") + "\"\r\n";
     QVERIFY(bytes.startsWith(expected));
     // "功率" in GBK, as the factory's equipment reads it.
     QVERIFY(bytes.contains(QByteArray("\"\xB9\xA6\xC2\xCA|")));

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -84,9 +83,8 @@ void TestLanguage::fileChangesAreSeen() {
 
 void TestLanguage::gbkFallback() {
     QTemporaryDir dir;
-    QStringEncoder gbk("GBK");
-    QVERIFY(gbk.isValid());
-    const QByteArray text = gbk.encode(QString::fromUtf8("[OTHER]\r\n1021=读取\r\n"));
+    // "读取" in GBK, as Notepad saves it on a Chinese Windows (not valid UTF-8).
+    const QByteArray text("[OTHER]\r\n1021=\xB6\xC1\xC8\xA1\r\n");
     writeAll(dir.filePath("language/chinese.ini"), text);
     QCOMPARE(Language(dir.path(), Language::Chinese).LoadText(1021), QString::fromUtf8("读取"));
 }

@@ -392,9 +392,9 @@ void TestFleet::logRows() {
     QVERIFY(lines.at(2).endsWith(QStringLiteral(",failed,") +
                                  english.LoadText(FleetResult::TextKey(Outcome::WrongBand))));
 
-    // Save replaces; a folder is refused.
-    QVERIFY(FleetLog::Save(path, {bad}, Language(Home, Language::Chinese)));
+    // Save replaces (a file open elsewhere cannot be replaced on Windows); a folder is refused.
     f.close();
+    QVERIFY(FleetLog::Save(path, {bad}, Language(Home, Language::Chinese)));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString saved = QString::fromUtf8(f.readAll());
     QCOMPARE(saved.count(QStringLiteral("\r\n")), 2);
@@ -403,6 +403,14 @@ void TestFleet::logRows() {
 }
 
 void TestFleet::samePort() {
+    QVERIFY(FleetRunner::SamePort(QStringLiteral("ttyUSB0"), QStringLiteral(" ttyUSB0")));
+    QVERIFY(!FleetRunner::SamePort(QStringLiteral("ttyUSB0"), QStringLiteral("ttyUSB1")));
+#ifdef Q_OS_WIN
+    // A port is no file there (a link is a shortcut); one port has several spellings.
+    QVERIFY(FleetRunner::SamePort(QStringLiteral("COM3"), QStringLiteral("com3")));
+    QVERIFY(FleetRunner::SamePort(QStringLiteral("\\\\.\\COM12"), QStringLiteral("COM12")));
+    QVERIFY(!FleetRunner::SamePort(QStringLiteral("COM1"), QStringLiteral("COM12")));
+#else
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("dev"));
     QFile t(target);
@@ -411,9 +419,8 @@ void TestFleet::samePort() {
     const QString link = dir.filePath(QStringLiteral("link"));
     QVERIFY(QFile::link(target, link));
     QVERIFY(FleetRunner::SamePort(target, link));
-    QVERIFY(FleetRunner::SamePort(QStringLiteral("ttyUSB0"), QStringLiteral(" ttyUSB0")));
-    QVERIFY(!FleetRunner::SamePort(QStringLiteral("ttyUSB0"), QStringLiteral("ttyUSB1")));
     QVERIFY(!FleetRunner::SamePort(target, dir.filePath(QStringLiteral("other"))));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestFleet)

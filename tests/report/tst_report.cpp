@@ -22,6 +22,13 @@
 
 namespace {
 const QString Home = QStringLiteral(TALVORA_BIN_DIR);
+// What a PDF says is read back by poppler's tools, Linux programs. A Windows build writes its
+// PDFs all the same; the wine run reads one of talvora-cli.exe back on the host.
+#ifdef Q_OS_WIN
+#define SKIP_READING_PDF() QSKIP("poppler's tools that read the PDF back are Linux programs")
+#else
+#define SKIP_READING_PDF()
+#endif
 
 QString text(int key, int lang) {
     return Language(Home, lang).LoadText(key);
@@ -310,6 +317,7 @@ void TestReport::pdfHoldsEveryChannelAndCaption() {
     const Report r = build(f, lang);
     const QString pdf = path(QStringLiteral("few-%1.pdf").arg(lang));
     QVERIFY(ReportPrinter::WritePdf(r, pdf, QPageSize::A4));
+    SKIP_READING_PDF();
     const QString t = PdfText::Read(pdf);
     int programmedCount = 0;
     for (const FreData &c : f.channels) {
@@ -352,6 +360,7 @@ void TestReport::pdfOfAnEmptyConfiguration() {
     f.channels = {};
     const QString pdf = path(QStringLiteral("empty.pdf"));
     QVERIFY(ReportPrinter::WritePdf(build(f, Language::English), pdf, QPageSize::A4));
+    SKIP_READING_PDF();
     const QString t = PdfText::Read(pdf);
     QVERIFY(t.contains(text(ReportTexts::NoChannels, 1)));
     QVERIFY(t.contains(text(1701, 1)));
@@ -364,6 +373,7 @@ void TestReport::pdfOfAllChannelsOverSeveralPages() {
     f.channels = RadioPresets::Channels(RadioPresets::Preset::Full, 2);
     const QString pdf = path(QStringLiteral("full.pdf"));
     QVERIFY(ReportPrinter::WritePdf(build(f, Language::Chinese), pdf, QPageSize::A4));
+    SKIP_READING_PDF();
     const QStringList pages = PdfText::Read(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     QVERIFY2(pages.size() >= 4, qPrintable(QString::number(pages.size())));
     const QString pageOf = text(ReportTexts::PageOf, 2);
@@ -399,6 +409,7 @@ void TestReport::pdfFitsA4AndLetter() {
     const QString pdf = path(QStringLiteral("size-%1.pdf").arg(size));
     QVERIFY(ReportPrinter::WritePdf(build(f, Language::English), pdf,
                                     static_cast<QPageSize::PageSizeId>(size)));
+    SKIP_READING_PDF();
     QVERIFY2(run(QStringLiteral("pdfinfo"), {pdf}).contains(points), qPrintable(points));
     // The last column and the widest name are on the page, not cut at its edge.
     const QString t = PdfText::Read(pdf);
@@ -436,10 +447,12 @@ void TestReport::cliReport() {
     QString out =
         run(cli, QStringList{"report", dat, "--pdf", pdf, "--paper", "letter"} + common, &status);
     QVERIFY2(status == 0, qPrintable(out));
+#ifndef Q_OS_WIN
     const QString t = PdfText::Read(pdf);
     QVERIFY(t.contains(text(2400, 2)));
     QVERIFY(t.contains(FormatRxFreq(channels[50].RxFreq)));
     QVERIFY(run(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("792 x 612")));
+#endif
 
     const QString html = path(QStringLiteral("cli.html"));
     out = run(cli, QStringList{"report", dat, "--html", html, "--all-channels"} + common, &status);

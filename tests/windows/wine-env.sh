@@ -8,10 +8,10 @@ wine_env() {
     export WINEDEBUG=${WINEDEBUG:--all}
     export WINEDLLOVERRIDES="mscoree,mshtml="
     gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
-    # The build tree's programs find Qt's and the compiler's DLLs here; the release folder
-    # is run without it, so that a DLL missing there shows.
+    # The build tree's programs find Qt's and the compiler's DLLs and plug-ins here; the
+    # release folder is run without them, so that a DLL or plug-in missing there shows.
     TALVORA_WINEPATH="Z:${qt//\//\\}\\bin;Z:${gcc_dir//\//\\};Z:\\usr\\x86_64-w64-mingw32\\lib"
-    export QT_PLUGIN_PATH=$qt/plugins
+    TALVORA_QT_PLUGIN_PATH=$qt/plugins
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         mkdir -p "$WINEPREFIX"
         wineboot -i >/dev/null 2>&1 || true
