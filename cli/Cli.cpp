@@ -968,18 +968,13 @@ int Cli::importCsv(const Options &o) {
         return Failure;
     }
 
-    // Only a regular file: a named pipe would keep the tool waiting. One byte more than the
-    // reader takes is enough for it to tell a file that is too large.
-    QFile f(o.file);
-    if (!QFileInfo(o.file).isFile() || !f.open(QIODevice::ReadOnly)) {
+    const std::optional<ChannelCsv::ReadResult> read =
+        ChannelCsvImport::ReadFile(o.file, data.limits);
+    if (!read) {
         error(Msg::FileError.text(lang));
         return Failure;
     }
-    const QByteArray bytes = f.read(ChannelCsv::MaxBytes + 1);
-    f.close();
-
-    const ChannelCsv::ReadResult read = ChannelCsv::Read(bytes, data.limits);
-    const ChannelCsvImport::Plan plan = ChannelCsvImport::Build(data.channels, read, o.mode);
+    const ChannelCsvImport::Plan plan = ChannelCsvImport::Build(data.channels, *read, o.mode);
     for (const ChannelCsv::Entry &e : plan.report)
         *m_console.err << ChannelCsv::Describe(data.language, e) << '\n';
     m_console.err->flush();
@@ -990,8 +985,7 @@ int Cli::importCsv(const Options &o) {
     if (o.strict && plan.refused > 0)
         return RowsRefused;
 
-    data.channels = ChannelCsvImport::Applied(data.channels, plan);
-    CheckChannelRefs(data.channels, data.option());
+    ChannelCsvImport::Apply(data.editor(), plan);
     if (!DocumentFile::Save(data, o.out)) {
         error(Msg::FileError.text(lang));
         return Failure;

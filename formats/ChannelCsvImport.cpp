@@ -1,7 +1,10 @@
 #include "ChannelCsvImport.h"
 
+#include "ChannelTableEditor.h"
 #include "TextHelpers.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 #include <map>
@@ -115,6 +118,24 @@ Plan Build(const ChannelTable &current, const ChannelCsv::ReadResult &read, Mode
             plan.changes.push_back({i, before, after});
     }
     return plan;
+}
+
+std::optional<ChannelCsv::ReadResult> ReadFile(const QString &path, const BandLimits &limits) {
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // One byte beyond the limit is enough for the reader to tell a file that is too large.
+    const QByteArray bytes = f.read(ChannelCsv::MaxBytes + 1);
+    return ChannelCsv::Read(bytes, limits);
+}
+
+bool Apply(ChannelTableEditor &editor, const Plan &plan) {
+    const ChannelTableEditor::Step step(editor, DataChange::Kind::Import);
+    for (std::size_t i = 0; i < plan.changes.size(); ++i) {
+        const Change &c = plan.changes[i];
+        editor.Apply(c.index, c.after, i + 1 == plan.changes.size());
+    }
+    return !plan.changes.empty();
 }
 
 ChannelTable Applied(const ChannelTable &current, const Plan &plan) {

@@ -3,10 +3,14 @@
 #include "ChannelCsv.h"
 #include "FreData.h"
 
+#include <optional>
 #include <vector>
 
-// Where the rows of a read channel list go, as a set of channel changes the caller applies
-// through its edit path in one step. Building the plan changes nothing.
+class ChannelTableEditor;
+
+// A channel list taken into the data, as the window and the command-line tool both do it:
+// ReadFile, then Build a plan (which changes nothing), then Apply it through the data's editor
+// in one step (the window's undo history keeps that step).
 namespace ChannelCsvImport {
 
 enum class Mode {
@@ -37,7 +41,17 @@ struct Plan {
 // a list exported from a file and imported into it gives the file back byte for byte.
 Plan Build(const ChannelTable &current, const ChannelCsv::ReadResult &read, Mode mode);
 
-// The table with the plan's changes made (what applying the plan gives).
+// The file at `path` read as a channel list; nothing when it is not a regular file or cannot
+// be opened (a named pipe chosen by mistake would wait for data that never come). A file
+// over the reader's limit is read far enough for the reader to refuse it.
+std::optional<ChannelCsv::ReadResult> ReadFile(const QString &path, const BandLimits &limits);
+
+// Makes the plan's changes through `editor` as one change of kind Import; the settings'
+// channel references follow once every channel is in place. Returns whether anything changed
+// (a plan without changes changes nothing, not even the references).
+bool Apply(ChannelTableEditor &editor, const Plan &plan);
+
+// The channel table alone as Apply leaves it, for checks without a document.
 ChannelTable Applied(const ChannelTable &current, const Plan &plan);
 
 } // namespace ChannelCsvImport

@@ -13,9 +13,13 @@
 namespace {
 constexpr int Dealer = ImageMap::DealerBlock;
 
+// A dealer-block field (offset relative to the block) by the block's own text rule; the
+// bytes are taken as they are (Latin-1), as a radio's one-byte fields hold them.
 void putText(MemoryImage &m, int offset, int length, const QByteArray &text) {
-    for (int k = 0; k < length; ++k)
-        m.set(offset + k, k < text.size() ? static_cast<std::uint8_t>(text.at(k)) : 0x00);
+    DealerBlock block = DealerBlockOf(m);
+    PutDealerText(block, offset, length, QString::fromLatin1(text));
+    for (int k = 0; k < length && offset + k < ImageMap::DealerBlockSize; ++k)
+        m.set(Dealer + offset + k, block[static_cast<std::size_t>(offset + k)]);
 }
 
 // A frequency as the decoder yields it (digits x 0.00001), so that a table built here
@@ -163,28 +167,28 @@ MemoryImage RadioPresets::Build(Preset preset, int band) {
     for (int k = 0; k < ImageMap::DealerBlockSize; ++k)
         memory.set(Dealer + k, 0x00);
     SetModel(memory, QByteArrayLiteral("MZ-402T"));
-    putText(memory, Dealer + DealerField::Mcu, DealerField::McuLength, "0102");
+    putText(memory, DealerField::Mcu, DealerField::McuLength, "0102");
     memory.set(Dealer + DealerField::FwMajor, 0x01);
     memory.set(Dealer + DealerField::FwMinor, 0x05);
     SetBand(memory, band);
     memory.set(Dealer + DealerField::Flags, DealerField::BandSetBit);
-    putText(memory, Dealer + DealerField::Area, DealerField::AreaLength, "0595");
-    putText(memory, Dealer + DealerField::Serial, DealerField::TextLength, "2024061500000042");
-    putText(memory, Dealer + DealerField::ProductDate, DealerField::TextLength, "2024-06-15");
-    putText(memory, Dealer + DealerField::Manufacture, DealerField::ManufactureLength, "06-1-E-1");
-    putText(memory, Dealer + DealerField::User, DealerField::UserLength, "U007");
-    putText(memory, Dealer + DealerField::MaintainDate, DealerField::TextLength, "2025-01-20");
-    putText(memory, Dealer + DealerField::Dealer, DealerField::TextLength, "DLR-0042");
-    putText(memory, Dealer + DealerField::StockDate, DealerField::TextLength, "2024-07-01");
-    putText(memory, Dealer + DealerField::SellDate, DealerField::TextLength, "2024-08-12");
-    putText(memory, Dealer + DealerField::Seller, DealerField::TextLength, "TALVORA SHOP");
-    putText(memory, Dealer + DealerField::Description, DealerField::DescriptionLength,
+    putText(memory, DealerField::Area, DealerField::AreaLength, "0595");
+    putText(memory, DealerField::Serial, DealerField::TextLength, "2024061500000042");
+    putText(memory, DealerField::ProductDate, DealerField::TextLength, "2024-06-15");
+    putText(memory, DealerField::Manufacture, DealerField::ManufactureLength, "06-1-E-1");
+    putText(memory, DealerField::User, DealerField::UserLength, "U007");
+    putText(memory, DealerField::MaintainDate, DealerField::TextLength, "2025-01-20");
+    putText(memory, DealerField::Dealer, DealerField::TextLength, "DLR-0042");
+    putText(memory, DealerField::StockDate, DealerField::TextLength, "2024-07-01");
+    putText(memory, DealerField::SellDate, DealerField::TextLength, "2024-08-12");
+    putText(memory, DealerField::Seller, DealerField::TextLength, "TALVORA SHOP");
+    putText(memory, DealerField::Description, DealerField::DescriptionLength,
             "Antenna connector replaced");
     return memory;
 }
 
 void RadioPresets::SetModel(MemoryImage &memory, const QByteArray &model) {
-    putText(memory, Dealer + DealerField::Model, DealerField::ModelLength,
+    putText(memory, DealerField::Model, DealerField::ModelLength,
             model.left(DealerField::ModelLength));
 }
 
@@ -193,6 +197,6 @@ void RadioPresets::SetBand(MemoryImage &memory, int band) {
 }
 
 void RadioPresets::SetPassword(MemoryImage &memory, const QByteArray &password) {
-    putText(memory, Dealer + DealerField::Password, DealerField::PasswordLength,
+    putText(memory, DealerField::Password, DealerField::PasswordLength,
             password.left(DealerField::PasswordLength));
 }

@@ -1,6 +1,7 @@
 // The start routine and its options: setup file, port check, language, defaults, the
 // decimal separator for the run, the test-mode marker; the splash that hands over.
 
+#include "BuildFolder.h"
 #include "ChannelTableEditor.h"
 #include "FrmLanguage.h"
 #include "IniFile.h"
@@ -274,7 +275,7 @@ private slots:
         QTemporaryDir nowhere;
         StartOptions o;
         o.programDir = home.path();
-        const QString programBeside = QStringLiteral(TALVORA_BIN_DIR);
+        const QString programBeside = binDir();
         o.executableDir = besideTheProgram ? programBeside : nowhere.path();
         ProgramData data(home.path());
         RunStartRoutine(

@@ -3,6 +3,7 @@
 
 #include "Backups.h"
 #include "Bands.h"
+#include "BuildFolder.h"
 #include "ChannelCodec.h"
 #include "Cli.h"
 #include "DataFile.h"
@@ -24,7 +25,7 @@
 #include <cmath>
 
 namespace {
-const QString Home = QStringLiteral(TALVORA_BIN_DIR);
+const QString Home = binDir();
 
 // A failure's message is the program's own text on the first line, the reason and the next
 // step under it (their texts are checked in cli/tst_guidance.cpp).

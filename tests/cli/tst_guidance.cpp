@@ -3,6 +3,7 @@
 // Each failure keeps the program's own message as its first line and adds the reason and
 // the next step under it, in English and in Chinese.
 
+#include "BuildFolder.h"
 #include "SimulatorProcess.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@
 #include <unistd.h>
 
 namespace {
-const QString Bin = QStringLiteral(TALVORA_BIN_DIR);
+const QString Bin = binDir();
 
 struct Run {
     int status = -1;

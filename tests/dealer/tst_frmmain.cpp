@@ -1,4 +1,5 @@
 #include "AccessibleWalk.h"
+#include "BuildFolder.h"
 #include "DealerTexts.h"
 #include "FakePort.h"
 #include "FrmMain.h"
@@ -739,7 +740,7 @@ void TestFrmMain::silentRadioNamesTheUnansweredRequest() {
     // The build's language files, which hold the lines under the tool's own message.
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("language"))));
     for (const QString &file : {QStringLiteral("english.ini"), QStringLiteral("chinese.ini")})
-        QVERIFY(QFile::copy(QStringLiteral(TALVORA_BIN_DIR "/language/") + file,
+        QVERIFY(QFile::copy(binDir() + QStringLiteral("/language/") + file,
                             m_dir->filePath(QStringLiteral("language/") + file)));
     SetOEnvironment env;
     env.programDir = m_dir->path();

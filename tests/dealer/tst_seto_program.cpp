@@ -1,3 +1,4 @@
+#include "BuildFolder.h"
 #include "IniFile.h"
 
 #include <QProcess>
@@ -13,7 +14,7 @@ private slots:
     void startsAndStoresTheCheckedPort();
 
 private:
-    static QString program() { return QStringLiteral(TALVORA_BIN_DIR "/Talvora_SetO"); }
+    static QString program() { return binDir() + QStringLiteral("/Talvora_SetO"); }
 };
 
 void TestSetOProgram::options_data() {

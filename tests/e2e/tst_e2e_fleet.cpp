@@ -2,6 +2,7 @@
 // their pseudo-terminals, and --repeat on a cable whose radio goes away and comes back.
 // Outcomes only, never timings.
 
+#include "BuildFolder.h"
 #include "ChannelCodec.h"
 #include "DataFile.h"
 #include "Language.h"
@@ -18,7 +19,7 @@
 #include <memory>
 
 namespace {
-const QString Bin = QStringLiteral(TALVORA_BIN_DIR);
+const QString Bin = binDir();
 
 QString text(int key) {
     return Language(Bin, Language::English).LoadText(key);

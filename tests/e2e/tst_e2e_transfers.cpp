@@ -2,6 +2,7 @@
 // pseudo-terminal. Outcomes only, never timings; every transfer may retry (these machines
 // stall now and then, so one exchange may time out on a healthy link).
 
+#include "BuildFolder.h"
 #include "ChannelCodec.h"
 #include "CliProcess.h"
 #include "DataFile.h"
@@ -20,7 +21,7 @@
 #include <csignal>
 
 namespace {
-const QString Bin = QStringLiteral(TALVORA_BIN_DIR);
+const QString Bin = binDir();
 
 QString text(int key) {
     return Language(Bin, Language::English).LoadText(key);

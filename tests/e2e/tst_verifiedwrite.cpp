@@ -2,6 +2,7 @@
 // binding) against talvora-radiosim on a pseudo-terminal, the radio told to acknowledge a
 // unit but store it altered or not at all. Outcomes only, never timings.
 
+#include "BuildFolder.h"
 #include "ChannelCodec.h"
 #include "CliProcess.h"
 #include "DataFile.h"
@@ -18,7 +19,7 @@
 #include <QTest>
 
 namespace {
-const QString Bin = QStringLiteral(TALVORA_BIN_DIR);
+const QString Bin = binDir();
 
 QString text(int key) {
     return Language(Bin, Language::English).LoadText(key);

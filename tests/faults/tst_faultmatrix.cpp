@@ -7,6 +7,7 @@
 // This source is built once per transfer (read, write, dealer-information read), so that
 // CTest runs the three in parallel. Outcomes only, never timings: a stalled machine may
 // make a healthy exchange time out, which the retry budget absorbs like any fault.
+#include "BuildFolder.h"
 #include "ChannelCodec.h"
 #include "DealerLayout.h"
 #include "DocumentFile.h"
@@ -30,7 +31,7 @@
 namespace {
 
 constexpr int Mode = FAULT_MATRIX_MODE;
-const QString Bin = QStringLiteral(TALVORA_BIN_DIR);
+const QString Bin = binDir();
 constexpr auto Preset = RadioPresets::Preset::Few;
 constexpr int RadioBand = 2;
 

@@ -1,6 +1,7 @@
 // Backups (kept, named, pruned, refused by the disk) and the compare of two programmings.
 
 #include "Backups.h"
+#include "BuildFolder.h"
 #include "ChannelCodec.h"
 #include "Compare.h"
 #include "DataFile.h"
@@ -19,7 +20,7 @@
 #include <QTest>
 
 namespace {
-const QString Home = QStringLiteral(TALVORA_BIN_DIR);
+const QString Home = binDir();
 
 ProgramData freshData() {
     ProgramData d(Home);

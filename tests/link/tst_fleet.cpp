@@ -1,6 +1,7 @@
 // The batch write: several engines side by side on one event loop, each against its own
 // simulated radio behind an in-process port; the quiet probe of --repeat; the log.
 
+#include "BuildFolder.h"
 #include "ChannelCodec.h"
 #include "DocumentFile.h"
 #include "FleetLog.h"
@@ -22,7 +23,7 @@
 using Outcome = FleetResult::Outcome;
 
 namespace {
-const QString Home = QStringLiteral(TALVORA_BIN_DIR);
+const QString Home = binDir();
 
 // The data a dealer writes: a few channels on band 2, every radio read back.
 ProgramData batchData() {

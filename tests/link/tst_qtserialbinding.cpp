@@ -1,3 +1,4 @@
+#include "BuildFolder.h"
 #include "FakeLink.h"
 #include "ProgramData.h"
 #include "PseudoTerminal.h"
@@ -232,7 +233,7 @@ void TestQtSerialBinding::readThroughTheEngine() {
     radio.memory.replace(0x0000, 4, QByteArray::fromHex("43012500"));
     radio.memory.replace(0x0040, 4, QByteArray::fromHex("44500000"));
     PtyRadio far(pty, radio);
-    ProgramData data(QStringLiteral(TALVORA_BIN_DIR));
+    ProgramData data(binDir());
     data.portName = pty.path();
     FakeUser user;
     QtSerialBinding port;
@@ -258,7 +259,7 @@ void TestQtSerialBinding::unplugDuringATransfer() {
     FakeRadio radio;
     PtyRadio far(pty, radio);
     far.unplugAt = [](const QString &request) { return request == "R3260"; };
-    ProgramData data(QStringLiteral(TALVORA_BIN_DIR));
+    ProgramData data(binDir());
     data.portName = pty.path();
     FakeUser user;
     QtSerialBinding port;

@@ -1,3 +1,4 @@
+#include "BuildFolder.h"
 #include "ChannelCodec.h"
 #include "DocumentFile.h"
 #include "FakeLink.h"
@@ -71,7 +72,7 @@ void setPassword(FakeRadio &radio, const QByteArray &four) {
 }
 
 struct Rig {
-    ProgramData data{QStringLiteral(TALVORA_BIN_DIR)};
+    ProgramData data{binDir()};
     FakePort port;
     FakeRadio radio;
     FakeUser user;

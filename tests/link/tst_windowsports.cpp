@@ -1,6 +1,7 @@
 // What Windows says about its COM ports, read by code that is built on every system: the USB
 // ids in a device instance id, why an open failed, and the words and next steps shown for it.
 
+#include "BuildFolder.h"
 #include "Language.h"
 #include "PortProblem.h"
 #include "SerialPorts.h"
@@ -12,7 +13,7 @@ Q_DECLARE_METATYPE(SerialPortDetails)
 Q_DECLARE_METATYPE(PortProblem::Kind)
 
 namespace {
-const QString Home = QStringLiteral(TALVORA_BIN_DIR);
+const QString Home = binDir();
 
 QString text(int key, const QStringList &args = {}) {
     QString t = Language(Home, Language::English).LoadText(key);

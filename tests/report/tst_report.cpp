@@ -2,6 +2,7 @@
 // reader finds in its text, HTML and PDF renderings; the command-line tool's report.
 
 #include "Bands.h"
+#include "BuildFolder.h"
 #include "ChannelCodec.h"
 #include "DataFile.h"
 #include "Language.h"
@@ -21,7 +22,7 @@
 #include <QTest>
 
 namespace {
-const QString Home = QStringLiteral(TALVORA_BIN_DIR);
+const QString Home = binDir();
 // What a PDF says is read back by poppler's tools, Linux programs. A Windows build writes its
 // PDFs all the same; the wine run reads one of talvora-cli.exe back on the host.
 #ifdef Q_OS_WIN

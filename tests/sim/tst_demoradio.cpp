@@ -2,6 +2,7 @@
 // process): the command-line tool's transfers through its ports, by name to the simulated
 // radio and otherwise to the system's serial port.
 
+#include "BuildFolder.h"
 #include "Cli.h"
 #include "DemoRadio.h"
 #include "Language.h"
@@ -12,7 +13,7 @@
 #include <QTextStream>
 
 namespace {
-const QString Home = QStringLiteral(TALVORA_BIN_DIR);
+const QString Home = binDir();
 
 struct Run {
     int status = -1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BuildFolder.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -12,7 +14,7 @@ struct CliResult {
 };
 
 inline CliResult RunTalvoraCli(QStringList args) {
-    const QString bin = QStringLiteral(TALVORA_BIN_DIR);
+    const QString bin = binDir();
     QProcess p;
     args << QStringLiteral("--home") << bin << QStringLiteral("--lang") << QStringLiteral("en");
     p.start(bin + QStringLiteral("/talvora-cli"), args);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BuildFolder.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -9,7 +11,7 @@
 class SimulatorProcess {
 public:
     explicit SimulatorProcess(const QStringList &args) {
-        m_process.setProgram(QStringLiteral(TALVORA_BIN_DIR "/talvora-radiosim"));
+        m_process.setProgram(binDir() + QStringLiteral("/talvora-radiosim"));
         m_process.setArguments(args);
         m_process.start();
         if (!m_process.waitForStarted(10000))

@@ -2,6 +2,7 @@
 // language file names (or Windows' fallback for it) has the characters, and drawing them
 // leaves glyphs rather than the boxes of missing characters.
 
+#include "BuildFolder.h"
 #include "Language.h"
 
 #include <QFontDatabase>
@@ -12,7 +13,7 @@
 #include <QTest>
 
 namespace {
-const QString Home = QStringLiteral(TALVORA_BIN_DIR);
+const QString Home = binDir();
 
 QImage drawn(const QFont &font, const QString &text) {
     QImage image(200, 40, QImage::Format_ARGB32);

@@ -1,6 +1,8 @@
 // What Windows shows of the programs before they run: the version in Explorer's Properties
 // and the icon, both from the executables' resources.
 
+#include "BuildFolder.h"
+
 #include <QTest>
 
 #include <windows.h>
@@ -10,7 +12,7 @@
 #include <vector>
 
 namespace {
-const QString Bin = QStringLiteral(TALVORA_BIN_DIR);
+const QString Bin = binDir();
 
 std::wstring wide(const QString &s) {
     return s.toStdWString();

@@ -1,8 +1,8 @@
 #include "FrmCompare.h"
 
 #include "ChannelField.h"
+#include "DialogKit.h"
 #include "DifferenceTexts.h"
-#include "FormTexts.h"
 #include "Language.h"
 #include "SafeTextKeys.h"
 #include "Theme.h"
@@ -35,7 +35,7 @@ FrmCompare::FrmCompare(const Language &language, const Compare::Side &current,
     : QDialog(parent) {
     setObjectName(QStringLiteral("FrmCompare"));
     setWindowTitle(language.LoadText(SafeText::CompareCaption));
-    ApplyFormFont(this, language);
+    DialogKit::ApplyLanguageFont(this, language);
 
     const QList<Difference> differences = Compare::Differences(current, other);
     m_count = static_cast<int>(differences.size());

@@ -2,7 +2,6 @@
 
 #include "CsvReportModel.h"
 #include "DialogKit.h"
-#include "FormTexts.h"
 #include "Language.h"
 
 #include <QButtonGroup>

@@ -17,16 +17,17 @@
 
 namespace DialogKit {
 
-void ApplyLanguageFont(QWidget *widget, const Language &language) {
+QFont ApplyLanguageFont(QWidget *widget, const Language &language) {
     QFont font = widget->font();
-    const QString family = language.LoadText(CommonText::FontName);
+    const QString family = language.LoadText(FontNameKey);
     if (!family.isEmpty())
         font.setFamilies({family});
     bool ok = false;
-    const int size = language.LoadText(CommonText::FontSize).toInt(&ok);
+    const int size = language.LoadText(FontSizeKey).toInt(&ok);
     if (ok && size > 0)
         font.setPointSize(size);
     widget->setFont(font);
+    return font;
 }
 
 OkCancel AddOkCancelRow(QDialog *dialog, QBoxLayout *layout) {
@@ -48,8 +49,8 @@ OkCancel AddOkCancelRow(QDialog *dialog, QBoxLayout *layout) {
 }
 
 void SetOkCancelTexts(QPushButton *ok, QPushButton *cancel, const Language &language) {
-    ok->setText(language.LoadText(CommonText::Ok));
-    cancel->setText(language.LoadText(CommonText::Cancel));
+    ok->setText(language.LoadText(OkKey));
+    cancel->setText(language.LoadText(CancelKey));
 }
 
 QGridLayout *LabelGrid(QWidget *owner, int gapTwips) {

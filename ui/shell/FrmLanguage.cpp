@@ -1,7 +1,6 @@
 #include "FrmLanguage.h"
 
 #include "DialogKit.h"
-#include "FormTexts.h"
 #include "Language.h"
 #include "ListBody.h"
 
@@ -31,7 +30,7 @@ FrmLanguage::FrmLanguage(Language &language, QWidget *parent)
 
     setWindowTitle(m_language.LoadText(CaptionKey));
     Label1->setText(m_language.LoadText(CaptionKey));
-    SetOkCancelTexts(this, m_language);
+    DialogKit::SetOkCancelTexts(this, m_language);
     Combo1->clear();
     Combo1->addItem(m_language.LoadText(EnglishKey));
     Combo1->addItem(m_language.LoadText(ChineseKey));

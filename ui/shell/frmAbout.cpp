@@ -1,6 +1,6 @@
 #include "frmAbout.h"
 
-#include "FormTexts.h"
+#include "DialogKit.h"
 #include "Icons.h"
 #include "Language.h"
 #include "MessageBoxes.h"
@@ -31,7 +31,7 @@ frmAbout::frmAbout(const Language &language, QWidget *parent)
     : QDialog(parent), m_language(language) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    FormTexts::SetTag(this, CaptionKey);
+    DialogKit::SetTag(this, CaptionKey);
 
     picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
@@ -50,7 +50,7 @@ frmAbout::frmAbout(const Language &language, QWidget *parent)
     cmdOK = new QPushButton(this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    FormTexts::SetTag(cmdOK, FormTexts::OkKey);
+    DialogKit::SetTag(cmdOK, DialogKit::OkKey);
     cmdSysInfo = new QPushButton(SysInfoCaption.text(language.index()), this);
     cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
     // Offered only where the system has the tool: elsewhere it could only say it has none.
@@ -79,7 +79,7 @@ frmAbout::frmAbout(const Language &language, QWidget *parent)
     layout->addWidget(line);
     layout->addLayout(bottom);
 
-    ApplyFormTexts(this, language);
+    DialogKit::ApplyFormTexts(this, language);
     QFont titleFont = lblTitle->font();
     titleFont.setPointSize(titleFont.pointSize() + 5);
     titleFont.setBold(true);

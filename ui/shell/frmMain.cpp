@@ -1,20 +1,16 @@
 #include "frmMain.h"
-#include "DocumentFile.h"
 
 #include "AccessTexts.h"
 #include "Backups.h"
 #include "ChannelCommands.h"
-#include "ChannelCsv.h"
-#include "ChannelCsvImport.h"
 #include "ChannelGrid.h"
 #include "ChannelTableEditor.h"
+#include "DialogKit.h"
 #include "EditHistory.h"
 #include "EditTexts.h"
-#include "FileMessages.h"
-#include "FormTexts.h"
+#include "FileCommands.h"
 #include "FrmComSet.h"
 #include "FrmCompare.h"
-#include "FrmCsvImport.h"
 #include "FrmFleet.h"
 #include "FrmLanguage.h"
 #include "FrmModel.h"
@@ -46,14 +42,11 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QProcess>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -69,10 +62,6 @@ constexpr int TextFileCaption = 2012;
 constexpr int MinimumWidthTwips = 3000;
 const char *const SettingsApplication = "Talvora";
 const char *const SettingsGroup = "Settings";
-constexpr int ImportCsvKey = 6200;
-constexpr int ExportCsvKey = 6201;
-constexpr int CsvFilterKey = 6215;
-constexpr int NothingTakenKey = 6217;
 const char *const StopQuestionName = "StopWriteQuestion";
 // A toolbar action's picture (Icons::Toolbar), drawn again when the palette changes.
 const char *const ToolbarIconProperty = "toolbarIcon";
@@ -83,27 +72,6 @@ const char *const ToolbarIconProperty = "toolbarIcon";
 // now, so that the program ends as soon as its window.
 void LetIdleWorkersGo() {
     QThreadPool::globalInstance()->waitForDone(0);
-}
-
-// Whether the desktop has a program that shows folders. On Windows and macOS there always is
-// one; elsewhere a folder is handed to xdg-open, which fails only after it has started (too
-// late for the toolkit to tell), so the desktop's choice for folders is asked first.
-bool HasFileManager() {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    QProcess query;
-    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                             QStringLiteral("inode/directory")});
-    if (!query.waitForStarted(2000))
-        return false; // without the desktop's tools nothing opens a folder
-    if (!query.waitForFinished(3000)) {
-        query.kill();
-        query.waitForFinished(1000);
-        return true; // no answer is no proof: let the toolkit try
-    }
-    return !query.readAllStandardOutput().trimmed().isEmpty();
-#else
-    return true;
-#endif
 }
 } // namespace
 
@@ -125,12 +93,19 @@ frmMain::frmMain(ProgramData &data, QWidget *parent, PortFactory makePort)
     m_history = new EditHistory(m_data.editor(), m_data.language, this);
 
     m_report = new ReportCommands(m_data, this);
-    ApplyFormFont(this, m_data.language);
+    // The grid is made after the menus; the commands reach it only when they run.
+    m_files = new FileCommands(
+        m_data, [this] { return MSFlexGrid1->SaveOldGridData(); }, this);
+    m_files->setBusyCheck([this] { return m_engine->isActive(); });
+    connect(m_files, &FileCommands::replaced, this, &frmMain::ShowListByData);
+    connect(m_files, &FileCommands::saved, this,
+            [this] { setWindowTitle(MainWindowTitle(m_data)); });
+    DialogKit::ApplyLanguageFont(this, m_data.language);
     buildMenus();
     buildToolBar();
     buildStatusBar();
     setMinimumWidth(Twips::ToPixels(MinimumWidthTwips, this));
-    ApplyFormTexts(this, m_data.language);
+    DialogKit::ApplyFormTexts(this, m_data.language);
     nameToolBars();
 
     // Made after the window has its font, so that the grid is laid out once.
@@ -181,7 +156,7 @@ QAction *frmMain::addEntry(QMenu *menu, const char *name, int key, void (frmMain
                            const QKeySequence &shortcut) {
     auto *a = new QAction(QString::number(key), this);
     a->setObjectName(QString::fromLatin1(name));
-    FormTexts::SetTag(a, key);
+    DialogKit::SetTag(a, key);
     if (!shortcut.isEmpty())
         a->setShortcut(shortcut);
     if (slot)
@@ -196,7 +171,7 @@ void frmMain::buildMenus() {
         QMenu *m = bar->addMenu(QString::number(key));
         m->setObjectName(QString::fromLatin1(name));
         m->menuAction()->setObjectName(QString::fromLatin1(name));
-        FormTexts::SetTag(m->menuAction(), key);
+        DialogKit::SetTag(m->menuAction(), key);
         return m;
     };
     // An entry that is never shown is not left in its menu either: a menu lists every entry
@@ -211,20 +186,16 @@ void frmMain::buildMenus() {
         return a;
     };
 
+    using File = FileCommands::Entry;
+    const auto fileEntry = [this](QMenu *menu, File entry) {
+        menu->addAction(m_files->action(entry));
+    };
     QMenu *file = topMenu("mnuFile", 1000);
-    addEntry(file, "mnuFileNew", 1001, &frmMain::mnuFileNew_Click,
-             QKeySequence(Qt::CTRL | Qt::Key_N));
-    addEntry(file, "mnuFileOpen", 1002, &frmMain::mnuFileOpen_Click,
-             QKeySequence(Qt::CTRL | Qt::Key_O));
-    // The save commands return whether they wrote; the menu does not need to know.
-    auto *save = addEntry(file, "mnuFileSave", 1003, nullptr, QKeySequence(Qt::CTRL | Qt::Key_S));
-    connect(save, &QAction::triggered, this, [this] { mnuFileSave_Click(); });
-    auto *saveAs = addEntry(file, "mnuFileSaveAs", 1004, nullptr);
-    connect(saveAs, &QAction::triggered, this, [this] { mnuFileSaveAs_Click(); });
-    addEntry(file, "MnuFileCompare", SafeText::CompareWithFile, &frmMain::MnuFileCompare_Click);
+    for (File entry : {File::New, File::Open, File::Save, File::SaveAs, File::CompareWithFile})
+        fileEntry(file, entry);
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileBarCsv"));
-    addEntry(file, "mnuFileImportCsv", ImportCsvKey, &frmMain::mnuFileImportCsv_Click);
-    addEntry(file, "mnuFileExportCsv", ExportCsvKey, &frmMain::mnuFileExportCsv_Click);
+    fileEntry(file, File::ImportCsv);
+    fileEntry(file, File::ExportCsv);
     hidden(file->addSeparator())->setObjectName(QStringLiteral("mnuFileBar0"));
     hidden(addEntry(file, "mnuFilePrint", 1005, &frmMain::mnuFilePrint_Click));
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileBarReport"));
@@ -275,7 +246,7 @@ void frmMain::buildMenus() {
     QMenu *set = topMenu("MnuSet", 1030);
     addEntry(set, "MnuSetCom", 1031, &frmMain::MnuSetCom_Click);
     addEntry(set, "MnuSetLanguage", 1032, &frmMain::MnuSetLanguage_Click);
-    addEntry(set, "MnuSetInit", 1033, &frmMain::MnuSetInit_Click);
+    fileEntry(set, File::Initialise);
     set->addSeparator();
     struct Switch {
         const char *name;
@@ -324,7 +295,7 @@ void frmMain::buildMenus() {
     QMenu *theme = view->addMenu(QString::number(AccessText::ThemeMenu));
     theme->setObjectName(QStringLiteral("MnuViewTheme"));
     theme->menuAction()->setObjectName(QStringLiteral("MnuViewTheme"));
-    FormTexts::SetTag(theme->menuAction(), AccessText::ThemeMenu);
+    DialogKit::SetTag(theme->menuAction(), AccessText::ThemeMenu);
     auto *themes = new QActionGroup(this);
     for (auto [name, key, choice] :
          {std::tuple{"MnuViewThemeSystem", AccessText::ThemeSystem, Theme::Choice::System},
@@ -340,7 +311,7 @@ void frmMain::buildMenus() {
     QMenu *help = topMenu("MnuHelp", 1050);
     // There are no help files to show; the entry stays hidden as it always has.
     hidden(addEntry(help, "MnuHelpContent", 1051, &frmMain::MnuHelpContent_Click));
-    addEntry(help, "MnuHelpBackups", SafeText::ShowBackupsFolder, &frmMain::MnuHelpBackups_Click);
+    fileEntry(help, File::ShowBackupsFolder);
     addEntry(help, "MnuHelpAbout", 1052, &frmMain::MnuHelpAbout_Click);
     addEntry(help, "MnuHelpAutoTest", 1053, &frmMain::MnuHelpAutoTest_Click)
         ->setVisible(m_data.testMode);
@@ -753,7 +724,7 @@ void frmMain::Form_ReLoad() {
     // and with it the channel commands.
     QWidget *focus = focusWidget();
     const bool inGrid = focus && (focus == MSFlexGrid1 || MSFlexGrid1->isAncestorOf(focus));
-    ApplyFormTexts(this, m_data.language);
+    DialogKit::ApplyFormTexts(this, m_data.language);
     nameToolBars();
     setTransferStatus(m_transferStatusKey);
     m_history->Retranslate();
@@ -794,241 +765,6 @@ int frmMain::message(const QString &text, int icon, int buttons, int defaultButt
                           static_cast<QMessageBox::StandardButton>(defaultButton));
 }
 
-void frmMain::showFileError() {
-    message(Msg::FileError.text(m_data.language.index()), QMessageBox::Critical, QMessageBox::Ok);
-}
-
-bool frmMain::HasUnsavedData() const {
-    // Data read from a radio count as unmodified (a fresh read is no edit), yet no file
-    // holds them: letting them go unasked would lose the radio's programming.
-    return m_data.IsModified() || m_data.readFromRadio.isValid();
-}
-
-int frmMain::AskSaveModified() {
-    return message(m_data.language.LoadMsgText(9001), QMessageBox::Warning,
-                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-}
-
-// --- File commands -------------------------------------------------------------------------
-
-QString frmMain::FileDialogFilter() const {
-    return Msg::FilterPrefix.text(m_data.language.index()) + QStringLiteral(" (*.dat)");
-}
-
-QString frmMain::CsvDialogFilter() const {
-    return m_data.language.LoadText(CsvFilterKey) + QStringLiteral(" (*.csv)");
-}
-
-QString frmMain::ChooseDataFile(FileDialogMode mode, const QString &preset) {
-    if (m_chooseFile)
-        return m_chooseFile(mode, preset);
-    const bool csv = mode == FileDialogMode::ImportCsv || mode == FileDialogMode::ExportCsv;
-    QFileDialog dlg(this);
-    dlg.setObjectName(QStringLiteral("dlgCommonDialog"));
-    // Qt's own dialog on every platform: the same look everywhere, and scripts can drive it.
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setNameFilter(csv ? CsvDialogFilter() : FileDialogFilter());
-    QString dir = m_lastDir;
-    if (dir.isEmpty() && !m_data.untitled)
-        dir = QFileInfo(m_data.fileName).absolutePath();
-    if (dir.isEmpty())
-        dir = QDir::currentPath();
-    dlg.setDirectory(dir);
-    if (mode == FileDialogMode::Save || mode == FileDialogMode::ExportCsv) {
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setFileMode(QFileDialog::AnyFile);
-        dlg.setDefaultSuffix(csv ? QStringLiteral("csv") : QStringLiteral("dat"));
-        dlg.selectFile(preset);
-    } else {
-        dlg.setAcceptMode(QFileDialog::AcceptOpen);
-        dlg.setFileMode(QFileDialog::ExistingFile);
-    }
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return QString();
-    const QString chosen = dlg.selectedFiles().constFirst();
-    m_lastDir = QFileInfo(chosen).absolutePath();
-    return chosen;
-}
-
-void frmMain::New(bool initialiseEntry) {
-    if (!MSFlexGrid1->SaveOldGridData())
-        return;
-    if (HasUnsavedData()) {
-        const int answer = AskSaveModified();
-        if (answer == QMessageBox::Yes) {
-            // The initialise entry asks nothing more: without a successful save it stops
-            // rather than clear the user's data.
-            if (!mnuFileSave_Click() && initialiseEntry)
-                return;
-        } else if (answer != QMessageBox::No && initialiseEntry) {
-            return;
-        }
-    }
-    if (!initialiseEntry &&
-        message(Msg::NewConfirm.text(m_data.language.index()), QMessageBox::Warning,
-                QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
-        return;
-    {
-        const ChannelTableEditor::Step step(m_data.editor(), initialiseEntry
-                                                                 ? DataChange::Kind::Initialise
-                                                                 : DataChange::Kind::New);
-        DocumentFile::ResetToNew(m_data);
-    }
-    ShowListByData();
-}
-
-void frmMain::mnuFileNew_Click() {
-    New(false);
-}
-
-void frmMain::MnuSetInit_Click() {
-    New(true);
-}
-
-void frmMain::mnuFileOpen_Click() {
-    if (!MSFlexGrid1->SaveOldGridData())
-        return;
-    if (HasUnsavedData()) {
-        const int answer =
-            message(Msg::ModifiedData.text(m_data.language.index()), QMessageBox::Warning,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-        if (answer == QMessageBox::Cancel || answer == QMessageBox::Escape)
-            return;
-        if (answer == QMessageBox::Yes)
-            mnuFileSave_Click();
-    }
-    const QString path = ChooseDataFile(FileDialogMode::Open, QString());
-    if (!path.isEmpty())
-        openDataFile(path, false);
-}
-
-bool frmMain::OpenDataFile(const QString &path) {
-    return openDataFile(path, true);
-}
-
-bool frmMain::openDataFile(const QString &path, bool nameTheFile) {
-    // A refused or unreadable file changes nothing: data, snapshot and file name stay.
-    // Only a regular file is opened (the file code refuses anything else): reading a named
-    // pipe or a device chosen by mistake would wait for data that never comes.
-    QString problem;
-    const DataFile::Error error = DocumentFile::Open(m_data, path, &problem);
-    const QString shownPath = QDir::toNativeSeparators(path);
-    if (error != DataFile::Error::None && nameTheFile && !problem.contains(shownPath)) {
-        // No dialog named the file: under the program's own line, which file it was.
-        const qsizetype end = problem.indexOf(QLatin1Char('\n'));
-        problem.insert(end < 0 ? problem.size() : end, QLatin1Char('\n') + shownPath);
-    }
-    switch (error) {
-    case DataFile::Error::None:
-        ShowListByData();
-        return true;
-    case DataFile::Error::ModelError:
-    case DataFile::Error::VersionError:
-        message(problem, QMessageBox::NoIcon, QMessageBox::Ok);
-        break;
-    case DataFile::Error::Unreadable:
-    case DataFile::Error::TooShort:
-    case DataFile::Error::Damaged:
-    case DataFile::Error::NotRegularFile:
-        message(problem, QMessageBox::Critical, QMessageBox::Ok);
-        break;
-    }
-    return false;
-}
-
-bool frmMain::WriteDataFile(const QString &path) {
-    QString problem;
-    if (DocumentFile::Save(m_data, path, &problem)) {
-        setWindowTitle(MainWindowTitle(m_data));
-        return true;
-    }
-    // The snapshot stays as it was, so the data still count as modified.
-    message(problem, QMessageBox::Critical, QMessageBox::Ok);
-    return false;
-}
-
-bool frmMain::mnuFileSave_Click() {
-    if (!MSFlexGrid1->SaveOldGridData())
-        return false;
-    if (m_data.untitled)
-        return mnuFileSaveAs_Click();
-    const QString question = QLatin1Char('"') + FileNameOf(m_data.fileName) + QLatin1Char('"') +
-                             Msg::SaveConfirm.text(m_data.language.index());
-    if (message(question, QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel) !=
-        QMessageBox::Ok)
-        return false;
-    return WriteDataFile(m_data.fileName);
-}
-
-bool frmMain::mnuFileSaveAs_Click() {
-    if (!MSFlexGrid1->SaveOldGridData())
-        return false;
-    const QString path = ChooseDataFile(FileDialogMode::Save, m_data.fileName);
-    if (path.isEmpty())
-        return false;
-    return WriteDataFile(path);
-}
-
-void frmMain::mnuFileImportCsv_Click() {
-    if (!MSFlexGrid1->SaveOldGridData())
-        return;
-    const QString path = ChooseDataFile(FileDialogMode::ImportCsv, QString());
-    if (!path.isEmpty())
-        ImportCsvFile(path);
-}
-
-bool frmMain::ImportCsvFile(const QString &path) {
-    // Only a regular file: a named pipe chosen by mistake would freeze the window. The reader
-    // tells a file that is too large from one byte beyond its limit.
-    QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
-        showFileError();
-        return false;
-    }
-    const QByteArray bytes = f.read(ChannelCsv::MaxBytes + 1);
-    f.close();
-    ChannelCsv::ReadResult read = ChannelCsv::Read(bytes, m_data.limits);
-    if (!read.readable) {
-        QStringList lines;
-        for (const ChannelCsv::Entry &e : read.report)
-            lines << ChannelCsv::Describe(m_data.language, e);
-        lines << m_data.language.LoadText(NothingTakenKey);
-        message(lines.join(QLatin1Char('\n')), QMessageBox::Warning, QMessageBox::Ok);
-        return false;
-    }
-    FrmCsvImport dlg(m_data.language, m_data.channels, std::move(read), this);
-    if (dlg.exec() != QDialog::Accepted || dlg.plan().taken == 0)
-        return false;
-    const ChannelCsvImport::Plan &plan = dlg.plan();
-    ChannelTableEditor &editor = MSFlexGrid1->tableEditor();
-    // The whole import is one change, one undo step.
-    const ChannelTableEditor::Step step(editor, DataChange::Kind::Import);
-    for (std::size_t i = 0; i < plan.changes.size(); ++i) {
-        const ChannelCsvImport::Change &c = plan.changes[i];
-        // The settings' channel references follow once every channel is in place.
-        editor.Apply(c.index, c.after, i + 1 == plan.changes.size());
-    }
-    return true;
-}
-
-void frmMain::mnuFileExportCsv_Click() {
-    if (!MSFlexGrid1->SaveOldGridData())
-        return;
-    const QString preset = QFileInfo(m_data.fileName).completeBaseName() + QStringLiteral(".csv");
-    const QString path = ChooseDataFile(FileDialogMode::ExportCsv, preset);
-    if (!path.isEmpty())
-        ExportCsvFile(path);
-}
-
-bool frmMain::ExportCsvFile(const QString &path) {
-    const QByteArray bytes = ChannelCsv::Write(m_data.channels, m_data.limits);
-    QSaveFile f(path);
-    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())
-        return true;
-    showFileError();
-    return false;
-}
-
 void frmMain::mnuFilePrint_Click() {
     // The entry is hidden and the print list never had a behaviour of its own.
     MSFlexGrid1->SaveOldGridData();
@@ -1045,13 +781,9 @@ void frmMain::closeEvent(QCloseEvent *event) {
         return;
     }
     MSFlexGrid1->SaveOldGridData();
-    if (HasUnsavedData()) {
-        const int answer = AskSaveModified();
-        if (answer == QMessageBox::Cancel || answer == QMessageBox::Escape ||
-            (answer == QMessageBox::Yes && !mnuFileSave_Click())) {
-            event->ignore();
-            return;
-        }
+    if (!m_files->MayDiscard()) {
+        event->ignore();
+        return;
     }
     // Every other window of the program goes with the main window.
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -1154,7 +886,7 @@ void frmMain::RunProgress(int mode) {
                 m_engine->StartWrite();
         },
         this);
-    dlg->setCancelCaption(m_data.language.LoadText(FormTexts::CancelKey));
+    dlg->setCancelCaption(m_data.language.LoadText(DialogKit::CancelKey));
     setTransferStatus(mode == 1 ? AccessText::Reading : AccessText::Writing);
     connect(dlg, &FrmProgress::cancelRequested, this, [this, mode] { StopTransfer(mode); });
     m_progress = dlg;
@@ -1307,36 +1039,44 @@ void frmMain::MnuProCompare_Click() {
     dlg.exec();
 }
 
-void frmMain::MnuHelpBackups_Click() {
-    const QString folder = Backups::DefaultFolder();
-    QDir().mkpath(folder);
-    if (HasFileManager() && QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
-        return;
-    // No file manager to show it: the path, to be copied into whatever the user has.
-    ShowCopyableMessage(this, m_data.language,
-                        m_data.language.LoadText(ShellTextKeys::BackupsFolderIs) +
-                            QLatin1Char('\n') + QDir::toNativeSeparators(folder),
-                        QStringLiteral("BackupsFolder"));
+// --- File commands (the menus' handler names) ----------------------------------------------
+
+void frmMain::mnuFileNew_Click() {
+    m_files->New();
 }
 
-void frmMain::MnuFileCompare_Click() {
-    if (m_engine->isActive() || !MSFlexGrid1->SaveOldGridData())
-        return;
-    const QString path = ChooseDataFile(FileDialogMode::Open, QString());
-    if (path.isEmpty())
-        return;
-    CompareWithFile(path);
+void frmMain::MnuSetInit_Click() {
+    m_files->Initialise();
+}
+
+void frmMain::mnuFileOpen_Click() {
+    m_files->Open();
+}
+
+bool frmMain::OpenDataFile(const QString &path) {
+    return m_files->OpenDataFile(path);
+}
+
+bool frmMain::mnuFileSave_Click() {
+    return m_files->Save();
+}
+
+bool frmMain::mnuFileSaveAs_Click() {
+    return m_files->SaveAs();
+}
+
+void frmMain::mnuFileImportCsv_Click() {
+    m_files->ImportCsv();
+}
+
+void frmMain::mnuFileExportCsv_Click() {
+    m_files->ExportCsv();
 }
 
 bool frmMain::CompareWithFile(const QString &path) {
-    const auto r = DataFile::ReadFile(path);
-    if (r.error != DataFile::Error::None) {
-        message(FileMessages::OpenFailure(r, path, m_data.language), QMessageBox::Warning,
-                QMessageBox::Ok);
-        return false;
-    }
-    FrmCompare dlg(m_data.language, Compare::SideOf(m_data),
-                   Compare::SideOf(r.contents.header, r.contents.channels), FileNameOf(path), this);
-    dlg.exec();
-    return true;
+    return m_files->CompareWithFile(path);
+}
+
+int frmMain::AskSaveModified() {
+    return m_files->AskSaveModified();
 }

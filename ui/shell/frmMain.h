@@ -15,6 +15,7 @@ class ChannelCommands;
 class ChannelGrid;
 class DataChange;
 class EditHistory;
+class FileCommands;
 class FrmFleet;
 
 class GuiTransferUser;
@@ -28,7 +29,8 @@ class QToolBar;
 class TransferEngine;
 
 // The program's main window: the channel grid with the menu bar, the toolbar and the status
-// bar around it, every command of the menus, and the radio transfers with their dialogs.
+// bar around it. The file, report and channel commands own their actions; the window places
+// them in its menus. It still runs the radio transfers with their dialogs.
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -57,7 +59,11 @@ public:
     // The progress dialog while a read or a write runs.
     FrmProgress *progressDialog() const { return m_progress; }
 
+    // The file commands (New, Open, Save, CSV, compare with a file, the backups folder).
+    FileCommands &files() const { return *m_files; }
+
     // --- Menu commands ---------------------------------------------------------------------
+    // The file entries' handlers are the file commands'.
     void mnuFileNew_Click();
     void mnuFileOpen_Click();
     // Open without the dialog (a file named on the command line); messages as Open shows.
@@ -65,13 +71,8 @@ public:
     // Both return whether the data were written.
     bool mnuFileSave_Click();
     bool mnuFileSaveAs_Click();
-    // Channel lists as CSV. Import shows what it would take, refuse and change before it
-    // applies anything; Export writes the programmed memory channels.
     void mnuFileImportCsv_Click();
     void mnuFileExportCsv_Click();
-    // Import without the file dialog; returns whether channels were taken.
-    bool ImportCsvFile(const QString &path);
-    bool ExportCsvFile(const QString &path);
     void mnuFilePrint_Click();
     void mnuFileExit_Click();
     void MnuModelInfo_Click();
@@ -96,11 +97,7 @@ public:
     // Both commit an open cell editor first.
     void MnuCHUndo_Click();
     void MnuCHRedo_Click();
-    void MnuFileCompare_Click();
-    void MnuHelpBackups_Click();
     void MnuProCompare_Click();
-    // Compares the current data with a data file in the compare dialog; false (with the file
-    // message shown) when the file cannot be read.
     bool CompareWithFile(const QString &path);
 
     // The switches of the Settings menu for backups and verified writes.
@@ -127,14 +124,6 @@ public:
     void StorePlacement() const;
     // Without a stored placement: brings the framed window inside the available screen area.
     void FitFrameOnScreen();
-
-    // The file dialog. Tests and scripted runs may replace it; an empty result is a cancel.
-    enum class FileDialogMode { Open, Save, ImportCsv, ExportCsv };
-    using FileChooser = std::function<QString(FileDialogMode, const QString &preset)>;
-    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
-    QString ChooseDataFile(FileDialogMode mode, const QString &preset);
-    QString FileDialogFilter() const;
-    QString CsvDialogFilter() const;
 
 signals:
     // After every reload of the texts (a language switch).
@@ -166,15 +155,7 @@ private:
     void nameToolBars();
     // Once, when the window first shows: the language file the program folder lacked.
     void showMissingLanguageFile();
-    void New(bool initialiseEntry);
-    // `nameTheFile`: the message for a refused file says which file it was (no dialog did).
-    bool openDataFile(const QString &path, bool nameTheFile);
-    // Changed since the last save, or read from a radio and not saved since.
-    bool HasUnsavedData() const;
-    // The 9001 question; QMessageBox::Yes, No or Cancel.
     int AskSaveModified();
-    void showFileError();
-    bool WriteDataFile(const QString &path);
     int message(const QString &text, int icon, int buttons, int defaultButton = 0);
     void RunProgress(int mode);
     // Cancel in the progress dialog: a write asks first.
@@ -197,8 +178,7 @@ private:
     QTimer m_clock;
     QList<QAction *> m_channelActions;
     ReportCommands *m_report = nullptr;
-    FileChooser m_chooseFile;
-    QString m_lastDir;
+    FileCommands *m_files = nullptr;
 
     // Declared so that the port goes first and the engine it reports to is still there.
     std::unique_ptr<GuiTransferUser> m_user;

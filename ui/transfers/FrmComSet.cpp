@@ -1,7 +1,6 @@
 #include "FrmComSet.h"
 
 #include "DialogKit.h"
-#include "FormTexts.h"
 #include "ListBody.h"
 #include "MessageBoxes.h"
 #include "PortProblem.h"
@@ -45,7 +44,7 @@ FrmComSet::FrmComSet(ProgramData &data, QWidget *parent, PortLister lister)
 
     setWindowTitle(m_data.language.LoadText(CaptionKey));
     Label1->setText(m_data.language.LoadText(LabelKey));
-    SetOkCancelTexts(this, m_data.language);
+    DialogKit::SetOkCancelTexts(this, m_data.language);
 
     ListSerialPorts();
     showPort(m_data.portName);

@@ -1,6 +1,7 @@
 // The compare dialog on a screen 1366 pixels wide: every column in sight without sideways
 // scrolling, and no word of any cell cut, in both languages.
 
+#include "BuildFolder.h"
 #include "ChannelCodec.h"
 #include "Compare.h"
 #include "FrmCompare.h"
@@ -18,7 +19,7 @@
 namespace {
 QString programDir() {
     const QString env = qEnvironmentVariable("TALVORA_HOME");
-    return env.isEmpty() ? QStringLiteral(TALVORA_BIN_DIR) : env;
+    return env.isEmpty() ? binDir() : env;
 }
 
 // Every channel programmed on both sides, and every column of every channel different.

@@ -3,9 +3,11 @@
 
 #include "ChannelCodec.h"
 #include "ChannelGrid.h"
+#include "CliProcess.h"
 #include "CsvReportModel.h"
 #include "DataFile.h"
 #include "DocumentFile.h"
+#include "FileCommands.h"
 #include "FrmCsvImport.h"
 #include "MainWindowFixture.h"
 #include "TextHelpers.h"
@@ -31,8 +33,8 @@ private:
         return path(name);
     }
     // The file dialog answered with `file`, whatever it was asked.
-    void chooser(frmMain &w, const QString &file, frmMain::FileDialogMode *asked = nullptr) {
-        w.setFileChooser([file, asked](frmMain::FileDialogMode mode, const QString &) {
+    void chooser(frmMain &w, const QString &file, FileCommands::DialogMode *asked = nullptr) {
+        w.files().setFileChooser([file, asked](FileCommands::DialogMode mode, const QString &) {
             if (asked)
                 *asked = mode;
             return file;
@@ -70,7 +72,7 @@ private slots:
     void cancelChangesNothing() {
         frmMain &w = open();
         const ChannelTable before = m_data->channels;
-        frmMain::FileDialogMode asked = frmMain::FileDialogMode::Open;
+        FileCommands::DialogMode asked = FileCommands::DialogMode::Open;
         chooser(w, write(QStringLiteral("list.csv"), m_list), &asked);
         int reportRows = -1;
         QString summary;
@@ -86,7 +88,7 @@ private slots:
         w.action(QStringLiteral("mnuFileImportCsv"))->trigger();
         QTRY_VERIFY(script.finished());
         QCOMPARE(script.unexpected(), 0);
-        QCOMPARE(asked, frmMain::FileDialogMode::ImportCsv);
+        QCOMPARE(asked, FileCommands::DialogMode::ImportCsv);
         // Line 3's name is fitted, line 4's frequency refused.
         QCOMPARE(reportRows, 2);
         QCOMPARE(summary,
@@ -208,10 +210,10 @@ private slots:
             m_data->channels[i].ChName.setText(QStringLiteral("CH%1").arg(i));
         }
         const ChannelTable saved = m_data->channels;
-        frmMain::FileDialogMode asked = frmMain::FileDialogMode::Open;
+        FileCommands::DialogMode asked = FileCommands::DialogMode::Open;
         chooser(w, path(QStringLiteral("out.csv")), &asked);
         w.mnuFileExportCsv_Click();
-        QCOMPARE(asked, frmMain::FileDialogMode::ExportCsv);
+        QCOMPARE(asked, FileCommands::DialogMode::ExportCsv);
         QVERIFY(QFile::exists(path(QStringLiteral("out.csv"))));
 
         DocumentFile::ResetToNew(*m_data);
@@ -228,6 +230,65 @@ private slots:
         QTRY_VERIFY(script.finished());
         for (int i = 1; i < ChannelCount; ++i)
             QVERIFY2(m_data->channels[i] == saved[i], qPrintable(QString::number(i)));
+    }
+
+    // The window (through its undo history) and talvora-cli import-csv take a list into the
+    // same file the same way: the saved files are the same bytes. The base file holds a
+    // channel the replace empties while the work channel and a priority channel point at it.
+    void windowAndCommandLineWriteTheSameFile_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("merge") << "optMerge"
+                               << "merge";
+        QTest::newRow("replace") << "optReplace"
+                                 << "replace";
+        QTest::newRow("append") << "optAppend"
+                                << "append";
+    }
+    void windowAndCommandLineWriteTheSameFile() {
+        QFETCH(QString, option);
+        QFETCH(QString, mode);
+        frmMain &w = open();
+        for (int i : {2, 6, 9}) {
+            m_data->channels[i] = m_data->channels[1];
+            m_data->channels[i].ChNo = static_cast<std::int16_t>(i);
+            m_data->channels[i].RxFreq = 440.0 + i * 0.0125;
+            m_data->channels[i].ChName.setText(QStringLiteral("BASE%1").arg(i));
+        }
+        m_data->option().WorkChannel = 8;                     // channel 9
+        m_data->option().ScanInfo[ScanByte::PriorityCh1] = 5; // channel 6
+        const QString base = path(QStringLiteral("base.dat"));
+        QVERIFY(DocumentFile::Save(*m_data, base));
+        QVERIFY(w.OpenDataFile(base));
+
+        const QString list = write(QStringLiteral("list.csv"), m_list);
+        w.files().setFileChooser([&](FileCommands::DialogMode m, const QString &) {
+            return m == FileCommands::DialogMode::ImportCsv ? list
+                                                            : path(QStringLiteral("window.dat"));
+        });
+        ModalScript script;
+        script.then([&](QWidget *widget) {
+            FrmCsvImport *dlg = importDialog(widget);
+            QVERIFY(dlg);
+            dlg->findChild<QRadioButton *>(option)->click();
+            dlg->okButton()->click();
+        });
+        w.mnuFileImportCsv_Click();
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(script.unexpected(), 0);
+        QVERIFY(w.mnuFileSaveAs_Click());
+
+        const CliResult cli =
+            RunTalvoraCli({QStringLiteral("import-csv"), list, QStringLiteral("--into"), base,
+                           QStringLiteral("--mode"), mode, QStringLiteral("--out"),
+                           path(QStringLiteral("cli.dat"))});
+        QCOMPARE(cli.status, 3); // one row refused, the others taken
+        const auto bytes = [this](const char *name) {
+            QFile f(path(QString::fromLatin1(name)));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QVERIFY(bytes("window.dat") != bytes("base.dat"));
+        QCOMPARE(bytes("window.dat"), bytes("cli.dat"));
     }
 
     void exportToAFolderThatIsNotThere() {

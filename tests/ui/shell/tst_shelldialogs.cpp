@@ -1,7 +1,7 @@
 // The small windows of the shell: the port choice with its refresh, the progress dialog,
 // and the caption loader that dresses forms from their widgets' text keys.
 
-#include "FormTexts.h"
+#include "DialogKit.h"
 #include "FrmComSet.h"
 #include "FrmProgress.h"
 #include "IniFile.h"
@@ -228,20 +228,20 @@ private slots:
         Language en(m_folder->path(), Language::English);
         Language zh(m_folder->path(), Language::Chinese);
         QWidget form;
-        FormTexts::SetTag(&form, 1052);
+        DialogKit::SetTag(&form, 1052);
         auto *label = new QLabel(QStringLiteral("design"), &form);
-        FormTexts::SetTag(label, 1402);
+        DialogKit::SetTag(label, 1402);
         auto *button = new QPushButton(QStringLiteral("design"), &form);
-        FormTexts::SetTag(button, 1041);
+        DialogKit::SetTag(button, 1041);
         button->setToolTip(QStringLiteral("1042"));
         auto *group = new QGroupBox(&form);
-        FormTexts::SetTag(group, 1401);
+        DialogKit::SetTag(group, 1401);
         auto *untagged = new QLabel(QStringLiteral("stays"), &form);
         auto *bar = new QMenuBar(&form);
         QMenu *menu = bar->addMenu(QStringLiteral("1000"));
         QAction *byCaption = menu->addAction(QStringLiteral("1001"));
         QAction *byTag = menu->addAction(QStringLiteral("design"));
-        FormTexts::SetTag(byTag, 1002);
+        DialogKit::SetTag(byTag, 1002);
         QAction *plain = menu->addAction(QStringLiteral("not a key"));
         auto *tools = new QToolBar(&form);
         QAction *tool = tools->addAction(QString());
@@ -251,7 +251,7 @@ private slots:
         tabs->tabBar()->setTabData(0, 1031);
         tabs->setTabToolTip(0, QStringLiteral("1032"));
 
-        ApplyFormTexts(&form, en);
+        DialogKit::ApplyFormTexts(&form, en);
         QCOMPARE(form.windowTitle(), en.LoadText(1052));
         QCOMPARE(form.font().family(), en.LoadText(20));
         QCOMPARE(form.font().pointSize(), en.LoadText(21).toInt());
@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(untagged->text(), QStringLiteral("stays"));
         QCOMPARE(menu->title(), en.LoadText(1000));
         QCOMPARE(byCaption->text(), en.LoadText(1001));
-        QCOMPARE(byCaption->property(FormTexts::TagProperty).toInt(), 1001);
+        QCOMPARE(byCaption->property(DialogKit::TagProperty).toInt(), 1001);
         QCOMPARE(byTag->text(), en.LoadText(1002));
         QCOMPARE(plain->text(), QStringLiteral("not a key"));
         QCOMPARE(tool->toolTip(), en.LoadText(1003));
@@ -272,7 +272,7 @@ private slots:
 
         // A second pass in the other language: every tagged caption follows, a tooltip that
         // already holds its text keeps it.
-        ApplyFormTexts(&form, zh);
+        DialogKit::ApplyFormTexts(&form, zh);
         QCOMPARE(form.windowTitle(), zh.LoadText(1052));
         QCOMPARE(label->text(), zh.LoadText(1402));
         QCOMPARE(button->text(), zh.LoadText(1041));
@@ -292,8 +292,8 @@ private slots:
         QWidget form;
         const QFont before = form.font();
         auto *label = new QLabel(QStringLiteral("design"), &form);
-        FormTexts::SetTag(label, 1402);
-        ApplyFormTexts(&form, none);
+        DialogKit::SetTag(label, 1402);
+        DialogKit::ApplyFormTexts(&form, none);
         QCOMPARE(label->text(), QString());
         QCOMPARE(form.font().pointSize(), before.pointSize());
     }
@@ -309,13 +309,13 @@ private slots:
         close->setObjectName(QStringLiteral("CommandClose"));
         auto *help = new QPushButton(&form);
         help->setObjectName(QStringLiteral("CommandHelp"));
-        SetOkCancelTexts(&form, zh);
-        SetCloseHelpTexts(&form, Language::Chinese);
+        DialogKit::SetOkCancelTexts(&form, zh);
+        DialogKit::SetCloseHelpTexts(&form, Language::Chinese);
         QCOMPARE(ok->text(), zh.LoadText(101));
         QCOMPARE(cancel->text(), zh.LoadText(102));
         QCOMPARE(close->text(), QStringLiteral("关闭(&C)"));
         QCOMPARE(help->text(), QStringLiteral("帮助(&H)"));
-        SetCloseHelpTexts(&form, Language::English);
+        DialogKit::SetCloseHelpTexts(&form, Language::English);
         QCOMPARE(close->text(), QStringLiteral("&Close"));
         QCOMPARE(help->text(), QStringLiteral("&Help"));
     }

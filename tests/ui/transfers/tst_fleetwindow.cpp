@@ -1,6 +1,7 @@
 // The "Write to several radios" window against simulated radios on pseudo-terminals, with
 // the real serial binding.
 
+#include "BuildFolder.h"
 #include "ChannelCodec.h"
 #include "DocumentFile.h"
 #include "FleetLog.h"
@@ -30,7 +31,7 @@
 #include <memory>
 
 namespace {
-const QString Bin = QStringLiteral(TALVORA_BIN_DIR);
+const QString Bin = binDir();
 
 ProgramData newData(int language = Language::English) {
     ProgramData data(Bin);

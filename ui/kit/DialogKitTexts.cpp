@@ -1,4 +1,4 @@
-#include "FormTexts.h"
+#include "DialogKit.h"
 
 #include "Language.h"
 #include "Messages.h"
@@ -14,7 +14,7 @@
 #include <QToolBar>
 #include <QWidget>
 
-namespace FormTexts {
+namespace DialogKit {
 void SetTag(QObject *object, int key) {
     if (object)
         object->setProperty(TagProperty, key);
@@ -25,11 +25,8 @@ int KeyOf(const QString &text) {
     const int n = text.trimmed().toInt(&ok);
     return ok ? n : 0;
 }
-} // namespace FormTexts
 
 namespace {
-using FormTexts::KeyOf;
-using FormTexts::TagProperty;
 
 bool HasNumericTag(const QObject *o, int *key) {
     const QVariant v = o->property(TagProperty);
@@ -97,19 +94,6 @@ void SetCaption(QWidget *w, const QString &text) {
 }
 } // namespace
 
-QFont ApplyFormFont(QWidget *form, const Language &language) {
-    QFont font = form->font();
-    const QString family = language.LoadText(FormTexts::FontNameKey);
-    if (!family.isEmpty())
-        font.setFamily(family);
-    bool sizeOk = false;
-    const int size = language.LoadText(FormTexts::FontSizeKey).toInt(&sizeOk);
-    if (sizeOk && size > 0)
-        font.setPointSize(size);
-    form->setFont(font);
-    return font;
-}
-
 void ApplyFormTexts(QWidget *form, const Language &language) {
     if (!form)
         return;
@@ -117,7 +101,7 @@ void ApplyFormTexts(QWidget *form, const Language &language) {
     if (HasNumericTag(form, &key))
         form->setWindowTitle(language.LoadText(key));
 
-    const QFont font = ApplyFormFont(form, language);
+    const QFont font = ApplyLanguageFont(form, language);
 
     QSet<QAction *> dressed;
     const auto widgets = form->findChildren<QWidget *>();
@@ -168,9 +152,9 @@ void SetOkCancelTexts(QWidget *form, const Language &language) {
     if (!form)
         return;
     if (auto *ok = form->findChild<QAbstractButton *>(QStringLiteral("CommandOK")))
-        ok->setText(language.LoadText(FormTexts::OkKey));
+        ok->setText(language.LoadText(OkKey));
     if (auto *cancel = form->findChild<QAbstractButton *>(QStringLiteral("CommandCancel")))
-        cancel->setText(language.LoadText(FormTexts::CancelKey));
+        cancel->setText(language.LoadText(CancelKey));
 }
 
 void SetCloseHelpTexts(QWidget *form, int languageIndex) {
@@ -181,3 +165,5 @@ void SetCloseHelpTexts(QWidget *form, int languageIndex) {
     if (auto *help = form->findChild<QAbstractButton *>(QStringLiteral("CommandHelp")))
         help->setText(Msg::Help.text(languageIndex));
 }
+
+} // namespace DialogKit
