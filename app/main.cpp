@@ -3,6 +3,7 @@
 
 #include "Backups.h"
 #include "DemoRadio.h"
+#include "Icons.h"
 #include "ProgramData.h"
 #include "ProgramStyle.h"
 #include "QtTranslations.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <optional>
@@ -21,6 +23,9 @@
 
 #ifdef TALVORA_FONTCONFIG_WARMUP
 #include <fontconfig/fontconfig.h>
+#endif
+#ifndef Q_OS_WIN
+#include <sys/resource.h>
 #endif
 
 namespace {
@@ -121,6 +126,12 @@ int main(int argc, char *argv[]) {
     // Numbers with a point for the whole run; the default comes back at the end.
     DecimalSeparatorGuard decimalSeparator;
 
+    // The toolbar's pictures are drawn on a second thread while the main window is built.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int iconSide = Icons::ToolbarSide(screen ? screen->logicalDotsPerInchX() : 96.0);
+    const Icons::ToolbarAhead toolbarPictures(QSize(iconSide, iconSide) *
+                                              (screen ? screen->devicePixelRatio() : 1.0));
+
     QProcess simulator;
     std::unique_ptr<DemoRadio> demo;
     if (options.demo && options.port.isEmpty()) {
@@ -157,9 +168,18 @@ int main(int argc, char *argv[]) {
             windows->window()->OpenDataFile(options.dataFile);
     });
     if (exitWhenShown) {
-        // Benchmarks: "shown" once the main window has painted, then quit.
+        // Benchmarks: "shown" once the main window has painted, then quit. The process's CPU
+        // time up to then (all threads) follows on a line of its own: on a shared machine it
+        // tells a few milliseconds apart where the wall clock cannot.
         QObject::connect(&*windows, &StartWindows::mainPainted, &app, [] {
             std::fputs("shown\n", stdout);
+#ifndef Q_OS_WIN
+            rusage usage{};
+            if (getrusage(RUSAGE_SELF, &usage) == 0)
+                std::printf("cpu-ms %.2f\n",
+                            (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                                (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
+#endif
             std::fflush(stdout);
             // One more turn, so that the rest of the start routine has run.
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });

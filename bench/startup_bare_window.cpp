@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 class Probe : public QObject {
@@ -21,6 +22,12 @@ public:
             m_done = true;
             QTimer::singleShot(0, qApp, [] {
                 std::fputs("shown\n", stdout);
+                // CPU time up to the first paint, as Talvora reports it.
+                rusage usage{};
+                if (getrusage(RUSAGE_SELF, &usage) == 0)
+                    std::printf("cpu-ms %.2f\n",
+                                (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                                    (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });

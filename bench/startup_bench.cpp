@@ -18,8 +18,15 @@
 #include <vector>
 
 namespace {
-// Milliseconds from start to the "shown" line, or a negative number on failure.
-double TimeToShown(const QString &program, const QStringList &arguments) {
+// One start: milliseconds from start to the "shown" line (negative on failure), and the
+// process's own CPU time up to then as it reports it (negative where it does not).
+struct Start {
+    double wall = -1;
+    double cpu = -1;
+};
+
+Start TimeToShown(const QString &program, const QStringList &arguments) {
+    Start result;
     QProcess p;
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.setStandardErrorFile(QProcess::nullDevice());
@@ -27,16 +34,24 @@ double TimeToShown(const QString &program, const QStringList &arguments) {
     t.start();
     p.start(program, arguments);
     if (!p.waitForStarted(10000))
-        return -1;
+        return result;
     while (!p.canReadLine()) {
         if (!p.waitForReadyRead(20000))
-            return -1;
+            return result;
     }
     const double ms = t.nsecsElapsed() / 1e6;
     const bool shown = p.readLine().trimmed() == "shown";
     if (!p.waitForFinished(10000))
         p.kill();
-    return shown ? ms : -1;
+    if (!shown)
+        return result;
+    result.wall = ms;
+    const QByteArray rest = p.readAllStandardOutput();
+    for (const QByteArray &line : rest.split('\n')) {
+        if (line.startsWith("cpu-ms "))
+            result.cpu = line.mid(7).toDouble();
+    }
+    return result;
 }
 
 double Median(std::vector<double> v) {
@@ -80,25 +95,29 @@ int main(int argc, char *argv[]) {
     const QString bare = bin + QStringLiteral("/talvora-bench-bare-window");
 
     // One unmeasured start of each, so both find their libraries in the page cache.
+    const QStringList withText{QStringLiteral("--text")};
     TimeToShown(talvora, talvoraArgs);
     TimeToShown(bare, {});
-
-    const QStringList withText{QStringLiteral("--text")};
     TimeToShown(bare, withText);
 
-    std::vector<double> t, b, bt;
+    std::vector<double> t, b, bt, ct, cb, cbt;
     for (int i = 0; i < runs; ++i) {
         // Alternating, so a burst of load on the machine hits all alike.
-        const double a = TimeToShown(talvora, talvoraArgs);
-        const double c = TimeToShown(bare, {});
-        const double d = TimeToShown(bare, withText);
-        if (a < 0 || c < 0 || d < 0) {
+        const Start a = TimeToShown(talvora, talvoraArgs);
+        const Start c = TimeToShown(bare, {});
+        const Start d = TimeToShown(bare, withText);
+        if (a.wall < 0 || c.wall < 0 || d.wall < 0) {
             std::fprintf(stderr, "a start failed (run %d)\n", i + 1);
             return 1;
         }
-        t.push_back(a);
-        b.push_back(c);
-        bt.push_back(d);
+        t.push_back(a.wall);
+        b.push_back(c.wall);
+        bt.push_back(d.wall);
+        if (a.cpu >= 0 && c.cpu >= 0 && d.cpu >= 0) {
+            ct.push_back(a.cpu);
+            cb.push_back(c.cpu);
+            cbt.push_back(d.cpu);
+        }
     }
     const double mt = Median(t), mb = Median(b), mbt = Median(bt);
     std::printf("platform: %s, runs: %d\n",
@@ -110,9 +129,17 @@ int main(int argc, char *argv[]) {
                 *std::min_element(t.begin(), t.end()));
     std::printf("bare Qt window shown:       median %.1f ms (min %.1f)\n", mb,
                 *std::min_element(b.begin(), b.end()));
-    std::printf("ratio (target <= 1.5):      %.2f\n", mt / mb);
+    std::printf("ratio (target <= 1.4):      %.2f\n", mt / mb);
     // For reading the ratio: what a window pays as soon as it shows any text.
     std::printf("bare Qt window with text:   median %.1f ms (min %.1f), Talvora / it: %.2f\n", mbt,
                 *std::min_element(bt.begin(), bt.end()), mt / mbt);
+    // The processes' own CPU time to the first paint: what the software costs, without the
+    // waits for the display server and for the other work on a shared machine.
+    if (!ct.empty()) {
+        const double mct = Median(ct), mcb = Median(cb), mcbt = Median(cbt);
+        std::printf("CPU time to first paint:    Talvora %.1f ms, bare %.1f ms (ratio %.2f), "
+                    "bare with text %.1f ms (ratio %.2f)\n",
+                    mct, mcb, mct / mcb, mcbt, mct / mcbt);
+    }
     return 0;
 }

@@ -48,6 +48,32 @@ public:
         return orientation() == Qt::Horizontal ? QSize(length(), minimumHeight())
                                                : QSize(minimumWidth(), length());
     }
+
+protected:
+    // A section is a flat fill with one-pixel edges, as the cells are; its label is still the
+    // style's (text, colour, eliding). The style paints each section as a gradient picture,
+    // made anew for every section size, and with the label's text that was the larger part of
+    // the window's first paint.
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override {
+        if (!rect.isValid())
+            return;
+        QStyleOptionHeaderV2 option;
+        initStyleOption(&option);
+        initStyleOptionForIndex(&option, logicalIndex);
+        option.rect = rect;
+        const QPalette &palette = option.palette;
+        painter->fillRect(rect, palette.button());
+        const QColor edge = palette.color(QPalette::Window).darker(140);
+        painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), edge);
+        if (orientation() == Qt::Vertical)
+            painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), edge);
+        else if (option.position != QStyleOptionHeader::End &&
+                 option.position != QStyleOptionHeader::OnlyOneSection)
+            painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height() - 1),
+                              QColor(0, 0, 0, 40));
+        option.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
+        style()->drawControl(QStyle::CE_HeaderLabel, &option, painter, this);
+    }
 };
 
 // Paints a plain cell (tint, centred text) straight onto the grid. The style's full item

@@ -1,12 +1,17 @@
 #include "Icons.h"
 
 #include "Theme.h"
+#include "Twips.h"
 
 #include <QGuiApplication>
 #include <QIconEngine>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <chrono>
 #include <functional>
+#include <future>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -14,8 +19,14 @@
 namespace {
 using Draw = std::function<void(QPainter &)>;
 
+// The ink of pictures drawn ahead on a second thread, which must not read the application's
+// palette; the main thread reads it when it draws.
+thread_local std::optional<QColor> t_aheadInk;
+
 // Outlines and marks: dark on a light palette, light on a dark one, read when drawn.
 QColor Ink() {
+    if (t_aheadInk)
+        return *t_aheadInk;
     return Theme::IsDark(QGuiApplication::palette()) ? QColor(208, 214, 224) : QColor(45, 55, 72);
 }
 const QColor Paper(252, 252, 250);
@@ -25,19 +36,63 @@ const QColor Orange(222, 132, 30);
 const QColor Red(206, 52, 52);
 const QColor Folder(232, 184, 72);
 
+void PaintPicture(QPainter *painter, const QRect &rect, QIcon::Mode mode, const Draw &draw) {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->translate(rect.topLeft());
+    painter->scale(rect.width() / 24.0, rect.height() / 24.0);
+    if (mode == QIcon::Disabled)
+        painter->setOpacity(0.35);
+    draw(*painter);
+    painter->restore();
+}
+
+QImage DrawImage(const QSize &size, QIcon::Mode mode, const Draw &draw) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    PaintPicture(&p, QRect(QPoint(0, 0), size), mode, draw);
+    return image;
+}
+
+constexpr int ToolbarPictures = int(Icons::Toolbar::Redo) + 1;
+
+// The toolbar's pictures drawn ahead (Icons::ToolbarAhead), normal and disabled for each,
+// at one size and in one ink. Only the main thread touches this; the second thread hands its
+// pictures over through the future.
+struct AheadPictures {
+    QSize size;
+    QRgb ink = 0;
+    std::future<std::vector<QImage>> pending;
+    std::vector<QImage> images;
+};
+
+AheadPictures &Ahead() {
+    static AheadPictures ahead;
+    return ahead;
+}
+
+// A picture drawn ahead for this toolbar entry, size and mode; a null image when there is
+// none (yet): the caller then draws it itself rather than wait.
+QImage TakeAhead(int which, const QSize &size, QIcon::Mode mode) {
+    AheadPictures &a = Ahead();
+    if (a.pending.valid() &&
+        a.pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        a.images = a.pending.get();
+    if (a.images.empty() || size != a.size || Ink().rgba() != a.ink ||
+        (mode != QIcon::Normal && mode != QIcon::Disabled))
+        return QImage();
+    return a.images[2 * which + (mode == QIcon::Disabled ? 1 : 0)];
+}
+
 class DrawnIconEngine : public QIconEngine {
 public:
-    explicit DrawnIconEngine(Draw draw) : m_draw(std::move(draw)) {}
+    // `toolbar`: the Icons::Toolbar entry this picture is, whose pictures may be drawn ahead.
+    explicit DrawnIconEngine(Draw draw, int toolbar = -1)
+        : m_draw(std::move(draw)), m_toolbar(toolbar) {}
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->translate(rect.topLeft());
-        painter->scale(rect.width() / 24.0, rect.height() / 24.0);
-        if (mode == QIcon::Disabled)
-            painter->setOpacity(0.35);
-        m_draw(*painter);
-        painter->restore();
+        PaintPicture(painter, rect, mode, m_draw);
     }
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
         // A toolbar asks again at every paint of its buttons; the picture is drawn once for
@@ -46,19 +101,24 @@ public:
         for (const auto &[k, drawn] : m_drawn)
             if (k == key)
                 return drawn;
-        QPixmap pm(size);
-        pm.fill(Qt::transparent);
-        {
+        QPixmap pm;
+        if (QImage ahead = m_toolbar >= 0 ? TakeAhead(m_toolbar, size, mode) : QImage();
+            !ahead.isNull()) {
+            pm = QPixmap::fromImage(std::move(ahead));
+        } else {
+            pm = QPixmap(size);
+            pm.fill(Qt::transparent);
             QPainter p(&pm);
             paint(&p, QRect(QPoint(0, 0), size), mode, state);
         }
         m_drawn.emplace_back(key, pm);
         return pm;
     }
-    QIconEngine *clone() const override { return new DrawnIconEngine(m_draw); }
+    QIconEngine *clone() const override { return new DrawnIconEngine(m_draw, m_toolbar); }
 
 private:
     Draw m_draw;
+    int m_toolbar;
     std::vector<std::pair<std::tuple<int, int, int, int>, QPixmap>> m_drawn;
 };
 
@@ -126,13 +186,12 @@ void Computer(QPainter &p, double x) {
     p.drawRect(QRectF(x + 4.5, 14, 2, 3));
     p.drawRect(QRectF(x + 2, 17, 7, 1.5));
 }
-} // namespace
 
-namespace Icons {
-QIcon ForToolbar(Toolbar which) {
+Draw DrawFor(Icons::Toolbar which) {
+    using Icons::Toolbar;
     switch (which) {
     case Toolbar::NewFile:
-        return Make([](QPainter &p) {
+        return [](QPainter &p) {
             Page(p, QRectF(4.5, 2.5, 14, 19));
             p.setPen(Outline(Orange, 1.6));
             const QPointF c(17, 17);
@@ -141,9 +200,9 @@ QIcon ForToolbar(Toolbar which) {
                 const QPointF d(3.6 * std::cos(a), 3.6 * std::sin(a));
                 p.drawLine(c - d, c + d);
             }
-        });
+        };
     case Toolbar::OpenFile:
-        return Make([](QPainter &p) {
+        return [](QPainter &p) {
             p.setPen(Outline());
             p.setBrush(Folder.darker(115));
             QPainterPath back;
@@ -162,9 +221,9 @@ QIcon ForToolbar(Toolbar which) {
             front.closeSubpath();
             p.setBrush(Folder);
             p.drawPath(front);
-        });
+        };
     case Toolbar::SaveFile:
-        return Make([](QPainter &p) {
+        return [](QPainter &p) {
             p.setPen(Outline());
             p.setBrush(Blue);
             QPainterPath disk;
@@ -182,15 +241,15 @@ QIcon ForToolbar(Toolbar which) {
             p.setPen(Qt::NoPen);
             p.setBrush(Ink());
             p.drawRect(QRectF(13.5, 4.5, 2, 4));
-        });
+        };
     case Toolbar::CommRead:
-        return Make([](QPainter &p) {
+        return [](QPainter &p) {
             Radio(p, 1);
             Computer(p, 12.5);
             Arrow(p, QPointF(9.5, 19.5), QPointF(15.5, 19.5), Green);
-        });
+        };
     case Toolbar::CommPort:
-        return Make([](QPainter &p) {
+        return [](QPainter &p) {
             // A nine-pin serial connector seen from the front.
             QPainterPath shell;
             shell.moveTo(2, 7);
@@ -207,15 +266,15 @@ QIcon ForToolbar(Toolbar which) {
                 p.drawEllipse(QPointF(5.6 + i * 3.2, 10.3), 1.1, 1.1);
             for (int i = 0; i < 4; ++i)
                 p.drawEllipse(QPointF(7.2 + i * 3.2, 13.8), 1.1, 1.1);
-        });
+        };
     case Toolbar::CommWrite:
-        return Make([](QPainter &p) {
+        return [](QPainter &p) {
             Radio(p, 1);
             Computer(p, 12.5);
             Arrow(p, QPointF(16, 19.5), QPointF(10, 19.5), Orange);
-        });
+        };
     case Toolbar::Cut:
-        return Make([](QPainter &p) {
+        return [](QPainter &p) {
             p.setPen(Outline(Ink(), 1.6));
             p.drawLine(QPointF(7.5, 3), QPointF(15, 15));
             p.drawLine(QPointF(16.5, 3), QPointF(9, 15));
@@ -223,29 +282,29 @@ QIcon ForToolbar(Toolbar which) {
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(QPointF(7.5, 18), 3.2, 3.2);
             p.drawEllipse(QPointF(16.5, 18), 3.2, 3.2);
-        });
+        };
     case Toolbar::Copy:
-        return Make([](QPainter &p) {
+        return [](QPainter &p) {
             Page(p, QRectF(3, 2.5, 11.5, 14.5));
             Page(p, QRectF(9.5, 7, 11.5, 14.5));
-        });
+        };
     case Toolbar::Paste:
-        return Make([](QPainter &p) {
+        return [](QPainter &p) {
             p.setPen(Outline());
             p.setBrush(QColor(196, 150, 96));
             p.drawRoundedRect(QRectF(3, 4, 14, 18), 1.5, 1.5);
             p.setBrush(QColor(180, 184, 192));
             p.drawRoundedRect(QRectF(7, 2, 6, 4), 1, 1);
             Page(p, QRectF(10, 9, 11, 13));
-        });
+        };
     case Toolbar::Delete:
-        return Make([](QPainter &p) {
+        return [](QPainter &p) {
             p.setPen(QPen(Red, 3.2, Qt::SolidLine, Qt::RoundCap));
             p.drawLine(QPointF(6, 6), QPointF(18, 18));
             p.drawLine(QPointF(18, 6), QPointF(6, 18));
-        });
+        };
     case Toolbar::Options:
-        return Make([](QPainter &p) {
+        return [](QPainter &p) {
             // Three sliders, as on a radio's settings page.
             for (int i = 0; i < 3; ++i) {
                 const double y = 5.5 + i * 6.5;
@@ -256,9 +315,9 @@ QIcon ForToolbar(Toolbar which) {
                 p.setBrush(i == 1 ? Orange : Blue);
                 p.drawRoundedRect(QRectF(x - 2.2, y - 2.8, 4.4, 5.6), 1, 1);
             }
-        });
+        };
     case Toolbar::About:
-        return Make([](QPainter &p) {
+        return [](QPainter &p) {
             p.setPen(Outline(Blue.darker(130)));
             p.setBrush(Blue);
             p.drawEllipse(QRectF(2.5, 2.5, 19, 19));
@@ -266,11 +325,11 @@ QIcon ForToolbar(Toolbar which) {
             p.setBrush(Qt::white);
             p.drawEllipse(QPointF(12, 7.5), 1.6, 1.6);
             p.drawRoundedRect(QRectF(10.6, 10.5, 2.8, 8), 1, 1);
-        });
+        };
     case Toolbar::Undo:
     case Toolbar::Redo: {
         const bool redo = which == Toolbar::Redo;
-        return Make([redo](QPainter &p) {
+        return [redo](QPainter &p) {
             // A curved arrow turning back (undo) or on (redo).
             if (redo) {
                 p.translate(24, 0);
@@ -289,10 +348,49 @@ QIcon ForToolbar(Toolbar which) {
             QPolygonF head;
             head << QPointF(2.5, 9) << QPointF(8.5, 4) << QPointF(8.5, 14);
             p.drawPolygon(head);
-        });
+        };
     }
     }
-    return QIcon();
+    return Draw();
+}
+} // namespace
+
+namespace Icons {
+QIcon ForToolbar(Toolbar which) {
+    return QIcon(new DrawnIconEngine(DrawFor(which), int(which)));
+}
+
+int ToolbarSide(double logicalDpi) {
+    return Twips::ToPixels(ToolbarTwips, logicalDpi);
+}
+
+ToolbarAhead::ToolbarAhead(const QSize &size) {
+    AheadPictures &a = Ahead();
+    if (a.pending.valid() || !a.images.empty())
+        return;
+    const QColor ink = Ink();
+    a.size = size;
+    a.ink = ink.rgba();
+    a.pending = std::async(std::launch::async, [size, ink] {
+        t_aheadInk = ink;
+        std::vector<QImage> images;
+        images.reserve(2 * ToolbarPictures);
+        for (int which = 0; which < ToolbarPictures; ++which) {
+            const Draw draw = DrawFor(Toolbar(which));
+            images.push_back(DrawImage(size, QIcon::Normal, draw));
+            images.push_back(DrawImage(size, QIcon::Disabled, draw));
+        }
+        return images;
+    });
+}
+
+ToolbarAhead::~ToolbarAhead() {
+    AheadPictures &a = Ahead();
+    if (a.pending.valid())
+        a.pending.wait();
+    a.pending = {};
+    a.images.clear();
+    a.size = QSize();
 }
 
 QIcon Extension(Qt::Orientation orientation) {

@@ -2,6 +2,17 @@
 
 #include "Icons.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionToolBar>
+#include <QStyleOptionViewItem>
+
+namespace {
+// The width a toolbar is painted at before it is stretched: both ends as the style draws them,
+// and a middle that is the same in every column.
+constexpr int NarrowToolBar = 64;
+} // namespace
+
 QIcon ProgramStyle::standardIcon(StandardPixmap icon, const QStyleOption *option,
                                  const QWidget *widget) const {
     switch (icon) {
@@ -12,4 +23,50 @@ QIcon ProgramStyle::standardIcon(StandardPixmap icon, const QStyleOption *option
     default:
         return QProxyStyle::standardIcon(icon, option, widget);
     }
+}
+
+void ProgramStyle::drawControl(ControlElement element, const QStyleOption *option,
+                               QPainter *painter, const QWidget *widget) const {
+    const auto *bar = qstyleoption_cast<const QStyleOptionToolBar *>(option);
+    if (element != CE_ToolBar || !bar || !(bar->state & State_Horizontal) ||
+        bar->rect.width() <= 2 * NarrowToolBar || bar->rect.height() <= 0 ||
+        painter->transform().type() > QTransform::TxTranslate) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    QImage narrow(QSize(NarrowToolBar, bar->rect.height()) * dpr,
+                  QImage::Format_ARGB32_Premultiplied);
+    narrow.setDevicePixelRatio(dpr);
+    narrow.fill(Qt::transparent);
+    {
+        QStyleOptionToolBar small(*bar);
+        small.rect = QRect(0, 0, NarrowToolBar, bar->rect.height());
+        QPainter p(&narrow);
+        p.setRenderHints(painter->renderHints());
+        QProxyStyle::drawControl(element, &small, &p, widget);
+    }
+    // The ends as painted, the middle column repeated across the rest.
+    const QRect r = bar->rect;
+    const int end = NarrowToolBar / 2;
+    const int w = int(end * dpr);
+    const int h = narrow.height();
+    painter->drawImage(QRect(r.left(), r.top(), end, r.height()), narrow, QRect(0, 0, w, h));
+    painter->drawImage(QRect(r.right() + 1 - end, r.top(), end, r.height()), narrow,
+                       QRect(narrow.width() - w, 0, w, h));
+    painter->drawImage(QRect(r.left() + end, r.top(), r.width() - 2 * end, r.height()), narrow,
+                       QRect(w - 1, 0, 1, h));
+}
+
+void ProgramStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
+                                 QPainter *painter, const QWidget *widget) const {
+    // Fusion paints a row panel only for a selected or an alternate row.
+    if (element == PE_PanelItemViewRow) {
+        const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option);
+        if (item && !(item->state & State_Selected) &&
+            !(item->features & QStyleOptionViewItem::Alternate) &&
+            baseStyle()->name() == QLatin1String("fusion"))
+            return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
 }

@@ -381,7 +381,7 @@ void frmMain::buildToolBar() {
         tbToolBar->addAction(a);
         nameAfterEntry(tbToolBar, a, entry);
     }
-    const int side = Twips::ToPixels(360, this);
+    const int side = Icons::ToolbarSide(logicalDpiX());
     tbToolBar->setIconSize(QSize(side, side));
 
     tbEditBar = addToolBar(QString());
