@@ -38,16 +38,16 @@ namespace {
 
 class BenchUser : public TransferUser {
 public:
-    void showMessage(const QString &, Icon) override {}
+    void showMessage(TransferMessage, const TransferReport &) override {}
     TransferEngine *engine = nullptr;
 
-    void askRetry(const QString &) override { engine->answerRetry(false); }
+    void askRetry(const TransferReport &) override { engine->answerRetry(false); }
     void askPassword(const QString &) override { engine->answerPassword(std::nullopt); }
     bool progressVisible() const override { return true; }
     void setProgress(int) override {}
-    void transferEnded(int, bool success) override {
+    void transferEnded(const TransferReport &report) override {
         ended = true;
-        ok = success;
+        ok = report.succeeded();
         elapsedNs = clock.nsecsElapsed();
     }
     void reset() {

@@ -32,6 +32,7 @@
 #include "StartChecks.h"
 #include "TransferEngine.h"
 #include "TransferPlan.h"
+#include "TransferSequence.h"
 #include "WriteImage.h"
 
 #include <QAbstractEventDispatcher>
@@ -549,47 +550,36 @@ int Cli::transfer(const Options &o) {
     s.progressCaption = (write ? Msg::WriteTitle : Msg::ReadTitle).text(lang);
     s.progressLabel = Msg::ProgressLabel.text(lang);
     s.verifyCaption = data.language.LoadText(SafeText::Verifying);
-    ConsoleUser user(*m_console.out, *m_console.err, *m_console.in, s);
+    ConsoleUser user(*m_console.out, *m_console.err, *m_console.in, data.language, s);
 
+    using Kind = TransferSequence::Kind;
+    const Kind kind = o.command == QLatin1String("info") ? Kind::DealerInfo
+                      : verify                           ? Kind::Verify
+                      : read                             ? Kind::Read
+                                                         : Kind::Write;
+    TransferSequence::Steps steps;
+    steps.confirm = [&](Kind k) {
+        return confirm((k == Kind::Read ? Msg::ReadConfirm : Msg::WriteConfirm).text(lang), o);
+    };
+    steps.keepBackup = [&](TransferSequence::Backup k, const FileHeader &header,
+                           const ChannelTable &channels, int band) {
+        const bool wanted =
+            k == TransferSequence::Backup::Read ? safety.backupReads : safety.backupWrites;
+        if (wanted)
+            keepBackup(k == TransferSequence::Backup::Read ? Backups::Kind::Read
+                                                           : Backups::Kind::Write,
+                       header, channels, band, data.language);
+    };
     const std::unique_ptr<PortInterface> port = m_portFactory();
-    TransferEngine engine(data, *port, user);
+    TransferSequence sequence(data, *port, user);
+    TransferEngine &engine = sequence.engine();
     port->setListener(&engine);
     user.setEngine(&engine);
-
-    bool started = false;
-    if (o.command == QLatin1String("info")) {
-        started = engine.StartDealerRead();
-    } else if (verify) {
-        // Nothing is written, so nothing to confirm.
-        if (!engine.PrepareVerify() || !engine.EncodeForWrite())
-            return failure;
-        user.setProgressShown(true);
-        started = engine.StartVerify();
-    } else if (read) {
-        if (!engine.PrepareRead())
-            return Failure;
-        if (!confirm(Msg::ReadConfirm.text(lang), o)) {
-            engine.Cancel();
-            return Failure;
-        }
-        user.setProgressShown(true);
-        started = engine.StartRead();
-    } else {
-        if (!engine.PrepareWrite())
-            return Failure;
-        if (!confirm(Msg::WriteConfirm.text(lang), o)) {
-            engine.Cancel();
-            return Failure;
-        }
-        if (!engine.EncodeForWrite())
-            return Failure;
-        if (safety.backupWrites)
-            keepBackup(static_cast<int>(Backups::Kind::Write), data);
-        user.setProgressShown(true);
-        started = engine.StartWrite();
-    }
-
-    if (started && !user.ended()) {
+    steps.run = [&](Kind k, const std::function<bool()> &start) {
+        // A dealer-information read shows no progress.
+        user.setProgressShown(k != Kind::DealerInfo);
+        if (!start() || user.ended())
+            return;
         // The engine ends every started transfer exactly once, from some event.
         // Ctrl+C stops the transfer as the GUI's Cancel does: "END" to a radio in
         // programming mode, the port closed, nothing taken over. A second one ends it at once.
@@ -601,8 +591,13 @@ int Cli::transfer(const Options &o) {
                 engine.Cancel();
         });
         RunUntil([&user] { return user.ended(); });
-    }
+    };
+    sequence.setSteps(std::move(steps));
+
+    const bool started = sequence.Run(kind);
     port->setListener(nullptr);
+    if (!started)
+        return failure;
     if (engine.lastOutcome() == TransferEngine::Outcome::Cancelled)
         return Interrupted;
     if (!user.succeeded())
@@ -612,8 +607,6 @@ int Cli::transfer(const Options &o) {
             Compare::SideOf(data),
             Compare::SideOfImage(engine.heldImage(), engine.radioIdentity().bandCode), o);
 
-    if (read && safety.backupReads)
-        keepBackup(static_cast<int>(Backups::Kind::Read), data);
     QString saveProblem;
     if (read && !DocumentFile::Save(data, o.out, &saveProblem)) {
         error(saveProblem);
@@ -746,13 +739,13 @@ int Cli::ports(const Options &o) {
 }
 
 // A backup that cannot be written is reported and the transfer goes on as if it had been.
-void Cli::keepBackup(int kind, const ProgramData &data) {
+void Cli::keepBackup(Backups::Kind kind, const FileHeader &header, const ChannelTable &channels,
+                     int band, const Language &language) {
     const Backups backups;
     backups.Prune();
-    const auto r =
-        backups.Keep(static_cast<Backups::Kind>(kind), data.header, data.channels, data.bandCode);
+    const auto r = backups.Keep(kind, header, channels, band);
     if (!r.ok)
-        error(data.language.LoadText(SafeText::BackupFailed).arg(r.error));
+        error(language.LoadText(SafeText::BackupFailed).arg(r.error));
 }
 
 int Cli::diff(const Options &o) {

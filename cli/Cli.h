@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Backups.h"
 #include "Compare.h"
 
 #include <QString>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <span>
 
+class Language;
 class PortInterface;
 class ProgramData;
 struct Report;
@@ -76,7 +78,8 @@ private:
     int importCsv(const Options &o);
     int diff(const Options &o);
     int printDifferences(const Compare::Side &a, const Compare::Side &b, const Options &o);
-    void keepBackup(int kind, const ProgramData &data);
+    void keepBackup(Backups::Kind kind, const FileHeader &header, const ChannelTable &channels,
+                    int band, const Language &language);
     int report(const Options &o);
     Report buildReport(const ProgramData &data, const Options &o) const;
     bool confirm(const QString &question, const Options &o);

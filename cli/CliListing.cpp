@@ -1,7 +1,9 @@
 #include "CliListing.h"
 
 #include "Bands.h"
+#include "ChannelField.h"
 #include "ChannelTexts.h"
+#include "DifferenceTexts.h"
 #include "Language.h"
 #include "Messages.h"
 #include "TextHelpers.h"
@@ -58,24 +60,18 @@ QStringList CliListing::ChannelLines(const ChannelTable &table, const Language &
     ChannelTexts texts;
     texts.Load(language);
     QList<QStringList> rows;
-    QStringList header;
-    for (int c = 0; c < 14; ++c)
-        header.append(QString(texts.headers[c]).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    const auto oneLine = [](QString caption) {
+        return caption.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    };
+    QStringList header{oneLine(texts.headers[0])};
+    for (ChannelField field : ChannelFields)
+        header.append(oneLine(ChannelFieldHeader(texts, field)));
     rows.append(header);
     for (int i = 0; i < ChannelCount; ++i) {
         const FreData &r = table[i];
         QStringList row{i == 0 ? QStringLiteral("VFO") : QString::number(i)};
-        if (r.Used == 1) {
-            row << FormatRxFreq(r.RxFreq) << TxFromRx(r.ShiftDir, r.Offset, r.RxFreq)
-                << CutAtNul(TrimText(r.ChName.raw()))
-                << ListEntryAt(texts.bandwidthAll, r.Bandwidth) << ListEntryAt(texts.power, r.Power)
-                << ListEntryAt(texts.busyLock, r.BusyLock) << ListEntryAt(texts.txBan, r.TxBan)
-                << ListEntryAt(texts.scanAdd, r.ScanAdd) << ListEntryAt(texts.reverse, r.Reverse)
-                << ListEntryAt(texts.net, r.Net)
-                << ToneText(r.RxToneType, r.RxCtcss, r.RxDcs, r.RxDcsInv, texts.offText)
-                << ToneText(r.TxToneType, r.TxCtcss, r.TxDcs, r.TxDcsInv, texts.offText)
-                << ListEntryAt(texts.sqlCon, r.SqlCon);
-        }
+        if (r.Used == 1)
+            row << DifferenceTexts::CellTexts(r, texts);
         rows.append(row);
     }
     return alignColumns(rows);

@@ -1,12 +1,14 @@
 #include "ConsoleUser.h"
 
+#include "Language.h"
 #include "TransferEngine.h"
+#include "TransferMessages.h"
 
 #include <QTextStream>
 
 ConsoleUser::ConsoleUser(QTextStream &out, QTextStream &err, QTextStream &in,
-                         const Settings &settings)
-    : m_out(out), m_err(err), m_in(in), m_settings(settings) {}
+                         const Language &language, const Settings &settings)
+    : m_out(out), m_err(err), m_in(in), m_language(language), m_settings(settings) {}
 
 QString ConsoleUser::consoleText(const QString &text) {
     QString t = text;
@@ -22,7 +24,11 @@ void ConsoleUser::finishProgressLine() {
     m_lineOpen = false;
 }
 
-void ConsoleUser::showMessage(const QString &text, Icon) {
+void ConsoleUser::showMessage(TransferMessage message, const TransferReport &report) {
+    const auto shown = TransferMessages::Compose(message, report, m_language);
+    if (!shown)
+        return;
+    const QString &text = shown->text;
     finishProgressLine();
     if (m_ended && m_success) {
         if (!m_settings.quiet) {
@@ -35,8 +41,8 @@ void ConsoleUser::showMessage(const QString &text, Icon) {
     m_err.flush();
 }
 
-void ConsoleUser::askRetry(const QString &text) {
-    const bool retry = retryAnswer(text);
+void ConsoleUser::askRetry(const TransferReport &report) {
+    const bool retry = retryAnswer(TransferMessages::RetryQuestion(report, m_language));
     if (m_engine)
         m_engine->answerRetry(retry);
 }
@@ -99,10 +105,10 @@ void ConsoleUser::setVerifyProgress(int percent) {
     m_lineOpen = true;
 }
 
-void ConsoleUser::transferEnded(int mode, bool success) {
+void ConsoleUser::transferEnded(const TransferReport &report) {
     finishProgressLine();
     m_progressShown = false;
     m_ended = true;
-    m_success = success;
-    m_mode = mode;
+    m_success = report.succeeded();
+    m_mode = report.mode;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+class Language;
 class QTextStream;
 class TransferEngine;
 
@@ -25,16 +26,18 @@ public:
         QString verifyCaption;       // "Verifying"
     };
 
-    ConsoleUser(QTextStream &out, QTextStream &err, QTextStream &in, const Settings &settings);
+    // Messages are composed in `language`, which must outlive the user.
+    ConsoleUser(QTextStream &out, QTextStream &err, QTextStream &in, const Language &language,
+                const Settings &settings);
 
-    void showMessage(const QString &text, Icon icon) override;
-    void askRetry(const QString &text) override;
+    void showMessage(TransferMessage message, const TransferReport &report) override;
+    void askRetry(const TransferReport &report) override;
     void askPassword(const QString &current) override;
     bool progressVisible() const override { return m_progressShown; }
     void setProgress(int percent) override;
     void verifyStarted() override;
     void setVerifyProgress(int percent) override;
-    void transferEnded(int mode, bool success) override;
+    void transferEnded(const TransferReport &report) override;
 
     void setEngine(TransferEngine *engine) { m_engine = engine; }
     // Read and write show progress; a dealer-information read does not.
@@ -42,7 +45,7 @@ public:
 
     bool ended() const { return m_ended; }
     bool succeeded() const { return m_ended && m_success; }
-    int endedMode() const { return m_mode; }
+    TransferMode endedMode() const { return m_mode; }
     int retriesUsed() const { return m_retriesUsed; }
     int lastPercent() const { return m_lastPercent; }
     int lastVerifyPercent() const { return m_lastVerifyPercent; }
@@ -58,12 +61,13 @@ private:
     QTextStream &m_out;
     QTextStream &m_err;
     QTextStream &m_in;
+    const Language &m_language;
     Settings m_settings;
     bool m_progressShown = false;
     bool m_lineOpen = false;
     bool m_ended = false;
     bool m_success = false;
-    int m_mode = 0;
+    TransferMode m_mode = TransferMode::None;
     int m_retriesUsed = 0;
     int m_lastPercent = -1;
     int m_lastVerifyPercent = -1;

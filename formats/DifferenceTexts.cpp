@@ -86,65 +86,46 @@ QString DifferenceTexts::line(const Difference &d) const {
         .arg(where, valueText(d, d.oldValue), valueText(d, d.newValue));
 }
 
-int DifferenceTexts::GridColumn(Field field) {
-    switch (field) {
-    case Field::RxFreq:
-        return 1;
-    case Field::Offset:
-    case Field::ShiftDir:
-    case Field::TxFreq:
-        return 2;
-    case Field::ChName:
-        return 3;
-    case Field::Bandwidth:
-        return 4;
-    case Field::Power:
-        return 5;
-    case Field::BusyLock:
-        return 6;
-    case Field::TxBan:
-        return 7;
-    case Field::ScanAdd:
-        return 8;
-    case Field::Reverse:
-        return 9;
-    case Field::Net:
-        return 10;
-    case Field::RxToneType:
-    case Field::RxCtcss:
-    case Field::RxDcs:
-    case Field::RxDcsInv:
-        return 11;
-    case Field::TxToneType:
-    case Field::TxCtcss:
-    case Field::TxDcs:
-    case Field::TxDcsInv:
-        return 12;
-    case Field::SqlCon:
-        return 13;
-    default:
-        return 0;
-    }
+QString DifferenceTexts::cellText(const FreData &r, ChannelField field) const {
+    return r.Used == 1 ? CellText(r, field, m_texts) : QString();
 }
 
-QStringList DifferenceTexts::rowTexts(const FreData &r) const {
-    if (r.Used != 1)
-        return QStringList(13, QString());
-    return CellTexts(r, m_texts);
+QString DifferenceTexts::CellText(const FreData &r, ChannelField field, const ChannelTexts &texts) {
+    switch (field) {
+    case ChannelField::RxFreq:
+        return FormatRxFreq(r.RxFreq);
+    case ChannelField::TxFreq:
+        return TxFromRx(r.ShiftDir, r.Offset, r.RxFreq);
+    case ChannelField::Name:
+        return CutAtNul(TrimText(r.ChName.raw()));
+    case ChannelField::Bandwidth:
+        return ListEntryAt(texts.bandwidthAll, r.Bandwidth);
+    case ChannelField::Power:
+        return ListEntryAt(texts.power, r.Power);
+    case ChannelField::BusyLock:
+        return ListEntryAt(texts.busyLock, r.BusyLock);
+    case ChannelField::TxBan:
+        return ListEntryAt(texts.txBan, r.TxBan);
+    case ChannelField::ScanAdd:
+        return ListEntryAt(texts.scanAdd, r.ScanAdd);
+    case ChannelField::Reverse:
+        return ListEntryAt(texts.reverse, r.Reverse);
+    case ChannelField::Net:
+        return ListEntryAt(texts.net, r.Net);
+    case ChannelField::RxTone:
+        return ToneText(r.RxToneType, r.RxCtcss, r.RxDcs, r.RxDcsInv, texts.offText);
+    case ChannelField::TxTone:
+        return ToneText(r.TxToneType, r.TxCtcss, r.TxDcs, r.TxDcsInv, texts.offText);
+    case ChannelField::SqlCon:
+        return ListEntryAt(texts.sqlCon, r.SqlCon);
+    }
+    return QString();
 }
 
 QStringList DifferenceTexts::CellTexts(const FreData &r, const ChannelTexts &texts) {
-    return {FormatRxFreq(r.RxFreq),
-            TxFromRx(r.ShiftDir, r.Offset, r.RxFreq),
-            CutAtNul(TrimText(r.ChName.raw())),
-            ListEntryAt(texts.bandwidthAll, r.Bandwidth),
-            ListEntryAt(texts.power, r.Power),
-            ListEntryAt(texts.busyLock, r.BusyLock),
-            ListEntryAt(texts.txBan, r.TxBan),
-            ListEntryAt(texts.scanAdd, r.ScanAdd),
-            ListEntryAt(texts.reverse, r.Reverse),
-            ListEntryAt(texts.net, r.Net),
-            ToneText(r.RxToneType, r.RxCtcss, r.RxDcs, r.RxDcsInv, texts.offText),
-            ToneText(r.TxToneType, r.TxCtcss, r.TxDcs, r.TxDcsInv, texts.offText),
-            ListEntryAt(texts.sqlCon, r.SqlCon)};
+    QStringList cells;
+    cells.reserve(ChannelFieldCount);
+    for (ChannelField field : ChannelFields)
+        cells.append(CellText(r, field, texts));
+    return cells;
 }

@@ -10,8 +10,9 @@ class Language;
 // Rendering and editing use the same lists, so a stored position always shows the entry the
 // editor would choose for it.
 struct ChannelTexts {
-    // Header of each grid column (0 = label column, 14 = filler, empty); two-part headers are
-    // two lines.
+    // The listings' captions: the label column's first, then each channel field's in the
+    // order of the model's ChannelField (ChannelFieldHeader reads them by field), then the
+    // grid's empty filler; two-part captions are two lines.
     std::array<QString, 15> headers;
 
     QStringList bandwidthAll;  // all three bandwidths; positions are `Bandwidth` values

@@ -6,15 +6,10 @@
 #include "ProgramData.h"
 #include "TextHelpers.h"
 #include "TransferEngine.h"
-
-#include <QRegularExpression>
+#include "TransferMessages.h"
 
 #include <algorithm>
 #include <utility>
-
-namespace {
-constexpr int TextPortError = 2002;
-}
 
 FleetStation::FleetStation(FleetRunner &runner, int index, const QString &portName,
                            const ProgramData &source, const PortFactory &factory)
@@ -107,7 +102,7 @@ FleetResult::Outcome FleetStation::failureOutcome() const {
         return m_cancelOutcome;
     if (m_portWentAway)
         return Outcome::PortFailed;
-    if (!m_engine->verifyMismatch().isEmpty())
+    if (!TransferMessages::MismatchPlaces(m_engine->lastReport(), m_data->language).isEmpty())
         return Outcome::VerifyMismatch;
     const TransferEngine::RadioIdentity &id = m_engine->radioIdentity();
     if (!id.model.isEmpty()) {
@@ -218,29 +213,28 @@ void FleetStation::portFailed(const QString &reason) {
 
 // --- TransferUser ---------------------------------------------------------------------------
 
-void FleetStation::showMessage(const QString &text, Icon) {
-    // The port error may carry what the system said about the port on lines below it.
-    const QString portError = m_data->language.LoadText(TextPortError);
-    if (m_state == State::Writing && !portError.isEmpty() && text.startsWith(portError))
+void FleetStation::showMessage(TransferMessage message, const TransferReport &report) {
+    if (m_state == State::Writing && message == TransferMessage::PortError)
         m_portWentAway = true;
-    keepDetail(text);
+    if (const auto shown = TransferMessages::Compose(message, report, m_data->language))
+        keepDetail(shown->text);
 }
 
 // A message's first line is what the outcome names already; the lines under it say why.
 void FleetStation::keepDetail(const QString &message) {
     if (m_state != State::Writing)
         return;
-    static const QRegularExpression lineBreak(QStringLiteral("\\r?\\n"));
-    m_detail += message.split(lineBreak, Qt::SkipEmptyParts).mid(1);
+    m_detail += TransferMessages::DetailLines(message);
 }
 
-void FleetStation::askRetry(const QString &question) {
+void FleetStation::askRetry(const TransferReport &report) {
     const bool retry = m_retriesUsed < m_runner.settings().retries;
     if (retry) {
         ++m_retriesUsed;
     } else {
         m_retryRefused = true;
-        keepDetail(question); // which request went unanswered, and what to check
+        // Which request went unanswered, and what to check.
+        keepDetail(TransferMessages::RetryQuestion(report, m_data->language));
     }
     m_engine->answerRetry(retry);
 }
@@ -271,7 +265,8 @@ void FleetStation::setVerifyProgress(int percent) {
     m_runner.stationChangedState(m_index);
 }
 
-void FleetStation::transferEnded(int, bool success) {
+void FleetStation::transferEnded(const TransferReport &report) {
+    const bool success = report.succeeded();
     // The engine is still on the stack: it shows its closing message after this call. A
     // port failure it has not heard of yet arrives before this.
     QMetaObject::invokeMethod(

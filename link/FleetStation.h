@@ -68,14 +68,14 @@ public:
     void portFailed(const QString &reason) override;
 
     // TransferUser.
-    void showMessage(const QString &text, Icon icon) override;
-    void askRetry(const QString &text) override;
+    void showMessage(TransferMessage message, const TransferReport &report) override;
+    void askRetry(const TransferReport &report) override;
     void askPassword(const QString &current) override;
     bool progressVisible() const override { return m_state == State::Writing; }
     void setProgress(int percent) override;
     void verifyStarted() override;
     void setVerifyProgress(int percent) override;
-    void transferEnded(int mode, bool success) override;
+    void transferEnded(const TransferReport &report) override;
 
 private:
     void setState(State state);

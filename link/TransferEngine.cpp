@@ -8,9 +8,7 @@
 #include "FileHeader.h"
 #include "Frame.h"
 #include "MemoryImage.h"
-#include "Messages.h"
 #include "ProgramData.h"
-#include "SafeTextKeys.h"
 #include "SettingsCodec.h"
 #include "TextHelpers.h"
 #include "TransferPlan.h"
@@ -37,34 +35,6 @@ constexpr int ReadRequestEcho = 4;
 constexpr int DataFrameEcho = Frame::BlockLength + 6;
 constexpr int EndEcho = 3;
 
-// Text keys of the language file (section OTHER).
-constexpr int TextPortError = 2002;
-constexpr int TextNoAnswer = 2003;
-constexpr int TextReadDone = 2004;
-constexpr int TextWriteDone = 2005;
-constexpr int TextReadFailed = 2006;
-constexpr int TextWriteFailed = 2007;
-constexpr int TextDealerReadFailed = 2008;
-constexpr int TextCancelled = 6703;
-constexpr int TextWriteCancelled = 6705;
-// Which request went unanswered, and what to check.
-constexpr int TextNoHandshake = 6620;
-constexpr int TextNoIdent = 6621;
-constexpr int TextNoPasswordBlock = 6622;
-constexpr int TextNoUnitAnswer = 6623;
-constexpr int TextNoUnitAck = 6624;
-constexpr int TextCheckCable = 6625;
-constexpr int TextPasswordDiffers = 6630;
-constexpr int TextEnterPassword = 6631;
-
-// Lines under a message; texts missing from the language file leave no empty line.
-QString underneath(const QString &message, const QStringList &details) {
-    QString out = message;
-    for (const QString &d : details)
-        if (!d.isEmpty())
-            out += QLatin1Char('\n') + d;
-    return out;
-}
 } // namespace
 
 TransferEngine::TransferEngine(ProgramData &data, PortInterface &port, TransferUser &user)
@@ -201,7 +171,8 @@ void TransferEngine::onIdentReply(const QByteArray &rx) {
     m_radio.bandCode = id->band;
     m_radio.bandText = Bands::BandText(id->band);
     m_radio.version = id->version;
-    if (const QList<Notice> problems = IdentityProblems(); !problems.isEmpty()) {
+    m_report.radio = m_radio;
+    if (const QList<TransferMessage> problems = IdentityProblems(); !problems.isEmpty()) {
         EndTransfer(false, problems);
         return;
     }
@@ -230,7 +201,7 @@ bool TransferEngine::answerPassword(const std::optional<QString> &password) {
     // A port lost while the prompt was open leaves nothing sound to continue on.
     if (!password || !m_port.isOpen() || m_radioPassword != m_data.enteredPassword) {
         if (m_port.isOpen())
-            m_failureDetail = {text(TextPasswordDiffers), text(TextEnterPassword)};
+            m_report.passwordRefused = true;
         EndTransfer(false);
         return true;
     }
@@ -284,8 +255,9 @@ void TransferEngine::sessionEnded() {
 // plan, and every unit read into a separate image so that what was sent stays as it was.
 void TransferEngine::beginVerify() {
     m_verifying = true;
+    m_report.readBackRan = true;
     m_readBack.clear();
-    m_mismatch.clear();
+    m_report.differingUnits.clear();
     m_pass = 1;
     m_address = -16;
     m_verifyPercent = 0;
@@ -305,7 +277,9 @@ void TransferEngine::finishVerify() {
         EndTransfer(true);
         return;
     }
-    m_mismatch = Compare::DescribeUnits(m_data.image, m_readBack, units, m_data.language);
+    m_report.differingUnits = units;
+    m_report.sent = m_data.image;
+    m_report.held = m_readBack;
     EndTransfer(false);
 }
 
@@ -351,8 +325,9 @@ void TransferEngine::requestFailed() {
         m_port.close();
     if (m_state == State::BlockTransfer)
         m_resumeAtCurrent = true;
+    m_report.unanswered = describeUnanswered();
     m_question = Question::Retry;
-    m_user.askRetry(underneath(text(TextNoAnswer), noAnswerDetail()));
+    m_user.askRetry(m_report);
 }
 
 bool TransferEngine::answerRetry(bool retry) {
@@ -376,19 +351,14 @@ QString TransferEngine::ModelDisplayName(const QString &modelText) {
     return ::ModelDisplayName(modelText);
 }
 
-QList<TransferEngine::Notice> TransferEngine::IdentityProblems() const {
-    const int lang = m_data.language.index();
-    QList<Notice> problems;
-    if (m_radio.model != QLatin1String(ModelIdentifier)) {
-        problems.append({Msg::ModelMismatch.text(lang) + QStringLiteral("\r\nPC is ") +
-                             ModelDisplayName(QLatin1String(ModelIdentifier)) +
-                             QStringLiteral("\r\nRadio is ") + ModelDisplayName(m_radio.model),
-                         TransferUser::Icon::None});
-    } else if (m_radio.version != QLatin1String(ExpectedVersion)) {
-        problems.append({Msg::VersionMismatch.text(lang), TransferUser::Icon::None});
-    }
+QList<TransferMessage> TransferEngine::IdentityProblems() const {
+    QList<TransferMessage> problems;
+    if (m_radio.model != QLatin1String(ModelIdentifier))
+        problems.append(TransferMessage::ModelMismatch);
+    else if (m_radio.version != QLatin1String(ExpectedVersion))
+        problems.append(TransferMessage::VersionMismatch);
     if (m_mode == Mode::Write && m_radio.bandCode != m_data.bandCode)
-        problems.append({Msg::BandMismatch.text(lang), TransferUser::Icon::Exclamation});
+        problems.append(TransferMessage::BandMismatch);
     return problems;
 }
 
@@ -511,22 +481,19 @@ bool TransferEngine::PreparePort() {
     m_question = Question::None;
     m_encoded = false;
     m_resumeAtCurrent = false;
-    m_failureDetail.clear();
-    m_openProblem = PortProblem();
     m_verifying = false;
-    m_mismatch.clear();
     if (m_port.isOpen())
         m_port.close();
     m_port.setPortName(m_data.portName);
     m_port.setThreshold(1);
     ResetRetries();
     if (m_data.portName.trimmed().isEmpty()) {
-        m_openProblem.kind = PortProblem::Kind::NoPortChosen;
+        m_report.portProblem.kind = PortProblem::Kind::NoPortChosen;
         m_port.close();
         return false;
     }
     if (!m_port.open()) {
-        m_openProblem = m_port.openProblem();
+        m_report.portProblem = m_port.openProblem();
         m_port.close();
         return false;
     }
@@ -543,9 +510,11 @@ bool TransferEngine::request(int echoLength, int threshold, const QByteArray &fr
     m_port.setThreshold(threshold);
     if (m_port.isOpen() && m_port.clearBuffers() && m_port.write(frame))
         return true;
-    QList<Notice> notices;
-    if (m_state == State::HandshakeSent)
-        notices.append({text(TextPortError), TransferUser::Icon::None});
+    QList<TransferMessage> notices;
+    if (m_state == State::HandshakeSent) {
+        m_report.portProblem = PortProblem();
+        notices.append(TransferMessage::PortError);
+    }
     EndTransfer(false, notices);
     return false;
 }
@@ -558,7 +527,8 @@ void TransferEngine::SendHandshake() {
 void TransferEngine::RestartHandshake() {
     m_state = State::HandshakeSent;
     if (!m_port.isOpen() && !m_port.open()) {
-        EndTransfer(false, {{portErrorText(m_port.openProblem()), TransferUser::Icon::None}});
+        m_report.portProblem = m_port.openProblem();
+        EndTransfer(false, {TransferMessage::PortError});
         return;
     }
     request(HandshakeEcho, HandshakeEcho + 3, Frame::Handshake());
@@ -585,7 +555,7 @@ void TransferEngine::SendNextRead() {
 }
 
 void TransferEngine::SendWriteFrame() {
-    m_sentData = true;
+    m_report.dataSent = true;
     const QByteArray data = m_data.image.bytes(m_address, Frame::BlockLength);
     request(DataFrameEcho, DataFrameEcho + 1, Frame::DataFrame(m_address, data));
 }
@@ -608,17 +578,18 @@ void TransferEngine::StoreDataFrame(const QByteArray &rx) {
 
 // Settles everything first, so that whatever the user side does while it is told (a GUI's
 // message boxes run their own event loops) finds the engine idle and the port closed.
-void TransferEngine::EndTransfer(bool success, const QList<Notice> &notices) {
+void TransferEngine::EndTransfer(bool success, const QList<TransferMessage> &notices) {
     if (m_state == State::Idle && m_mode == Mode::None)
         return;
     const Mode ended = m_mode;
-    const bool readBackRan = m_verifying;
     const bool adopt = m_adopt;
     // A stop by the user ends as cancelled, however the "END" before it fared.
     const bool cancelled = std::exchange(m_stopping, false);
     if (cancelled)
         success = false;
-    m_outcome = cancelled ? Outcome::Cancelled : success ? Outcome::Succeeded : Outcome::Failed;
+    m_report.outcome = cancelled ? Outcome::Cancelled
+                       : success ? Outcome::Succeeded
+                                 : Outcome::Failed;
     m_state = State::Idle;
     m_mode = Mode::None;
     m_question = Question::None;
@@ -634,48 +605,14 @@ void TransferEngine::EndTransfer(bool success, const QList<Notice> &notices) {
     else if (success && ended == Mode::DealerRead)
         m_data.dealer = DecodeDealerBlock(m_data.image);
 
+    // The user side may start the next transfer from what it is told; it is told from a copy.
+    const TransferReport report = m_report;
     if (!cancelled) {
-        for (const Notice &notice : notices)
-            m_user.showMessage(notice.text, notice.icon);
+        for (const TransferMessage notice : notices)
+            m_user.showMessage(notice, report);
     }
-    m_user.transferEnded(static_cast<int>(ended), success);
-
-    const QStringList detail = std::exchange(m_failureDetail, QStringList());
-    if (cancelled) {
-        const bool partWritten = ended == Mode::Write && m_sentData;
-        m_user.showMessage(text(partWritten ? TextWriteCancelled : TextCancelled),
-                           partWritten ? TransferUser::Icon::Exclamation
-                                       : TransferUser::Icon::None);
-        return;
-    }
-    int key = 0;
-    switch (ended) {
-    case Mode::Read:
-        key = success ? (adopt ? TextReadDone : 0) : TextReadFailed;
-        break;
-    case Mode::Verify:
-        key = success ? 0 : SafeText::CompareRadioFailed;
-        break;
-    case Mode::Write:
-        key = success ? TextWriteDone : TextWriteFailed;
-        break;
-    case Mode::DealerRead:
-        key = success ? 0 : TextDealerReadFailed;
-        break;
-    case Mode::None:
-        break;
-    }
-    if (key == 0)
-        return;
-    QString message = success ? text(key) : underneath(text(key), detail);
-    // A write that was not verified says why: the radio holds something else, or it could
-    // not be read back.
-    if (ended == Mode::Write && !success && !m_mismatch.isEmpty())
-        message += QStringLiteral("\r\n\r\n") + text(SafeText::VerifyMismatch) +
-                   QStringLiteral("\r\n") + m_mismatch.join(QStringLiteral("\r\n"));
-    else if (ended == Mode::Write && !success && readBackRan)
-        message += QStringLiteral("\r\n") + text(SafeText::ReadBackFailed);
-    m_user.showMessage(message, TransferUser::Icon::None);
+    m_user.transferEnded(report);
+    m_user.showMessage(TransferMessage::Ended, report);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -686,10 +623,12 @@ bool TransferEngine::prepare(Mode mode) {
         return false;
     m_mode = mode;
     m_stopping = false;
-    m_sentData = false;
+    m_report = TransferReport();
+    m_report.mode = mode;
     if (!PreparePort()) {
         m_mode = Mode::None;
-        m_user.showMessage(portErrorText(m_openProblem), TransferUser::Icon::None);
+        m_report.outcome = Outcome::Failed;
+        m_user.showMessage(TransferMessage::PortError, m_report);
         return false;
     }
     return true;
@@ -699,6 +638,7 @@ bool TransferEngine::PrepareRead(bool adopt) {
     if (!prepare(Mode::Read))
         return false;
     m_adopt = adopt;
+    m_report.adopting = adopt;
     return true;
 }
 
@@ -744,8 +684,9 @@ bool TransferEngine::EncodeForWrite() {
         // Nothing will be sent: leaving the port open and the mode set would only block
         // the port and the next command.
         abandonPrepared();
-        m_user.showMessage(QString::fromLatin1(EncodeFailureText(failure)),
-                           TransferUser::Icon::None);
+        m_report.encodeFailure = failure;
+        m_report.outcome = Outcome::Failed;
+        m_user.showMessage(TransferMessage::EncodeFailed, m_report);
         return false;
     }
     m_mainCount = m_data.plan.count(TransferPlan::Main);
@@ -794,43 +735,33 @@ void TransferEngine::abandonPrepared() {
     m_adopt = true;
 }
 
-QString TransferEngine::text(int key) const {
-    return m_data.language.LoadText(key);
-}
-
-QString TransferEngine::portErrorText(const PortProblem &problem) const {
-    return underneath(text(TextPortError), {DescribePortProblem(problem, m_data.language)});
-}
-
-// The request that went unanswered, and what to check.
-QStringList TransferEngine::noAnswerDetail() const {
-    QString what;
+// The request that went unanswered.
+TransferReport::Unanswered TransferEngine::describeUnanswered() const {
+    using Step = TransferReport::Unanswered::Step;
+    TransferReport::Unanswered u;
     switch (m_state) {
     case State::HandshakeSent:
-        what = text(TextNoHandshake);
+        u.step = Step::Handshake;
         break;
     case State::IdentRequested:
-        what = text(TextNoIdent);
+        u.step = Step::Identification;
         break;
     case State::PasswordRequested:
-        what = text(TextNoPasswordBlock);
+        u.step = Step::PasswordBlock;
         break;
     case State::BlockTransfer: {
         const int unit = m_address / MemoryImage::UnitSize;
-        int place = 0;
-        for (int u = 0; u <= unit && u < TransferPlan::UnitCount; ++u)
-            place += m_data.plan.mark(u) == m_pass;
+        for (int v = 0; v <= unit && v < TransferPlan::UnitCount; ++v)
+            u.place += m_data.plan.mark(v) == m_pass;
         // The read-back of a verified write reads, so its units go unanswered, not unacknowledged.
-        what = text(m_mode == Mode::Write && !m_verifying ? TextNoUnitAck : TextNoUnitAnswer);
-        if (!what.isEmpty())
-            what = what.arg(QString::number(m_address, 16).toUpper().rightJustified(4, u'0'))
-                       .arg(place)
-                       .arg(m_data.plan.count(m_pass));
+        u.step = m_mode == Mode::Write && !m_verifying ? Step::UnitAck : Step::Unit;
+        u.address = m_address;
+        u.count = m_data.plan.count(m_pass);
         break;
     }
     case State::Idle:
     case State::EndSent:
         break;
     }
-    return {what, text(TextCheckCable)};
+    return u;
 }

@@ -2,6 +2,7 @@
 
 #include "MemoryImage.h"
 #include "PortInterface.h"
+#include "TransferReport.h"
 #include "TransferUser.h"
 
 #include <QByteArray>
@@ -19,8 +20,8 @@ class TransferPlan;
 // state machine without I/O. It acts through a PortInterface (which reports back through
 // the PortListener side of this class) and a TransferUser; time enters only as timer ticks.
 //
-// A command runs in two steps so that the GUI and the command-line tool can ask their own
-// confirmation in between:
+// A command runs in two steps so that the user can be asked in between (TransferSequence
+// runs these steps for the window and the command-line tool alike):
 //   read:        PrepareRead(), confirm, StartRead()                 (or Cancel())
 //   write:       PrepareWrite(), confirm, EncodeForWrite(), StartWrite() (or Cancel())
 //   dealer read: StartDealerRead()
@@ -32,6 +33,9 @@ class TransferPlan;
 // sent) and the write succeeds only when every unit reads back as it was sent. A verify
 // transfer is that second session alone.
 // A started transfer always ends through TransferUser::transferEnded, exactly once.
+// What happened is kept as data (lastReport(): the outcome, the request left unanswered, the
+// port's problem, the places a read-back found different); the engine writes no words of its
+// own, it names the message due and its users compose it (TransferMessages).
 //
 // When a request has used up its budget, or the radio's programming password differs from
 // the one entered, the engine asks its user (askRetry, askPassword) and waits: no request
@@ -41,7 +45,7 @@ class TransferPlan;
 // call to the user is made with the engine idle or with its port closed and timer stopped.
 class TransferEngine : public PortListener {
 public:
-    enum class Mode : int { None = 0, Read = 1, Write = 2, DealerRead = 3, Verify = 4 };
+    using Mode = TransferMode;
     enum class State : int {
         Idle = 0,
         HandshakeSent = 1,
@@ -54,27 +58,22 @@ public:
     // The question the engine waits to have answered.
     enum class Question { None, Retry, Password };
     // How the last started transfer ended.
-    enum class Outcome { None, Succeeded, Failed, Cancelled };
+    using Outcome = TransferReport::Outcome;
 
     static constexpr int ReplyTimeoutMs = 300;
     static constexpr int RetryBudget = 3;
     static constexpr int EndOfImage = 0x4000;
     static constexpr const char *ExpectedVersion = "V100";
 
-    struct RadioIdentity {
-        QString model;
-        int bandCode = 0;
-        QString bandText;
-        QString version;
-    };
+    using RadioIdentity = TransferReport::RadioIdentity;
 
     TransferEngine(ProgramData &data, PortInterface &port, TransferUser &user);
     TransferEngine(const TransferEngine &) = delete;
     TransferEngine &operator=(const TransferEngine &) = delete;
 
     // --- Commands -----------------------------------------------------------------------
-    // Transfer mode 1 and the port prepared; false (text 2002 shown, mode 0) when the port
-    // cannot be opened or no port is configured.
+    // Transfer mode 1 and the port prepared; false (TransferMessage::PortError shown, mode 0)
+    // when the port cannot be opened or no port is configured.
     // adopt false: a read for a comparison; the data, band and snapshot stay as they are and
     // no success message is shown (the image holds what was read).
     bool PrepareRead(bool adopt = true);
@@ -82,8 +81,8 @@ public:
     // transfer runs; false on misuse, or when it ended at once (transferEnded was called).
     bool StartRead();
     bool PrepareWrite();
-    // Clears the image and plan and encodes channels then settings into them. On failure the
-    // encoder's message is shown, the port closed and the mode returns to 0.
+    // Clears the image and plan and encodes channels then settings into them. On failure
+    // TransferMessage::EncodeFailed is shown, the port closed and the mode returns to 0.
     bool EncodeForWrite();
     bool StartWrite();
     // Prepares and starts at once, with no confirmation and no progress display.
@@ -118,7 +117,9 @@ public:
     Question question() const { return m_question; }
     // Set from StopByUser until the transfer has ended.
     bool stopping() const { return m_stopping; }
-    Outcome lastOutcome() const { return m_outcome; }
+    Outcome lastOutcome() const { return m_report.outcome; }
+    // What the last transfer came to; begun afresh when a transfer is prepared.
+    const TransferReport &lastReport() const { return m_report; }
     int currentAddress() const { return m_address; }
     int pass() const { return m_pass; }
     int mainUnitCount() const { return m_mainCount; }
@@ -132,8 +133,6 @@ public:
     // The image as the radio holds it after the last read-back: the image sent, with every
     // planned unit as it was read back.
     MemoryImage heldImage() const;
-    // Where the last verified write's read-back differed, in the user's terms.
-    const QStringList &verifyMismatch() const { return m_mismatch; }
 
     // --- Pure helpers -------------------------------------------------------------------
     // The core's ModelDisplayName: the text trimmed (TrimText); "Talvora UHF" for the
@@ -158,11 +157,6 @@ public:
 private:
     struct ReplyRow;
     struct TimeoutRow;
-    // A message shown before the end of a transfer is reported.
-    struct Notice {
-        QString text;
-        TransferUser::Icon icon;
-    };
     static const ReplyRow s_replyTable[];
     static const TimeoutRow s_timeoutTable[];
 
@@ -180,8 +174,8 @@ private:
     void SendEnd();
     void ResetRetries();
     void StoreDataFrame(const QByteArray &rx);
-    QList<Notice> IdentityProblems() const;
-    void EndTransfer(bool success, const QList<Notice> &notices = {});
+    QList<TransferMessage> IdentityProblems() const;
+    void EndTransfer(bool success, const QList<TransferMessage> &notices = {});
     void AdvanceTransfer(Reply reply, const QByteArray &rx);
 
     Reply recognise(const QByteArray &rx) const;
@@ -194,9 +188,7 @@ private:
     void abandonPrepared();
     bool startPrepared(Mode mode, bool needsEncoding);
     bool prepare(Mode mode);
-    QString text(int key) const;
-    QString portErrorText(const PortProblem &problem) const;
-    QStringList noAnswerDetail() const;
+    TransferReport::Unanswered describeUnanswered() const;
 
     // Reply actions (rows of the reply table).
     void onHandshakeAck(const QByteArray &rx);
@@ -239,22 +231,14 @@ private:
 
     bool m_encoded = false;
     bool m_stopping = false;
-    bool m_sentData = false; // a data frame of this write has gone to the radio
-    Outcome m_outcome = Outcome::None;
+    TransferReport m_report;
     // Set when a unit's request failed and the user chose Retry: the block transfer then
     // resumes with that unit instead of skipping it.
     bool m_resumeAtCurrent = false;
     Question m_question = Question::None;
     QString m_radioPassword; // what the radio holds, while the password question waits
-    // Why the last prepare could not open the port.
-    PortProblem m_openProblem;
-    // Why the transfer is about to fail, shown under the failure message (a password that
-    // does not match); cleared when a transfer is prepared and when it ends.
-    QStringList m_failureDetail;
-
-    bool m_adopt = true; // a read takes over what it read
+    bool m_adopt = true;     // a read takes over what it read
     bool m_verifying = false;
     MemoryImage m_readBack;
     int m_verifyPercent = 0;
-    QStringList m_mismatch;
 };

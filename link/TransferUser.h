@@ -1,30 +1,26 @@
 #pragma once
 
+#include "TransferReport.h"
+
 #include <QString>
 
 // The side of a transfer that faces the user. The GUI answers with message boxes and the
-// progress dialog, the command-line tool with console output and its flags, tests with a
-// script. The two questions are answered through the engine (TransferEngine::answerRetry,
-// TransferEngine::answerPassword), at once from inside the call or later; the engine
-// waits in between. The other calls return before the engine goes on.
+// progress dialog, the command-line tool with console output and its flags, the batch write
+// with a radio's result, tests with a script. The engine names what to tell and hands over
+// its report; the words come from TransferMessages. The two questions are answered through
+// the engine (TransferEngine::answerRetry, TransferEngine::answerPassword), at once from
+// inside the call or later; the engine waits in between. The other calls return before the
+// engine goes on.
 class TransferUser {
 public:
     enum class Icon { None, Information, Question, Exclamation, Critical };
-    // The transfer modes, as TransferEngine::Mode numbers them.
-    enum Mode : int {
-        NoTransfer = 0,
-        ReadMode = 1,
-        WriteMode = 2,
-        DealerReadMode = 3,
-        VerifyMode = 4
-    };
 
     virtual ~TransferUser() = default;
 
-    // A message with an OK button.
-    virtual void showMessage(const QString &text, Icon icon) = 0;
-    // A failed request: Retry and Cancel buttons.
-    virtual void askRetry(const QString &text) = 0;
+    // A message with an OK button: `message` with what `report` says so far.
+    virtual void showMessage(TransferMessage message, const TransferReport &report) = 0;
+    // A failed request (report.unanswered names it): Retry and Cancel buttons.
+    virtual void askRetry(const TransferReport &report) = 0;
     // The programming password prompt, showing the password entered so far; answered with
     // the text the user confirmed, or nullopt when the prompt was cancelled.
     virtual void askPassword(const QString &current) = 0;
@@ -37,7 +33,8 @@ public:
     virtual void setVerifyProgress(int percent) { (void)percent; }
     // Once per started transfer, after the port is closed and, on success, the received data
     // have been taken over (a read's channels and settings, a dealer read's DealerInfo), and
-    // before the result message (texts 2004 to 2008) is shown. The progress display closes
-    // here; a GUI refreshes its grid, or shows the dealer information after a dealer read.
-    virtual void transferEnded(int mode, bool success) = 0;
+    // before the closing message (TransferMessage::Ended) is shown. The progress display
+    // closes here; a GUI refreshes its grid, or shows the dealer information after a dealer
+    // read.
+    virtual void transferEnded(const TransferReport &report) = 0;
 };

@@ -21,10 +21,6 @@ bool validIndex(int index) {
     return index >= 0 && index < ChannelCount;
 }
 
-std::int16_t int16Of(const QString &text) {
-    return static_cast<std::int16_t>(NumberOr(text, 0));
-}
-
 // A number as the frequency box can hold it ("438.5", "438.", ".5"), or any other form the
 // C locale reads. Infinite or NaN values are not numbers here.
 std::optional<double> numberOf(const QString &text) {
@@ -163,77 +159,112 @@ void ChannelTableEditor::storeTxFrequency(FreData &r, const QString &text) {
     r.Offset = round5(r.ShiftDir == 2 ? R - T2 : T2 - R);
 }
 
-FreData ChannelTableEditor::modified(FreData r, int column, const QString &value, int kind) {
-    const std::int16_t n = int16Of(value);
-    switch (column) {
-    case 1: {
-        const auto rx = numberOf(value);
-        if (!rx)
-            break;
-        r.RxFreq = *rx;
-        // The transmit frequency keeps direction and offset, and is checked again.
-        storeTxFrequency(r, TxFromRx(r.ShiftDir, r.Offset, r.RxFreq));
-        break;
+namespace {
+bool isTone(ChannelField field) {
+    return field == ChannelField::RxTone || field == ChannelField::TxTone;
+}
+
+bool validTone(ToneType type, int value) {
+    switch (type) {
+    case ToneType::Off:
+        return true;
+    case ToneType::Ctcss:
+        return value >= 0 && value < CtcssTable().size();
+    case ToneType::Dcs:
+        return value >= 0 && value < DcsPositions;
     }
-    case 2:
-        storeTxFrequency(r, value);
+    return false;
+}
+} // namespace
+
+QString ChannelTableEditor::EntryText(const FreData &r, ChannelField field) {
+    if (r.Used != 1)
+        return QString();
+    switch (field) {
+    case ChannelField::RxFreq:
+        return FormatRxFreq(r.RxFreq);
+    case ChannelField::TxFreq:
+        return TxFromRx(r.ShiftDir, r.Offset, r.RxFreq);
+    case ChannelField::Name:
+        return TrimText(r.ChName.raw());
+    default:
+        return QString();
+    }
+}
+
+int ChannelTableEditor::ShownPosition(const FreData &r, ChannelField field) {
+    int value = 0;
+    int count = ChoiceCount(field);
+    switch (field) {
+    case ChannelField::Bandwidth:
+        value = r.Bandwidth;
         break;
-    case 3:
-        r.ChName.setText(TrimText(value));
+    case ChannelField::Power:
+        value = r.Power;
         break;
-    case 4:
+    case ChannelField::BusyLock:
+        value = r.BusyLock;
+        break;
+    case ChannelField::TxBan:
+        value = r.TxBan;
+        break;
+    case ChannelField::ScanAdd:
+        value = r.ScanAdd;
+        break;
+    case ChannelField::Reverse:
+        value = r.Reverse;
+        break;
+    case ChannelField::Net:
+        value = r.Net;
+        break;
+    case ChannelField::SqlCon:
+        value = r.SqlCon;
+        break;
+    case ChannelField::RxTone:
+        value = r.RxToneType;
+        count = ToneTypeCount;
+        break;
+    case ChannelField::TxTone:
+        value = r.TxToneType;
+        count = ToneTypeCount;
+        break;
+    default:
+        return -1;
+    }
+    return value >= 0 && value < count ? value : 0;
+}
+
+void ChannelTableEditor::storeChoice(FreData &r, ChannelField field, int position) {
+    const auto n = static_cast<std::int16_t>(position);
+    switch (field) {
+    case ChannelField::Bandwidth:
         r.Bandwidth = n;
         break;
-    case 5:
+    case ChannelField::Power:
         r.Power = n;
         break;
-    case 6:
+    case ChannelField::BusyLock:
         r.BusyLock = n;
         if (r.RxToneType == 0 && r.BusyLock == 1)
             r.BusyLock = 0; // the repeater lock needs a receive tone
         break;
-    case 7:
+    case ChannelField::TxBan:
         r.TxBan = n;
         break;
-    case 8:
+    case ChannelField::ScanAdd:
         r.ScanAdd = n;
         break;
-    case 9:
+    case ChannelField::Reverse:
         r.Reverse = n;
         if (r.Reverse == 1)
             r.Net = 0;
         break;
-    case 10:
+    case ChannelField::Net:
         r.Net = n;
         if (r.Net == 1)
             r.Reverse = 0;
         break;
-    case 11:
-        if (kind == 0) {
-            r.RxToneType = n;
-            if (r.RxToneType == 0) {
-                r.SqlCon = 0;
-                if (r.BusyLock == 1)
-                    r.BusyLock = 0;
-            }
-        } else if (kind == 1) {
-            r.RxCtcss = n;
-        } else if (kind == 2) {
-            r.RxDcs = static_cast<std::int16_t>(n % 512);
-            r.RxDcsInv = static_cast<std::int16_t>(n / 512);
-        }
-        break;
-    case 12:
-        if (kind == 0) {
-            r.TxToneType = n;
-        } else if (kind == 1) {
-            r.TxCtcss = n;
-        } else if (kind == 2) {
-            r.TxDcs = static_cast<std::int16_t>(n % 512);
-            r.TxDcsInv = static_cast<std::int16_t>(n / 512);
-        }
-        break;
-    case 13:
+    case ChannelField::SqlCon:
         r.SqlCon = n;
         if (r.RxToneType == 0)
             r.SqlCon = 0;
@@ -241,21 +272,120 @@ FreData ChannelTableEditor::modified(FreData r, int column, const QString &value
     default:
         break;
     }
-    return r;
 }
 
-DataChange ChannelTableEditor::ModifyFreData(int index, int column, const QString &value,
-                                             int kind) {
-    if (!validIndex(index) || column < 1 || column > 13)
-        return {};
-    if (column == 1 && !numberOf(value))
-        return {};
+void ChannelTableEditor::storeToneType(FreData &r, ChannelField field, ToneType type) {
+    const auto n = static_cast<std::int16_t>(type);
+    if (field == ChannelField::TxTone) {
+        r.TxToneType = n;
+        return;
+    }
+    r.RxToneType = n;
+    if (r.RxToneType == 0) {
+        r.SqlCon = 0;
+        if (r.BusyLock == 1)
+            r.BusyLock = 0;
+    }
+}
+
+void ChannelTableEditor::storeTone(FreData &r, ChannelField field, ToneType type, int value) {
+    const bool rx = field == ChannelField::RxTone;
+    if ((rx ? r.RxToneType : r.TxToneType) != static_cast<int>(type))
+        storeToneType(r, field, type);
+    const auto n = static_cast<std::int16_t>(value);
+    if (type == ToneType::Ctcss) {
+        (rx ? r.RxCtcss : r.TxCtcss) = n;
+    } else if (type == ToneType::Dcs) {
+        (rx ? r.RxDcs : r.TxDcs) = static_cast<std::int16_t>(n % 512);
+        (rx ? r.RxDcsInv : r.TxDcsInv) = static_cast<std::int16_t>(n / 512);
+    }
+}
+
+DataChange ChannelTableEditor::editField(int index, ChannelField field, const FreData &after) {
     const Step step(*this, DataChange::Kind::CellEdit);
-    DataChange change = Apply(index, modified(m_data.channels[index], column, value, kind), false);
+    DataChange change = Apply(index, after, false);
     // An edit of its own names its field; inside a larger command the command names itself.
     if (m_depth == 1)
-        m_pending.column = column;
+        m_pending.field = field;
     return change;
+}
+
+DataChange ChannelTableEditor::EnterRxFreq(int index, const QString &text) {
+    if (!validIndex(index))
+        return {};
+    const FreData &r = m_data.channels[index];
+    // Confirmed as it opened: the transmit frequency that follows would be checked again.
+    if (text == EntryText(r, ChannelField::RxFreq))
+        return {};
+    if (text.isEmpty())
+        return r.Used == 1 ? DeleteChannel(index) : DataChange{};
+    return SetRxFreq(index, CheckRxEntry(text));
+}
+
+DataChange ChannelTableEditor::SetRxFreq(int index, double mhz) {
+    if (!validIndex(index) || !std::isfinite(mhz))
+        return {};
+    FreData r = m_data.channels[index];
+    if (r.Used != 1)
+        return NewChannelFromRx(index, mhz);
+    r.RxFreq = mhz;
+    // The transmit frequency keeps direction and offset, and is checked again.
+    storeTxFrequency(r, TxFromRx(r.ShiftDir, r.Offset, r.RxFreq));
+    return editField(index, ChannelField::RxFreq, r);
+}
+
+DataChange ChannelTableEditor::EnterTxFreq(int index, const QString &text) {
+    if (!validIndex(index))
+        return {};
+    FreData r = m_data.channels[index];
+    if (r.Used != 1 || text == EntryText(r, ChannelField::TxFreq))
+        return {};
+    storeTxFrequency(r, text);
+    return editField(index, ChannelField::TxFreq, r);
+}
+
+DataChange ChannelTableEditor::SetName(int index, const QString &name) {
+    if (!validIndex(index))
+        return {};
+    FreData r = m_data.channels[index];
+    if (r.Used != 1 || name == EntryText(r, ChannelField::Name))
+        return {};
+    r.ChName.setText(TrimText(name));
+    return editField(index, ChannelField::Name, r);
+}
+
+DataChange ChannelTableEditor::SetChoice(int index, ChannelField field, int position) {
+    if (!validIndex(index) || position < 0 || position >= ChoiceCount(field))
+        return {};
+    FreData r = m_data.channels[index];
+    if (r.Used != 1 || position == ShownPosition(r, field))
+        return {};
+    storeChoice(r, field, position);
+    return editField(index, field, r);
+}
+
+DataChange ChannelTableEditor::SetToneType(int index, ChannelField field, ToneType type) {
+    const int position = static_cast<int>(type);
+    if (!validIndex(index) || !isTone(field) || position < 0 || position >= ToneTypeCount)
+        return {};
+    FreData r = m_data.channels[index];
+    if (r.Used != 1 || position == ShownPosition(r, field))
+        return {};
+    storeToneType(r, field, type);
+    return editField(index, field, r);
+}
+
+DataChange ChannelTableEditor::SetTone(int index, ChannelField field, ToneType type, int value) {
+    const int position = static_cast<int>(type);
+    if (!validIndex(index) || !isTone(field) || position < 0 || position >= ToneTypeCount)
+        return {};
+    if (type == ToneType::Off)
+        return SetToneType(index, field, type);
+    FreData r = m_data.channels[index];
+    if (r.Used != 1 || !validTone(type, value))
+        return {};
+    storeTone(r, field, type, value);
+    return editField(index, field, r);
 }
 
 // ---- clipboard ------------------------------------------------------------------------------
@@ -582,26 +712,32 @@ DataChange ChannelTableEditor::BulkEdit(const QList<int> &indexes, const BulkVal
         if (m_data.channels[index].Used != 1)
             continue;
         FreData r = m_data.channels[index];
-        auto set = [&](const std::optional<int> &value, int column, int kind) {
-            if (value)
-                r = modified(r, column, QString::number(*value), kind);
+        auto choose = [&r](const std::optional<int> &value, ChannelField field) {
+            if (value && *value >= 0 && *value < ChoiceCount(field))
+                storeChoice(r, field, *value);
+        };
+        auto tone = [&r](const std::optional<int> &type, const std::optional<int> &value,
+                         ChannelField field) {
+            if (!type || *type < 0 || *type >= ToneTypeCount)
+                return;
+            const auto t = static_cast<ToneType>(*type);
+            if (value && t != ToneType::Off && validTone(t, *value))
+                storeTone(r, field, t, *value);
+            else
+                storeToneType(r, field, t);
         };
         // Tone types first: the busy lock and the squelch mode depend on the receive tone.
-        set(v.rxToneType, 11, 0);
-        if (v.rxToneType && v.rxToneValue && *v.rxToneType > 0)
-            set(v.rxToneValue, 11, *v.rxToneType);
-        set(v.txToneType, 12, 0);
-        if (v.txToneType && v.txToneValue && *v.txToneType > 0)
-            set(v.txToneValue, 12, *v.txToneType);
-        set(v.bandwidth, 4, 0);
-        set(v.power, 5, 0);
-        set(v.busyLock, 6, 0);
-        set(v.txBan, 7, 0);
+        tone(v.rxToneType, v.rxToneValue, ChannelField::RxTone);
+        tone(v.txToneType, v.txToneValue, ChannelField::TxTone);
+        choose(v.bandwidth, ChannelField::Bandwidth);
+        choose(v.power, ChannelField::Power);
+        choose(v.busyLock, ChannelField::BusyLock);
+        choose(v.txBan, ChannelField::TxBan);
         if (index != 0)
-            set(v.scanAdd, 8, 0);
-        set(v.reverse, 9, 0);
-        set(v.net, 10, 0);
-        set(v.sqlCon, 13, 0);
+            choose(v.scanAdd, ChannelField::ScanAdd);
+        choose(v.reverse, ChannelField::Reverse);
+        choose(v.net, ChannelField::Net);
+        choose(v.sqlCon, ChannelField::SqlCon);
         change.Merge(Apply(index, r, false));
     }
     change.kind = DataChange::Kind::BulkEdit;

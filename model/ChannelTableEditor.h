@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChannelField.h"
 #include "DataChange.h"
 #include "FreData.h"
 #include "OptionData.h"
@@ -23,8 +24,8 @@ struct InitialData;
 // Commands called from inside another command (or inside a Step) add to the outer one: one
 // user action is one reported change. Refusals are silent and return an empty change.
 //
-// Column numbers are grid columns (1 receive frequency .. 13 squelch mode); indexes are
-// channel-table indexes (0 the VFO, 1..199 the memory channels).
+// Indexes are channel-table indexes (0 the VFO, 1..199 the memory channels); a channel's
+// fields are named by ChannelField.
 class ChannelTableEditor : public QObject {
     Q_OBJECT
 public:
@@ -48,10 +49,45 @@ public:
     // settings' channel references are moved onto programmed channels.
     DataChange Apply(int index, const FreData &record, bool checkRefs);
 
-    // Writes one value (decimal text) into record `index`, together with the fields that
-    // depend on it. `kind` matters for the tone columns 11 and 12 only: 0 tone type,
-    // 1 CTCSS position, 2 DCS list position (polarity * 512 + code).
-    DataChange ModifyFreData(int index, int column, const QString &value, int kind);
+    // --- One field of one record ----------------------------------------------------------
+    // Each call takes a value of the field's own kind, writes it into record `index` together
+    // with the fields that depend on it, and names the change after the field. These are the
+    // rules of an entry, for every editor alike:
+    // - an entry equal to what the field shows (the text of a frequency or name as entered,
+    //   the list entry a value shows, the first one for a value the list has none for)
+    //   changes nothing, so that confirming an editor as it opened never alters a record;
+    // - an empty channel takes a receive frequency only;
+    // - a value the field cannot take, an unknown field or index changes nothing.
+
+    // The receive frequency as typed (MHz): empty deletes a programmed channel (refused for
+    // the VFO and the last programmed channel); a number is checked against the band and put
+    // on the raster (CheckRxEntry, which may warn) and stored with SetRxFreq.
+    DataChange EnterRxFreq(int index, const QString &text);
+    // A checked receive frequency (MHz; not a number changes nothing), stored also when it
+    // equals the one held: the transmit frequency keeps its shift and offset and is checked
+    // again. An empty channel becomes a new channel on it.
+    DataChange SetRxFreq(int index, double mhz);
+    // The transmit frequency as typed: checked against the band (which may warn), it sets the
+    // shift direction and offset from the receive frequency.
+    DataChange EnterTxFreq(int index, const QString &text);
+    // Trimmed and fitted to the record's six characters.
+    DataChange SetName(int index, const QString &name);
+    // A list field (ChoiceCount() > 0) at `position`: the repeater lock needs a receive tone,
+    // the squelch mode too, reverse and talkaround exclude each other.
+    DataChange SetChoice(int index, ChannelField field, int position);
+    // The type of the receive (RxTone) or transmit (TxTone) tone, keeping its stored tones;
+    // no receive tone ends the repeater lock and the tone squelch.
+    DataChange SetToneType(int index, ChannelField field, ToneType type);
+    // A tone and its type as one change: `value` is the CTCSS table position or the DCS list
+    // position (polarity * 512 + code); ignored for ToneType::Off.
+    DataChange SetTone(int index, ChannelField field, ToneType type, int value);
+
+    // What an entry into a text field (the frequencies, the name) starts from: the field's
+    // text, empty for an empty channel.
+    static QString EntryText(const FreData &record, ChannelField field);
+    // The list position a field's editor opens on for the value `record` holds: the value, or
+    // the first entry when the value has none. -1 for fields without a list.
+    static int ShownPosition(const FreData &record, ChannelField field);
 
     // Band checks: a value that is not a number or lies outside the band gives the
     // frequencyWarning() signal and the nearer limit (the lower one for non-numbers); a value
@@ -170,7 +206,12 @@ private:
     double checkEntry(const QString &text, double lower, double upper);
     double checkEntry(double value, bool numeric, double lower, double upper);
     void storeTxFrequency(FreData &record, const QString &text);
-    FreData modified(FreData r, int column, const QString &value, int kind);
+    // The field rules on a record, without checks of index or channel state.
+    static void storeChoice(FreData &r, ChannelField field, int position);
+    static void storeToneType(FreData &r, ChannelField field, ToneType type);
+    static void storeTone(FreData &r, ChannelField field, ToneType type, int value);
+    // Writes `after` into record `index` as an edit of `field`.
+    DataChange editField(int index, ChannelField field, const FreData &after);
 
     ProgramData &m_data;
     QList<FreData> m_clipboard{FreData{}};

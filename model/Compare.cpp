@@ -263,6 +263,47 @@ QString PlaceName(const Difference &d, const Language &language) {
     return {};
 }
 
+std::optional<ChannelField> ChannelFieldOf(Field field) {
+    switch (field) {
+    case Field::RxFreq:
+        return ChannelField::RxFreq;
+    case Field::Offset:
+    case Field::ShiftDir:
+    case Field::TxFreq:
+        return ChannelField::TxFreq;
+    case Field::ChName:
+        return ChannelField::Name;
+    case Field::Bandwidth:
+        return ChannelField::Bandwidth;
+    case Field::Power:
+        return ChannelField::Power;
+    case Field::BusyLock:
+        return ChannelField::BusyLock;
+    case Field::TxBan:
+        return ChannelField::TxBan;
+    case Field::ScanAdd:
+        return ChannelField::ScanAdd;
+    case Field::Reverse:
+        return ChannelField::Reverse;
+    case Field::Net:
+        return ChannelField::Net;
+    case Field::RxToneType:
+    case Field::RxCtcss:
+    case Field::RxDcs:
+    case Field::RxDcsInv:
+        return ChannelField::RxTone;
+    case Field::TxToneType:
+    case Field::TxCtcss:
+    case Field::TxDcs:
+    case Field::TxDcsInv:
+        return ChannelField::TxTone;
+    case Field::SqlCon:
+        return ChannelField::SqlCon;
+    default:
+        return std::nullopt;
+    }
+}
+
 QString FieldName(const Difference &d, const Language &language) {
     const int f = static_cast<int>(d.field);
     if (d.field == Field::Band)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChannelField.h"
 #include "Difference.h"
 #include "FileHeader.h"
 #include "FreData.h"
@@ -7,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class Language;
 class MemoryImage;
@@ -32,6 +34,11 @@ Side SideOfImage(const MemoryImage &image, int band);
 
 // In band, channel-index and field order.
 QList<Difference> Differences(const Side &oldSide, const Side &newSide);
+
+// The channel field a channel difference shows in (the transmit frequency's shift and offset
+// in the transmit frequency, a tone's parts in its tone); none for "in use", which concerns
+// the whole channel, and for the settings' fields.
+std::optional<ChannelField> ChannelFieldOf(Difference::Field field);
 
 // User terms, in the current language: "channel 12" / "VFO" / "function settings" /
 // "scan settings" / "band", and the field's name ("RX frequency").

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChannelField.h"
 #include "FreData.h"
 #include "OptionData.h"
 
@@ -52,9 +53,9 @@ public:
     std::vector<Record> records; // in the order they were first changed
     std::optional<Settings> option;
     std::optional<Band> band;
-    // A cell edit of one field: its grid column (1 receive frequency .. 13 squelch mode), so
-    // that the step can be named after it; 0 for anything else.
-    int column = 0;
+    // The field a single-field edit changed, so that the step can be named after it; none for
+    // anything else.
+    std::optional<ChannelField> field = std::nullopt;
 
     bool isEmpty() const { return records.empty() && !option && !band; }
     explicit operator bool() const { return !isEmpty(); }

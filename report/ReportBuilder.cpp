@@ -1,6 +1,7 @@
 #include "ReportBuilder.h"
 
 #include "Bands.h"
+#include "ChannelField.h"
 #include "ChannelTexts.h"
 #include "DifferenceTexts.h"
 #include "FileHeader.h"
@@ -30,8 +31,9 @@ ReportTable channelTable(const ChannelTable &table, bool all, const Language &la
     ReportTable t;
     t.title = lang.LoadText(ReportTexts::Channels);
     t.emptyText = lang.LoadText(ReportTexts::NoChannels);
-    for (int c = 0; c < 14; ++c)
-        t.headers.append(texts.headers[c]);
+    t.headers.append(texts.headers[0]);
+    for (ChannelField field : ChannelFields)
+        t.headers.append(ChannelFieldHeader(texts, field));
     for (int i = 0; i < ChannelCount; ++i) {
         const FreData &r = table[i];
         const bool used = r.Used == 1;
@@ -41,8 +43,7 @@ ReportTable channelTable(const ChannelTable &table, bool all, const Language &la
         if (used)
             row << DifferenceTexts::CellTexts(r, texts);
         else
-            for (int c = 1; c < 14; ++c)
-                row << QString();
+            row << QStringList(ChannelFieldCount, QString());
         t.rows.append(row);
     }
     return t;

@@ -10,6 +10,7 @@
 #include "MainWindowFixture.h"
 #include "MessageLines.h"
 #include "Messages.h"
+#include "RadioCommands.h"
 #include "RadioPresets.h"
 #include "SettingsCodec.h"
 #include "TextHelpers.h"
@@ -134,7 +135,7 @@ private:
 
     // Watches the progress dialog of every read and write from its start.
     void watchProgress(frmMain &w) {
-        connect(&w, &frmMain::progressShown, this, [this](FrmProgress *dlg) {
+        connect(&w.radio(), &RadioCommands::progressShown, this, [this](FrmProgress *dlg) {
             m_progressTitle = dlg->windowTitle();
             m_progressLabel = dlg->Label1->text();
             m_maxProgress = dlg->value();
@@ -150,7 +151,7 @@ private:
             (confirm ? dlg->okButton() : dlg->cancelButton())->click();
         };
     }
-    void waitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!m_window->engine().isActive(), 30000); }
+    void waitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!m_window->radio().engine().isActive(), 30000); }
 
     // The port is free again after a transfer: the next command reads the dealer information.
     void portIsFreeAgain(frmMain &w) {
@@ -191,7 +192,7 @@ private slots:
         QCOMPARE(m_data->fileName, QStringLiteral("new.dat"));
         QVERIFY(m_data->untitled);
         QVERIFY(!m_data->IsModified());
-        QVERIFY(w.progressDialog() == nullptr);
+        QVERIFY(w.radio().progressDialog() == nullptr);
         // The grid shows what was read.
         QCOMPARE(w.grid()->model()->index(199, ChannelGrid::ColRxFreq - 1).data().toString(),
                  QString::asprintf("%09.5f", m_data->channels[199].RxFreq));
@@ -223,7 +224,7 @@ private slots:
         {
             ModalScript script;
             script.button(QMessageBox::Ok).button(QMessageBox::Ok);
-            w.mnuProRead_Click();
+            w.radio().Read();
             waitIdle();
             QTRY_VERIFY(script.finished());
             QCOMPARE(script.texts().last(), text(2004));
@@ -281,7 +282,7 @@ private slots:
         m_data->TakeSnapshot();
         ModalScript script;
         script.button(QMessageBox::Ok).button(QMessageBox::Ok);
-        w.mnuProRead_Click();
+        w.radio().Read();
         waitIdle();
         QCOMPARE(script.texts().last(), text(2004));
         QCOMPARE(m_data->bandCode, 4);
@@ -300,7 +301,7 @@ private slots:
             .button(QMessageBox::Ok)
 
             .button(QMessageBox::Ok);
-        w.mnuProRead_Click();
+        w.radio().Read();
         waitIdle();
         QTRY_VERIFY(script.finished());
         QCOMPARE(script.texts().first(), m_data->language.LoadMsgText(9001));
@@ -316,16 +317,16 @@ private slots:
         {
             ModalScript script;
             script.button(QMessageBox::Cancel);
-            w.mnuProRead_Click();
+            w.radio().Read();
             QCOMPARE(script.seen().size(), 1);
         }
-        QVERIFY(!w.engine().isActive());
-        QCOMPARE(w.engine().mode(), TransferEngine::Mode::None);
+        QVERIFY(!w.radio().engine().isActive());
+        QCOMPARE(w.radio().engine().mode(), TransferEngine::Mode::None);
         QVERIFY(m_data->channels == before);
         // The port was closed again: a second command can open it.
         ModalScript again;
         again.button(QMessageBox::Ok).button(QMessageBox::Ok);
-        w.mnuProRead_Click();
+        w.radio().Read();
         waitIdle();
         QCOMPARE(again.texts().last(), text(2004));
     }
@@ -349,10 +350,12 @@ private slots:
         const ChannelTable before = m_data->channels;
         const OptionData optionBefore = m_data->option();
         QPointer<FrmProgress> progress;
-        connect(&w, &frmMain::progressShown, this, [&](FrmProgress *dlg) { progress = dlg; });
+        connect(&w.radio(), &RadioCommands::progressShown, this,
+                [&](FrmProgress *dlg) { progress = dlg; });
         WhenReady cancel(
             [&] {
-                return progress && w.engine().state() == TransferEngine::State::BlockTransfer &&
+                return progress &&
+                       w.radio().engine().state() == TransferEngine::State::BlockTransfer &&
                        progress->value() >= 1;
             },
             [&] {
@@ -373,7 +376,7 @@ private slots:
             QCOMPARE(script.texts(), (QStringList{msg(Msg::ReadConfirm), text(6703)}));
         }
         QVERIFY(cancel.done());
-        QCOMPARE(w.engine().lastOutcome(), TransferEngine::Outcome::Cancelled);
+        QCOMPARE(w.radio().engine().lastOutcome(), TransferEngine::Outcome::Cancelled);
         QVERIFY(m_maxProgress < 100);
         QVERIFY(m_data->channels == before);
         QVERIFY(m_data->option() == optionBefore);
@@ -395,12 +398,14 @@ private slots:
         m_data->TakeSnapshot();
         const ChannelTable before = m_data->channels;
         QPointer<FrmProgress> progress;
-        connect(&w, &frmMain::progressShown, this, [&](FrmProgress *dlg) { progress = dlg; });
+        connect(&w.radio(), &RadioCommands::progressShown, this,
+                [&](FrmProgress *dlg) { progress = dlg; });
         bool answeredNo = false;
         int progressAtNo = -1;
         WhenReady first(
             [&] {
-                return progress && w.engine().state() == TransferEngine::State::BlockTransfer &&
+                return progress &&
+                       w.radio().engine().state() == TransferEngine::State::BlockTransfer &&
                        progress->value() >= 1;
             },
             [&] { progress->CommandCancel->click(); });
@@ -425,7 +430,7 @@ private slots:
             QCOMPARE(script.texts(),
                      (QStringList{msg(Msg::WriteConfirm), text(6704), text(6704), text(6705)}));
         }
-        QCOMPARE(w.engine().lastOutcome(), TransferEngine::Outcome::Cancelled);
+        QCOMPARE(w.radio().engine().lastOutcome(), TransferEngine::Outcome::Cancelled);
         QVERIFY(m_maxProgress < 100);
         QVERIFY(m_data->channels == before);
         // Data went out, then "END", and nothing after it.
@@ -458,7 +463,7 @@ private slots:
             QTRY_VERIFY(script.finished());
             QCOMPARE(script.texts().last(), text(2005));
         }
-        QVERIFY(!w.engine().isActive());
+        QVERIFY(!w.radio().engine().isActive());
         QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
         // The port was let go: another program can open it at once.
         {
@@ -532,7 +537,7 @@ private slots:
 
             .button(QMessageBox::Ok)
             .button(QMessageBox::Ok);
-        w.MnuProWrite_Click();
+        w.radio().Write();
         waitIdle();
         QTRY_VERIFY(script.finished());
         QCOMPARE(script.unexpected(), 0);
@@ -544,10 +549,10 @@ private slots:
         frmMain &w = open(QString());
         ModalScript script;
         script.button(QMessageBox::Ok);
-        w.mnuProRead_Click();
+        w.radio().Read();
         QCOMPARE(firstLines(script.texts()), QStringList{text(2002)});
         QCOMPARE(script.unexpected(), 0);
-        QCOMPARE(w.engine().mode(), TransferEngine::Mode::None);
+        QCOMPARE(w.radio().engine().mode(), TransferEngine::Mode::None);
     }
 
     void unansweredHandshakeOffersRetry_data() {
@@ -568,7 +573,7 @@ private slots:
 
             .button(retry ? QMessageBox::Retry : QMessageBox::Cancel)
             .button(QMessageBox::Ok);
-        w.mnuProRead_Click();
+        w.radio().Read();
         waitIdle();
         QTRY_VERIFY(script.finished());
         QCOMPARE(script.unexpected(), 0);
@@ -595,7 +600,7 @@ private slots:
 
                 .then(typePassword(QString(), false))
                 .button(QMessageBox::Ok);
-            w.mnuProRead_Click();
+            w.radio().Read();
             waitIdle();
             QTRY_VERIFY(script.finished());
             QCOMPARE(script.unexpected(), 0);
@@ -611,7 +616,7 @@ private slots:
 
                 .then(typePassword(QStringLiteral("AB12")))
                 .button(QMessageBox::Ok);
-            w.mnuProRead_Click();
+            w.radio().Read();
             waitIdle();
             QTRY_VERIFY(script.finished());
             QCOMPARE(script.unexpected(), 0);
@@ -626,7 +631,7 @@ private slots:
 
                 .then(typePassword(QStringLiteral("Ab12")))
                 .button(QMessageBox::Ok);
-            w.mnuProRead_Click();
+            w.radio().Read();
             waitIdle();
             QTRY_VERIFY(script.finished());
             QCOMPARE(script.unexpected(), 0);
@@ -637,7 +642,7 @@ private slots:
         {
             ModalScript script;
             script.button(QMessageBox::Ok).button(QMessageBox::Ok);
-            w.mnuProRead_Click();
+            w.radio().Read();
             waitIdle();
             QTRY_VERIFY(script.finished());
             QCOMPARE(script.unexpected(), 0);
@@ -655,7 +660,7 @@ private slots:
 
             .button(QMessageBox::Ok);
         w.action(QStringLiteral("MnuProPassWord"))->trigger();
-        w.MnuProWrite_Click();
+        w.radio().Write();
         waitIdle();
         QTRY_VERIFY(script.finished());
         QCOMPARE(script.unexpected(), 0);
@@ -685,7 +690,7 @@ private slots:
         m_data->TakeSnapshot();
         ModalScript script;
         script.button(QMessageBox::Ok).button(QMessageBox::Ok);
-        w.mnuProRead_Click();
+        w.radio().Read();
         waitIdle();
         QTRY_VERIFY(script.finished());
         QCOMPARE(script.texts().first(), Msg::ReadConfirm.text(Language::Chinese));

@@ -9,6 +9,7 @@
 #include "FrmCompare.h"
 #include "FrmProgress.h"
 #include "MainWindowFixture.h"
+#include "RadioCommands.h"
 #include "SafeTextKeys.h"
 #include "SimulatorProcess.h"
 #include "TextHelpers.h"
@@ -32,7 +33,7 @@ private:
 
     frmMain &open(const QString &port) { return openWindow({.port = port}); }
     QString text(int key) const { return m_data->language.LoadText(key); }
-    void waitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!m_window->engine().isActive(), 30000); }
+    void waitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!m_window->radio().engine().isActive(), 30000); }
     QStringList backups(const QString &pattern) const {
         return QDir(Backups::DefaultFolder()).entryList({pattern}, QDir::Files);
     }
@@ -40,7 +41,7 @@ private:
     QStringList readFromMenu() {
         ModalScript script;
         script.button(QMessageBox::Ok).button(QMessageBox::Ok);
-        m_window->mnuProRead_Click();
+        m_window->radio().Read();
         waitIdle();
         [&] { QTRY_VERIFY(script.finished()); }();
         return script.texts();
@@ -93,7 +94,7 @@ private slots:
         m_data->channels[5].ChNo = 5;
         int verifyMax = -1;
         bool verifyShown = false;
-        connect(&w, &frmMain::progressShown, this, [&](FrmProgress *dlg) {
+        connect(&w.radio(), &RadioCommands::progressShown, this, [&](FrmProgress *dlg) {
             connect(dlg->VerifyBar, &QProgressBar::valueChanged, this, [&, dlg](int v) {
                 verifyShown = verifyShown || dlg->verifying();
                 verifyMax = qMax(verifyMax, v);
@@ -101,7 +102,7 @@ private slots:
         });
         ModalScript script;
         script.button(QMessageBox::Ok).button(QMessageBox::Ok);
-        w.MnuProWrite_Click();
+        w.radio().Write();
         waitIdle();
         QTRY_VERIFY(script.finished());
         QCOMPARE(script.unexpected(), 0);
@@ -126,7 +127,7 @@ private slots:
         const ChannelTable before = m_data->channels;
         ModalScript script;
         script.button(QMessageBox::Ok).button(QMessageBox::Ok);
-        w.MnuProWrite_Click();
+        w.radio().Write();
         waitIdle();
         QTRY_VERIFY(script.finished());
         QCOMPARE(script.unexpected(), 0);
@@ -145,12 +146,12 @@ private slots:
         w.action(QStringLiteral("MnuSetVerifyWrites"))->trigger();
         QVERIFY(!m_data->verifyWrites);
         bool verifyShown = false;
-        connect(&w, &frmMain::progressShown, this, [&](FrmProgress *dlg) {
+        connect(&w.radio(), &RadioCommands::progressShown, this, [&](FrmProgress *dlg) {
             connect(dlg->VerifyBar, &QProgressBar::valueChanged, this, [&] { verifyShown = true; });
         });
         ModalScript script;
         script.button(QMessageBox::Ok).button(QMessageBox::Ok);
-        w.MnuProWrite_Click();
+        w.radio().Write();
         waitIdle();
         QTRY_VERIFY(script.finished());
         // Unverified, the acknowledgements are all there is to go by.

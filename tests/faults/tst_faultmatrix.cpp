@@ -19,6 +19,7 @@
 #include "SettingsCodec.h"
 #include "SimulatorProcess.h"
 #include "TransferEngine.h"
+#include "TransferMessages.h"
 #include "TransferPlan.h"
 
 #include <QTemporaryDir>
@@ -44,20 +45,24 @@ public:
     bool succeeded = false;
     int endings = 0;
 
-    void showMessage(const QString &text, Icon) override { messages << text; }
+    void showMessage(TransferMessage message, const TransferReport &report) override {
+        if (const auto shown = TransferMessages::Compose(message, report, language))
+            messages << shown->text;
+    }
     TransferEngine *engine = nullptr;
+    Language language{Bin};
 
-    void askRetry(const QString &text) override {
-        messages << text;
+    void askRetry(const TransferReport &report) override {
+        messages << TransferMessages::RetryQuestion(report, language);
         engine->answerRetry(++retryQuestions <= 2);
     }
     void askPassword(const QString &) override { engine->answerPassword(std::nullopt); }
     bool progressVisible() const override { return true; }
     void setProgress(int) override {}
-    void transferEnded(int, bool success) override {
+    void transferEnded(const TransferReport &report) override {
         ++endings;
         ended = true;
-        succeeded = success;
+        succeeded = report.succeeded();
     }
 };
 

@@ -225,7 +225,7 @@ void TestBackupsCompare::transmitFollowsTheReceiveFrequency() {
              QStringLiteral("channel 3 RX frequency: 450.25000 -> 451.25000"));
     QCOMPARE(texts.line(diffs[1]),
              QStringLiteral("channel 3 TX frequency: 460.25000 -> 461.25000"));
-    QCOMPARE(DifferenceTexts::GridColumn(diffs[1].field), 2);
+    QCOMPARE(Compare::ChannelFieldOf(diffs[1].field), ChannelField::TxFreq);
 }
 
 void TestBackupsCompare::vfoAndSettingsAreReported() {

@@ -97,8 +97,8 @@ public:
     int lastProgress = 0;
     bool progressShown = true;
 
-    void showMessage(const QString &, Icon) override;
-    void askRetry(const QString &) override;
+    void showMessage(TransferMessage, const TransferReport &) override;
+    void askRetry(const TransferReport &) override;
     void askPassword(const QString &current) override;
     bool progressVisible() const override { return progressShown; }
     void setProgress(int percent) override {
@@ -106,7 +106,7 @@ public:
         FUZZ_REQUIRE(percent == 0 || percent > lastProgress);
         lastProgress = percent;
     }
-    void transferEnded(int mode, bool success) override;
+    void transferEnded(const TransferReport &report) override;
 
 private:
     Harness &m_h;
@@ -457,12 +457,12 @@ public:
     }
 };
 
-void FuzzUser::showMessage(const QString &, Icon) {
+void FuzzUser::showMessage(TransferMessage, const TransferReport &) {
     m_h.dialog();
 }
 // A question is answered at once (after what happens while the dialog is up) or left
 // waiting for a later event.
-void FuzzUser::askRetry(const QString &) {
+void FuzzUser::askRetry(const TransferReport &) {
     m_h.dialog();
     if (m_h.in.flag())
         m_h.answer();
@@ -472,7 +472,9 @@ void FuzzUser::askPassword(const QString &) {
     if (m_h.in.flag())
         m_h.answer();
 }
-void FuzzUser::transferEnded(int mode, bool success) {
+void FuzzUser::transferEnded(const TransferReport &report) {
+    const int mode = int(report.mode);
+    const bool success = report.succeeded();
     ++endings;
     if (tracing())
         std::fprintf(stderr, "transfer ended: mode %d, %s, state %d\n", mode,

@@ -5,7 +5,9 @@
 
 #include "FakePort.h"
 #include "Frame.h"
+#include "Language.h"
 #include "TransferEngine.h"
+#include "TransferMessages.h"
 #include "TransferUser.h"
 
 #include <QByteArray>
@@ -13,6 +15,7 @@
 #include <QMap>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // A radio with a 16384-byte memory behind a cable that echoes every byte. Answers are
@@ -133,11 +136,13 @@ private:
     }
 };
 
-// The user: records what is shown and answers the questions from scripts, at once (from
-// inside the question) unless told to leave them waiting.
+// The user: records what is shown (in the words TransferMessages makes, in English unless
+// given a language) and answers the questions from scripts, at once (from inside the
+// question) unless told to leave them waiting.
 class FakeUser : public TransferUser {
 public:
     TransferEngine *engine = nullptr;
+    const Language *language = nullptr;
     bool answerLater = false;
     struct Shown {
         QString text;
@@ -163,14 +168,17 @@ public:
         return t;
     }
 
-    void showMessage(const QString &text, Icon icon) override {
-        messages << Shown{text, icon};
+    void showMessage(TransferMessage message, const TransferReport &report) override {
+        const auto shown = TransferMessages::Compose(message, report, words());
+        if (!shown)
+            return;
+        messages << Shown{shown->text, shown->icon};
         if (whileAsking)
             whileAsking();
     }
-    void askRetry(const QString &text) override {
+    void askRetry(const TransferReport &report) override {
         ++retryQuestions;
-        messages << Shown{text, Icon::None};
+        messages << Shown{TransferMessages::RetryQuestion(report, words()), Icon::None};
         if (whileAskingRetry)
             whileAskingRetry();
         if (whileAsking)
@@ -190,7 +198,19 @@ public:
     }
     bool progressVisible() const override { return visible; }
     void setProgress(int percent) override { progress << percent; }
-    void transferEnded(int mode, bool success) override { ended << qMakePair(mode, success); }
+    void transferEnded(const TransferReport &report) override {
+        ended << qMakePair(int(report.mode), report.succeeded());
+    }
+
+private:
+    const Language &words() {
+        if (!language) {
+            m_english = std::make_unique<Language>(QStringLiteral(TALVORA_BIN_DIR));
+            language = m_english.get();
+        }
+        return *language;
+    }
+    std::unique_ptr<Language> m_english;
 };
 
 // Carries bytes from the radio to the port in chunks, and ticks the timer when nothing is

@@ -8,6 +8,7 @@
 #include "SafeTextKeys.h"
 #include "SettingsCodec.h"
 #include "TransferEngine.h"
+#include "TransferMessages.h"
 #include "TransferPlan.h"
 
 #include <QSet>
@@ -82,6 +83,7 @@ struct Rig {
     Rig() {
         port.listener = &engine;
         user.engine = &engine;
+        user.language = &data.language;
         port.onWrite = [this](const QByteArray &frame) { radio.receive(frame); };
         data.portName = QStringLiteral("ttyFAKE");
     }
@@ -334,7 +336,7 @@ void TestTransferEngine::verifiedWriteReadsBackExactlyTheUnitsSent() {
     QCOMPARE(rig.user.ended, rig.endedOnce(2, true));
     QCOMPARE(rig.user.texts(), QStringList{rig.text(2005)});
     QCOMPARE(rig.radio.requests, SampleWriteOrder + readBackOf(SampleWriteOrder));
-    QVERIFY(rig.engine.verifyMismatch().isEmpty());
+    QVERIFY(TransferMessages::MismatchPlaces(rig.engine.lastReport(), rig.data.language).isEmpty());
     QCOMPARE(rig.data.image.toByteArray(), imageOf(sampleTable(), rig.data.option()));
 }
 
@@ -354,7 +356,7 @@ void TestTransferEngine::verifiedWriteFailsNamingWhatTheRadioHolds() {
     };
     QVERIFY(rig.write());
     QCOMPARE(rig.user.ended, rig.endedOnce(2, false));
-    QCOMPARE(rig.engine.verifyMismatch(),
+    QCOMPARE(TransferMessages::MismatchPlaces(rig.engine.lastReport(), rig.data.language),
              (QStringList{"channel 9: name", rig.text(SafeText::FunctionSettings)}));
     QCOMPARE(rig.user.texts(),
              QStringList{rig.text(2007) + "\r\n\r\n" + rig.text(SafeText::VerifyMismatch) +

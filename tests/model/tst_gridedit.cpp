@@ -10,6 +10,13 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
+#include <limits>
+
+using Hold = std::function<void(FreData &)>;
+using Entry = std::function<DataChange(ChannelTableEditor &, const FreData &)>;
+Q_DECLARE_METATYPE(Hold)
+Q_DECLARE_METATYPE(Entry)
 
 class TestGridEdit : public QObject {
     Q_OBJECT
@@ -88,7 +95,7 @@ private slots:
         QFETCH(int, shift);
         QFETCH(double, offset);
         QFETCH(QString, shown);
-        ed->ModifyFreData(1, 2, tx, 0);
+        ed->EnterTxFreq(1, tx);
         QCOMPARE(ch(1).ShiftDir, shift);
         QCOMPARE(ch(1).Offset, offset);
         QCOMPARE(TxFromRx(ch(1).ShiftDir, ch(1).Offset, ch(1).RxFreq), shown);
@@ -98,7 +105,7 @@ private slots:
         ch(1).ShiftDir = 1;
         ch(1).Offset = 5;
         QSignalSpy warn(ed.get(), &ChannelTableEditor::frequencyWarning);
-        ed->ModifyFreData(1, 1, QStringLiteral("440"), 0);
+        ed->SetRxFreq(1, 440.0);
         QCOMPARE(ch(1).RxFreq, 440.0);
         QCOMPARE(ch(1).ShiftDir, 1);
         QCOMPARE(ch(1).Offset, 5.0);
@@ -106,7 +113,7 @@ private slots:
         QCOMPARE(warn.count(), 0);
 
         // The transmit frequency would leave the band: one warning, clamped, offset follows.
-        ed->ModifyFreData(1, 1, QStringLiteral("486"), 0);
+        ed->SetRxFreq(1, 486.0);
         QCOMPARE(warn.count(), 1);
         QCOMPARE(ch(1).ShiftDir, 1);
         QCOMPARE(ch(1).Offset, 3.995);
@@ -115,76 +122,75 @@ private slots:
 
     void dependentFields() {
         FreData &c = ch(5); // receive CTCSS, busy lock "Repeater", SqlCon 1
-        ed->ModifyFreData(5, 11, QStringLiteral("0"), 0);
+        ed->SetToneType(5, ChannelField::RxTone, ToneType::Off);
         QCOMPARE(c.RxToneType, 0);
         QCOMPARE(c.SqlCon, 0);
         QCOMPARE(c.BusyLock, 0);
 
         // Without a receive tone neither the repeater lock nor SqlCon can be set.
-        ed->ModifyFreData(5, 6, QStringLiteral("1"), 0);
+        ed->SetChoice(5, ChannelField::BusyLock, 1);
         QCOMPARE(c.BusyLock, 0);
-        ed->ModifyFreData(5, 6, QStringLiteral("2"), 0);
+        ed->SetChoice(5, ChannelField::BusyLock, 2);
         QCOMPARE(c.BusyLock, 2);
-        ed->ModifyFreData(5, 13, QStringLiteral("1"), 0);
+        ed->SetChoice(5, ChannelField::SqlCon, 1);
         QCOMPARE(c.SqlCon, 0);
-        ed->ModifyFreData(5, 11, QStringLiteral("2"), 0);
-        ed->ModifyFreData(5, 13, QStringLiteral("1"), 0);
+        ed->SetToneType(5, ChannelField::RxTone, ToneType::Dcs);
+        ed->SetChoice(5, ChannelField::SqlCon, 1);
         QCOMPARE(c.SqlCon, 1);
         // A busy lock other than "Repeater" survives the tone going off.
-        ed->ModifyFreData(5, 11, QStringLiteral("0"), 0);
+        ed->SetToneType(5, ChannelField::RxTone, ToneType::Off);
         QCOMPARE(c.BusyLock, 2);
 
-        ed->ModifyFreData(5, 10, QStringLiteral("1"), 0);
+        ed->SetChoice(5, ChannelField::Net, 1);
         QCOMPARE(c.Net, 1);
-        ed->ModifyFreData(5, 9, QStringLiteral("1"), 0);
+        ed->SetChoice(5, ChannelField::Reverse, 1);
         QCOMPARE(c.Reverse, 1);
         QCOMPARE(c.Net, 0);
-        ed->ModifyFreData(5, 10, QStringLiteral("1"), 0);
+        ed->SetChoice(5, ChannelField::Net, 1);
         QCOMPARE(c.Net, 1);
         QCOMPARE(c.Reverse, 0);
     }
 
     void dcsListPosition_data() {
-        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("rx");
         QTest::addColumn<int>("position");
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("inverted");
         QTest::addColumn<QString>("text");
-        QTest::newRow("rx 531") << 11 << 531 << 19 << 1 << "D023I";
-        QTest::newRow("tx 19") << 12 << 19 << 19 << 0 << "D023N";
-        QTest::newRow("rx 1023") << 11 << 1023 << 511 << 1 << "D777I";
-        QTest::newRow("tx 492") << 12 << 492 << 492 << 0 << "D754N";
+        QTest::newRow("rx 531") << true << 531 << 19 << 1 << "D023I";
+        QTest::newRow("tx 19") << false << 19 << 19 << 0 << "D023N";
+        QTest::newRow("rx 1023") << true << 1023 << 511 << 1 << "D777I";
+        QTest::newRow("tx 492") << false << 492 << 492 << 0 << "D754N";
     }
     void dcsListPosition() {
-        QFETCH(int, column);
+        QFETCH(bool, rx);
         QFETCH(int, position);
         QFETCH(int, code);
         QFETCH(int, inverted);
         QFETCH(QString, text);
         QCOMPARE(ChannelTexts::DcsList().at(position), text.mid(1));
-        ed->ModifyFreData(1, column, QString::number(position), 2);
+        ed->SetTone(1, rx ? ChannelField::RxTone : ChannelField::TxTone, ToneType::Dcs, position);
         const FreData &c = ch(1);
-        const bool rx = column == 11;
         QCOMPARE(rx ? c.RxDcs : c.TxDcs, code);
         QCOMPARE(rx ? c.RxDcsInv : c.TxDcsInv, inverted);
         QCOMPARE(DcsText(code, inverted), text);
     }
 
     void nameIsTrimmedAndFitted() {
-        ed->ModifyFreData(1, 3, QStringLiteral("AB"), 0);
+        ed->SetName(1, QStringLiteral("AB"));
         QCOMPARE(ch(1).ChName.raw(), QStringLiteral("AB    "));
-        ed->ModifyFreData(1, 3, QStringLiteral("ABCDEFGH"), 0);
+        ed->SetName(1, QStringLiteral("ABCDEFGH"));
         QCOMPARE(ch(1).ChName.raw(), QStringLiteral("ABCDEF"));
-        ed->ModifyFreData(1, 3, QString(), 0);
+        ed->SetName(1, QString());
         QCOMPARE(ch(1).ChName.raw(), QStringLiteral("      "));
     }
 
     void onePathSignalsRealChangesOnly() {
         QSignalSpy edited(ed.get(), &ChannelTableEditor::dataEdited);
         QSignalSpy rows(ed.get(), &ChannelTableEditor::recordChanged);
-        ed->ModifyFreData(1, 5, QStringLiteral("2"), 0); // already high
+        ed->SetChoice(1, ChannelField::Power, 2); // already high
         QCOMPARE(edited.count(), 0);
-        ed->ModifyFreData(1, 5, QStringLiteral("0"), 0);
+        ed->SetChoice(1, ChannelField::Power, 0);
         QCOMPARE(edited.count(), 1);
         QCOMPARE(rows.count(), 1);
         QCOMPARE(rows.first().first().toInt(), 1);
@@ -199,13 +205,103 @@ private slots:
         QVERIFY(!ed->Apply(-1, r, false));
     }
 
+    // An entry equal to what its editor opens on changes nothing, also where the channel holds
+    // what that entry would not store; an empty channel takes a receive frequency only; a
+    // value the field cannot take is refused.
+    void entriesThatChangeNothing_data() {
+        QTest::addColumn<Hold>("hold");
+        QTest::addColumn<Entry>("entry");
+        const Hold asItIs = [](FreData &) {};
+        QTest::newRow("receive as shown, transmit above the band") << Hold([](FreData &r) {
+            r.RxFreq = 488.0;
+            r.ShiftDir = 1;
+            r.Offset = 5.0;
+        }) << Entry([](ChannelTableEditor &e, const FreData &) {
+            return e.EnterRxFreq(1, QStringLiteral("488.00000"));
+        });
+        QTest::newRow("transmit as shown, off the raster") << Hold([](FreData &r) {
+            r.ShiftDir = 1;
+            r.Offset = 0.0031;
+        }) << Entry([](ChannelTableEditor &e, const FreData &r) {
+            return e.EnterTxFreq(1, ChannelTableEditor::EntryText(r, ChannelField::TxFreq));
+        });
+        QTest::newRow("power out of range, first entry")
+            << Hold([](FreData &r) { r.Power = 7; })
+            << Entry([](ChannelTableEditor &e, const FreData &) {
+                   return e.SetChoice(1, ChannelField::Power, 0);
+               });
+        QTest::newRow("repeater lock without a receive tone") << Hold([](FreData &r) {
+            r.RxToneType = 0;
+            r.BusyLock = 1;
+        }) << Entry([](ChannelTableEditor &e, const FreData &) {
+            return e.SetChoice(1, ChannelField::BusyLock, 1);
+        });
+        QTest::newRow("tone type out of range, off")
+            << Hold([](FreData &r) { r.RxToneType = 5; })
+            << Entry([](ChannelTableEditor &e, const FreData &) {
+                   return e.SetToneType(1, ChannelField::RxTone, ToneType::Off);
+               });
+        QTest::newRow("a list field of an empty channel")
+            << Hold([](FreData &r) { r.Used = 0; })
+            << Entry([](ChannelTableEditor &e, const FreData &) {
+                   return e.SetChoice(1, ChannelField::Power, 0);
+               });
+        QTest::newRow("the name of an empty channel")
+            << Hold([](FreData &r) { r.Used = 0; })
+            << Entry([](ChannelTableEditor &e, const FreData &) {
+                   return e.SetName(1, QStringLiteral("X"));
+               });
+        QTest::newRow("no receive frequency for an empty channel")
+            << Hold([](FreData &r) { r.Used = 0; })
+            << Entry([](ChannelTableEditor &e, const FreData &) {
+                   return e.EnterRxFreq(1, QString());
+               });
+        QTest::newRow("CTCSS past the table")
+            << asItIs << Entry([](ChannelTableEditor &e, const FreData &) {
+                   return e.SetTone(1, ChannelField::RxTone, ToneType::Ctcss,
+                                    static_cast<int>(CtcssTable().size()));
+               });
+        QTest::newRow("DCS past the list")
+            << asItIs << Entry([](ChannelTableEditor &e, const FreData &) {
+                   return e.SetTone(1, ChannelField::TxTone, ToneType::Dcs, DcsPositions);
+               });
+        QTest::newRow("negative list position")
+            << asItIs << Entry([](ChannelTableEditor &e, const FreData &) {
+                   return e.SetChoice(1, ChannelField::Net, -1);
+               });
+        QTest::newRow("list position past the list")
+            << asItIs << Entry([](ChannelTableEditor &e, const FreData &) {
+                   return e.SetChoice(1, ChannelField::Power, 3);
+               });
+        QTest::newRow("tone of a list field")
+            << asItIs << Entry([](ChannelTableEditor &e, const FreData &) {
+                   return e.SetTone(1, ChannelField::Power, ToneType::Ctcss, 3);
+               });
+        QTest::newRow("unknown tone type")
+            << asItIs << Entry([](ChannelTableEditor &e, const FreData &) {
+                   return e.SetToneType(1, ChannelField::TxTone, static_cast<ToneType>(3));
+               });
+    }
+    void entriesThatChangeNothing() {
+        QFETCH(Hold, hold);
+        QFETCH(Entry, entry);
+        hold(ch(1));
+        const FreData before = ch(1);
+        QSignalSpy edited(ed.get(), &ChannelTableEditor::dataEdited);
+        QSignalSpy warned(ed.get(), &ChannelTableEditor::frequencyWarning);
+        QVERIFY(entry(*ed, before).isEmpty());
+        QVERIFY(ch(1) == before);
+        QCOMPARE(edited.count(), 0);
+        QCOMPARE(warned.count(), 0);
+    }
+
     void outOfRangeCallsChangeNothing() {
         const ChannelTable before = data->channels;
-        ed->ModifyFreData(-1, 5, QStringLiteral("1"), 0);
-        ed->ModifyFreData(200, 5, QStringLiteral("1"), 0);
-        ed->ModifyFreData(1, 14, QStringLiteral("1"), 0);
-        ed->ModifyFreData(1, 0, QStringLiteral("1"), 0);
-        ed->ModifyFreData(1, 1, QStringLiteral("x"), 0);
+        ed->SetChoice(-1, ChannelField::Power, 1);
+        ed->SetChoice(200, ChannelField::Power, 1);
+        ed->SetChoice(1, static_cast<ChannelField>(ChannelFieldCount), 1);
+        ed->SetChoice(1, static_cast<ChannelField>(-1), 1);
+        ed->SetRxFreq(1, std::numeric_limits<double>::quiet_NaN());
         ed->CopyChannel(200);
         ed->PasteChannel(-3);
         QVERIFY(!ed->DeleteChannel(250));

@@ -65,7 +65,7 @@ struct Seen {
 
 // Answers modal widgets in order. Each step gets the widget once; a widget already handled
 // is left alone until another one becomes active. The progress dialog is not answered (it
-// may come and go between two looks; frmMain::progressShown reports it). A modal widget
+// may come and go between two looks; RadioCommands::progressShown reports it). A modal widget
 // that arrives with no step left is recorded as unexpected and closed, so that a test fails
 // instead of hanging.
 class ModalScript : public QObject {

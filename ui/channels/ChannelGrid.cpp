@@ -486,8 +486,6 @@ void ChannelGrid::OpenCellEditor() {
 
     scrollTo(m_model->index(index, col - 1));
     const QString cellText = m_model->CellText(index, col);
-    m_openedText = cellText;
-    m_openedPosition = -1;
     m_toneTyped.clear();
     if (col <= ColName) {
         CellTextBox *box = col == ColName ? Text2 : Text1;
@@ -507,13 +505,11 @@ void ChannelGrid::OpenCellEditor() {
         list->setItems(m_model->texts().bandwidthChoices({r.Bandwidth}));
     placeEditor(list, false);
     if (col == ColRxTone || col == ColTxTone) {
-        const int type = col == ColRxTone ? r.RxToneType : r.TxToneType;
-        list->setCurrentIndex(type >= 0 && type < list->count() ? type : 0);
+        list->setCurrentIndex(ChannelTableEditor::ShownPosition(r, *ChannelModel::FieldAt(col)));
     } else {
         const int at = list->findText(cellText, Qt::MatchExactly);
         list->setCurrentIndex(list->count() == 0 ? -1 : std::max(at, 0));
     }
-    m_openedPosition = list->currentIndex();
     list->show();
     list->raise();
     list->setFocus(Qt::OtherFocusReason);
@@ -530,8 +526,8 @@ void ChannelGrid::codeTypeChosen(int position) {
     }
     const int index = m_editRow - 1;
     HideCellEditors();
-    if (position != m_openedPosition)
-        m_tableEditor->ModifyFreData(index, m_editCol, QString::number(position), 0);
+    if (const auto field = ChannelModel::FieldAt(m_editCol))
+        m_tableEditor->SetToneType(index, *field, static_cast<ToneType>(position));
     ShowCH_Data(index);
 }
 
@@ -615,65 +611,43 @@ bool ChannelGrid::SaveOldGridData() {
     const int dcsPosition = ComboDCS->currentIndex();
     HideCellEditors();
 
-    const bool used = m_data.channels[index].Used == 1;
+    // The editor holds the entry's rules: what a confirmed entry changes, if anything.
     ChannelTableEditor &ed = *m_tableEditor;
-    switch (col) {
-    case ColRxFreq:
-        // An entry confirmed as it opened changes nothing (the transmit frequency that
-        // follows it would be checked again).
-        if (!text1Visible || text == m_openedText)
-            break;
-        if (!text.isEmpty()) {
-            const double value = ed.CheckRxEntry(text);
-            if (used)
-                ed.ModifyFreData(index, col, QString::number(value, 'g', 17), 0);
-            else
-                ed.NewChannelFromRx(index, value);
-        } else if (used) {
-            // Clearing the receive frequency deletes the channel (refused for the VFO and
-            // the last programmed channel). An empty channel left empty stays as it is.
-            ed.DeleteChannel(index);
-        }
-        break;
-    case ColTxFreq:
-        if (text1Visible && used && text != m_openedText)
-            ed.ModifyFreData(index, col, text, 0);
-        break;
-    case ColName:
-        if (text2Visible && used && text != m_openedText)
-            ed.ModifyFreData(index, col, text, 0);
-        break;
-    case ColBandwidth:
-        // The list may lack entries of the three; the record keeps the position among all.
-        if (listVisible && used && listPosition != m_openedPosition)
-            ed.ModifyFreData(
-                index, col,
-                QString::number(ListPositionOf(m_model->texts().bandwidthAll, listText, 0)), 0);
-        break;
-    case ColRxTone:
-    case ColTxTone: {
-        if (!used)
-            break;
-        if (listVisible) {
-            if (listPosition != m_openedPosition)
-                ed.ModifyFreData(index, col, QString::number(listPosition), 0);
-            break;
-        }
-        if (!ctcssVisible && !dcsVisible)
-            break;
-        // The type and the tone of the second list, as one change.
-        const ChannelTableEditor::Step step(ed, DataChange::Kind::CellEdit);
-        const int type = ctcssVisible ? 1 : 2;
-        if ((col == ColRxTone ? m_data.channels[index].RxToneType
-                              : m_data.channels[index].TxToneType) != type)
-            ed.ModifyFreData(index, col, QString::number(type), 0);
-        ed.ModifyFreData(index, col, QString::number(ctcssVisible ? ctcssPosition : dcsPosition),
-                         type);
-        break;
+    const std::optional<ChannelField> field = ChannelModel::FieldAt(col);
+    if (!field) {
+        ShowCH_Data(index);
+        return true;
     }
+    switch (*field) {
+    case ChannelField::RxFreq:
+        if (text1Visible)
+            ed.EnterRxFreq(index, text);
+        break;
+    case ChannelField::TxFreq:
+        if (text1Visible)
+            ed.EnterTxFreq(index, text);
+        break;
+    case ChannelField::Name:
+        if (text2Visible)
+            ed.SetName(index, text);
+        break;
+    case ChannelField::Bandwidth:
+        // The list may lack entries of the three; the record keeps the position among all.
+        if (listVisible)
+            ed.SetChoice(index, *field, ListPositionOf(m_model->texts().bandwidthAll, listText, 0));
+        break;
+    case ChannelField::RxTone:
+    case ChannelField::TxTone:
+        if (listVisible)
+            ed.SetToneType(index, *field, static_cast<ToneType>(listPosition));
+        else if (ctcssVisible)
+            ed.SetTone(index, *field, ToneType::Ctcss, ctcssPosition);
+        else if (dcsVisible)
+            ed.SetTone(index, *field, ToneType::Dcs, dcsPosition);
+        break;
     default:
-        if (listVisible && used && listPosition >= 0 && listPosition != m_openedPosition)
-            ed.ModifyFreData(index, col, QString::number(listPosition), 0);
+        if (listVisible)
+            ed.SetChoice(index, *field, listPosition);
         break;
     }
     ShowCH_Data(index);

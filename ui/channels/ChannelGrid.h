@@ -1,10 +1,11 @@
 #pragma once
 
+#include "ChannelModel.h"
+
 #include <QTableView>
 #include <array>
 
 class ProgramData;
-class ChannelModel;
 class ChannelTableEditor;
 class CellTextBox;
 class CellListBox;
@@ -38,22 +39,22 @@ class CellListBox;
 class ChannelGrid : public QTableView {
     Q_OBJECT
 public:
-    // Grid columns (the model column is one less).
+    // Grid columns (the model column is one less), as the model's table of fields places them.
     enum Column : int {
         ColLabel = 0,
-        ColRxFreq = 1,
-        ColTxFreq = 2,
-        ColName = 3,
-        ColBandwidth = 4,
-        ColPower = 5,
-        ColBusyLock = 6,
-        ColTxBan = 7,
-        ColScanAdd = 8,
-        ColReverse = 9,
-        ColNet = 10,
-        ColRxTone = 11,
-        ColTxTone = 12,
-        ColSqlCon = 13,
+        ColRxFreq = ChannelModel::GridColumnOf(ChannelField::RxFreq),
+        ColTxFreq = ChannelModel::GridColumnOf(ChannelField::TxFreq),
+        ColName = ChannelModel::GridColumnOf(ChannelField::Name),
+        ColBandwidth = ChannelModel::GridColumnOf(ChannelField::Bandwidth),
+        ColPower = ChannelModel::GridColumnOf(ChannelField::Power),
+        ColBusyLock = ChannelModel::GridColumnOf(ChannelField::BusyLock),
+        ColTxBan = ChannelModel::GridColumnOf(ChannelField::TxBan),
+        ColScanAdd = ChannelModel::GridColumnOf(ChannelField::ScanAdd),
+        ColReverse = ChannelModel::GridColumnOf(ChannelField::Reverse),
+        ColNet = ChannelModel::GridColumnOf(ChannelField::Net),
+        ColRxTone = ChannelModel::GridColumnOf(ChannelField::RxTone),
+        ColTxTone = ChannelModel::GridColumnOf(ChannelField::TxTone),
+        ColSqlCon = ChannelModel::GridColumnOf(ChannelField::SqlCon),
         ColFiller = 14,
         GridColumns = 15
     };
@@ -213,9 +214,6 @@ private:
 
     int m_editRow = 0;
     int m_editCol = 0;
-    // What the open editor showed when it opened: confirming it unchanged changes nothing.
-    QString m_openedText;
-    int m_openedPosition = -1;
     QString m_toneTyped; // what was typed into the tone editor so far
     bool m_committing = false;
     bool m_hidingEditors = false;

@@ -1,6 +1,7 @@
 #include "ChannelModel.h"
 
 #include "AccessTexts.h"
+#include "ChannelTableEditor.h"
 #include "ProgramData.h"
 #include "TextHelpers.h"
 #include "Theme.h"
@@ -46,36 +47,37 @@ QString ChannelModel::CellText(int index, int gridColumn) const {
     const FreData &r = m_data.channels[index];
     if (r.Used != 1)
         return QString();
-    switch (gridColumn) {
-    case 1:
-        return FormatRxFreq(r.RxFreq);
-    case 2:
-        return TxFromRx(r.ShiftDir, r.Offset, r.RxFreq);
-    case 3:
-        return TrimText(r.ChName.raw());
-    case 4:
-        return ListEntryAt(m_texts.bandwidthAll, r.Bandwidth);
-    case 5:
-        return ListEntryAt(m_texts.power, r.Power);
-    case 6:
-        return ListEntryAt(m_texts.busyLock, r.BusyLock);
-    case 7:
-        return ListEntryAt(m_texts.txBan, r.TxBan);
-    case 8:
-        return ListEntryAt(m_texts.scanAdd, r.ScanAdd);
-    case 9:
-        return ListEntryAt(m_texts.reverse, r.Reverse);
-    case 10:
-        return ListEntryAt(m_texts.net, r.Net);
-    case 11:
-        return ToneText(r.RxToneType, r.RxCtcss, r.RxDcs, r.RxDcsInv, m_texts.offText);
-    case 12:
-        return ToneText(r.TxToneType, r.TxCtcss, r.TxDcs, r.TxDcsInv, m_texts.offText);
-    case 13:
-        return ListEntryAt(m_texts.sqlCon, r.SqlCon);
-    default:
+    const std::optional<ChannelField> field = FieldAt(gridColumn);
+    if (!field)
         return QString();
+    switch (*field) {
+    case ChannelField::RxFreq:
+    case ChannelField::TxFreq:
+    case ChannelField::Name:
+        // What an entry starts from, so that confirming it unchanged is seen as unchanged.
+        return ChannelTableEditor::EntryText(r, *field);
+    case ChannelField::Bandwidth:
+        return ListEntryAt(m_texts.bandwidthAll, r.Bandwidth);
+    case ChannelField::Power:
+        return ListEntryAt(m_texts.power, r.Power);
+    case ChannelField::BusyLock:
+        return ListEntryAt(m_texts.busyLock, r.BusyLock);
+    case ChannelField::TxBan:
+        return ListEntryAt(m_texts.txBan, r.TxBan);
+    case ChannelField::ScanAdd:
+        return ListEntryAt(m_texts.scanAdd, r.ScanAdd);
+    case ChannelField::Reverse:
+        return ListEntryAt(m_texts.reverse, r.Reverse);
+    case ChannelField::Net:
+        return ListEntryAt(m_texts.net, r.Net);
+    case ChannelField::RxTone:
+        return ToneText(r.RxToneType, r.RxCtcss, r.RxDcs, r.RxDcsInv, m_texts.offText);
+    case ChannelField::TxTone:
+        return ToneText(r.TxToneType, r.TxCtcss, r.TxDcs, r.TxDcsInv, m_texts.offText);
+    case ChannelField::SqlCon:
+        return ListEntryAt(m_texts.sqlCon, r.SqlCon);
     }
+    return QString();
 }
 
 QString ChannelModel::AccessibleCellText(int index, int gridColumn) const {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ChannelField.h"
 #include "ChannelTexts.h"
 
 #include <QAbstractTableModel>
+#include <array>
+#include <optional>
 
 class ProgramData;
 
@@ -15,6 +18,26 @@ class ChannelModel : public QAbstractTableModel {
 public:
     static constexpr int Rows = 200;
     static constexpr int Columns = 14;
+
+    // The grid's one table from its data columns to the channel's fields: grid column c
+    // (model column c - 1) shows ColumnFields[c - 1]; the label and filler columns show none.
+    static constexpr std::array<ChannelField, 13> ColumnFields{
+        ChannelField::RxFreq,    ChannelField::TxFreq,  ChannelField::Name,
+        ChannelField::Bandwidth, ChannelField::Power,   ChannelField::BusyLock,
+        ChannelField::TxBan,     ChannelField::ScanAdd, ChannelField::Reverse,
+        ChannelField::Net,       ChannelField::RxTone,  ChannelField::TxTone,
+        ChannelField::SqlCon};
+    static constexpr std::optional<ChannelField> FieldAt(int gridColumn) {
+        if (gridColumn < 1 || gridColumn > static_cast<int>(ColumnFields.size()))
+            return std::nullopt;
+        return ColumnFields[static_cast<std::size_t>(gridColumn - 1)];
+    }
+    static constexpr int GridColumnOf(ChannelField field) {
+        for (std::size_t c = 0; c < ColumnFields.size(); ++c)
+            if (ColumnFields[c] == field)
+                return static_cast<int>(c) + 1;
+        return 0;
+    }
 
     explicit ChannelModel(ProgramData &data, QObject *parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "EditHistory.h"
 
+#include "ChannelField.h"
 #include "ChannelTableEditor.h"
 #include "ChannelTexts.h"
 #include "EditTexts.h"
@@ -98,13 +99,11 @@ QString EditHistory::StepName(const DataChange &change, const Language &language
     if (text.contains(QLatin1String("%1")))
         text = text.arg(range);
     text = text.simplified();
-    if (change.kind == DataChange::Kind::CellEdit && change.column > 0) {
-        // "Edit channel 2: RX Freq": the field as its column is headed, on one line.
+    if (change.kind == DataChange::Kind::CellEdit && change.field) {
+        // "Edit channel 2: RX Freq": the field as the listings head it, on one line.
         ChannelTexts texts;
         texts.Load(language);
-        const QString field = change.column < static_cast<int>(texts.headers.size())
-                                  ? texts.headers[change.column].simplified()
-                                  : QString();
+        const QString field = ChannelFieldHeader(texts, *change.field).simplified();
         const QString named = language.LoadText(EditText::StepField);
         if (!field.isEmpty() && !named.isEmpty())
             text = named.arg(text, field);

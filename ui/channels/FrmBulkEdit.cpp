@@ -1,6 +1,6 @@
 #include "FrmBulkEdit.h"
 
-#include "ChannelGrid.h"
+#include "ChannelField.h"
 #include "ChannelTexts.h"
 #include "DialogKit.h"
 #include "EditTexts.h"
@@ -37,25 +37,25 @@ FrmBulkEdit::FrmBulkEdit(const Language &language, const ChannelTexts &texts, in
     layout->addWidget(fields);
 
     const QString unchanged = language.LoadText(EditText::BulkUnchanged);
-    const auto &h = texts.headers;
+    const auto caption = [&texts](ChannelField f) { return oneLine(ChannelFieldHeader(texts, f)); };
     struct Row {
         Field field;
         QString label;
         QStringList items;
     };
     const Row rows[] = {
-        {Bandwidth, oneLine(h[ChannelGrid::ColBandwidth]), texts.bandwidthChoices(heldBandwidths)},
-        {Power, oneLine(h[ChannelGrid::ColPower]), texts.power},
-        {BusyLock, oneLine(h[ChannelGrid::ColBusyLock]), texts.busyLock},
-        {TxBan, oneLine(h[ChannelGrid::ColTxBan]), texts.txBan},
-        {ScanAdd, oneLine(h[ChannelGrid::ColScanAdd]), texts.scanAdd},
-        {Reverse, oneLine(h[ChannelGrid::ColReverse]), texts.reverse},
-        {Net, oneLine(h[ChannelGrid::ColNet]), texts.net},
-        {RxToneType, oneLine(h[ChannelGrid::ColRxTone]), texts.codeType},
+        {Bandwidth, caption(ChannelField::Bandwidth), texts.bandwidthChoices(heldBandwidths)},
+        {Power, caption(ChannelField::Power), texts.power},
+        {BusyLock, caption(ChannelField::BusyLock), texts.busyLock},
+        {TxBan, caption(ChannelField::TxBan), texts.txBan},
+        {ScanAdd, caption(ChannelField::ScanAdd), texts.scanAdd},
+        {Reverse, caption(ChannelField::Reverse), texts.reverse},
+        {Net, caption(ChannelField::Net), texts.net},
+        {RxToneType, caption(ChannelField::RxTone), texts.codeType},
         {RxToneValue, QString(), {}},
-        {TxToneType, oneLine(h[ChannelGrid::ColTxTone]), texts.codeType},
+        {TxToneType, caption(ChannelField::TxTone), texts.codeType},
         {TxToneValue, QString(), {}},
-        {SqlCon, oneLine(h[ChannelGrid::ColSqlCon]), texts.sqlCon},
+        {SqlCon, caption(ChannelField::SqlCon), texts.sqlCon},
     };
     int at = 0;
     QString lastCaption;

@@ -1,5 +1,6 @@
 #include "FrmCompare.h"
 
+#include "ChannelField.h"
 #include "DialogKit.h"
 #include "DifferenceTexts.h"
 #include "Language.h"
@@ -22,7 +23,6 @@
 #include <vector>
 
 namespace {
-constexpr int GridColumns = 13;
 const QString Arrow = QStringLiteral(" \u2192 ");
 } // namespace
 
@@ -66,21 +66,31 @@ FrmCompare::FrmCompare(const Language &language, const Compare::Side &current,
     }
     m_heading->setText(language.LoadText(SafeText::DiffersFrom).arg(otherName));
 
+    // The item, then a channel's fields in listing order.
     QStringList headers{language.LoadText(SafeText::ColumnItem)};
-    for (int c = 1; c <= GridColumns; ++c)
+    for (ChannelField field : ChannelFields)
         headers.append(
-            QString(texts.texts().headers[c]).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-    m_table->setColumnCount(GridColumns + 1);
+            ChannelFieldHeader(texts.texts(), field).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    m_table->setColumnCount(ChannelFieldCount + 1);
     m_table->setHorizontalHeaderLabels(headers);
 
     // Channels first (one row each, in channel order), then band and settings, one a row.
-    std::map<int, std::set<int>> changedColumns; // channel -> grid columns (0: whole row)
+    struct Changed {
+        std::set<ChannelField> fields;
+        bool wholeRow = false; // in use on one side only
+    };
+    std::map<int, Changed> changedChannels;
     QList<Difference> settings;
     for (const Difference &d : differences) {
-        if (d.area == Difference::Area::Channel)
-            changedColumns[d.channel].insert(DifferenceTexts::GridColumn(d.field));
-        else
+        if (d.area != Difference::Area::Channel) {
             settings.append(d);
+            continue;
+        }
+        Changed &changed = changedChannels[d.channel];
+        if (const auto field = Compare::ChannelFieldOf(d.field))
+            changed.fields.insert(*field);
+        else
+            changed.wholeRow = true;
     }
     auto cell = [this](int row, int column, const QString &text, bool changed) {
         auto *item = new QTableWidgetItem(text);
@@ -89,20 +99,19 @@ FrmCompare::FrmCompare(const Language &language, const Compare::Side &current,
         m_table->setItem(row, column, item);
     };
     int row = 0;
-    m_table->setRowCount(static_cast<int>(changedColumns.size() + settings.size()));
-    for (const auto &[channel, columns] : changedColumns) {
-        const QStringList before = texts.rowTexts(current.channels[channel]);
-        const QStringList after = texts.rowTexts(other.channels[channel]);
+    m_table->setRowCount(static_cast<int>(changedChannels.size() + settings.size()));
+    for (const auto &[channel, changed] : changedChannels) {
         Difference place;
         place.area = Difference::Area::Channel;
         place.channel = channel;
         cell(row, 0, Compare::PlaceName(place, language), false);
-        const bool wholeRow = columns.count(0) > 0;
-        for (int c = 1; c <= GridColumns; ++c) {
-            const bool changed =
-                (wholeRow && (!before[c - 1].isEmpty() || !after[c - 1].isEmpty())) ||
-                columns.count(c) > 0;
-            cell(row, c, changed ? before[c - 1] + Arrow + after[c - 1] : before[c - 1], changed);
+        int column = 1;
+        for (ChannelField field : ChannelFields) {
+            const QString before = texts.cellText(current.channels[channel], field);
+            const QString after = texts.cellText(other.channels[channel], field);
+            const bool marked = (changed.wholeRow && (!before.isEmpty() || !after.isEmpty())) ||
+                                changed.fields.count(field) > 0;
+            cell(row, column++, marked ? before + Arrow + after : before, marked);
         }
         ++row;
     }
@@ -112,7 +121,7 @@ FrmCompare::FrmCompare(const Language &language, const Compare::Side &current,
             item += QStringLiteral(": ") + Compare::FieldName(d, language);
         cell(row, 0, item, false);
         cell(row, 1, texts.valueText(d, d.oldValue) + Arrow + texts.valueText(d, d.newValue), true);
-        m_table->setSpan(row, 1, 1, GridColumns);
+        m_table->setSpan(row, 1, 1, ChannelFieldCount);
         ++row;
     }
     fitColumns();

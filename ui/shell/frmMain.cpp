@@ -9,30 +9,24 @@
 #include "EditHistory.h"
 #include "EditTexts.h"
 #include "FileCommands.h"
-#include "FrmComSet.h"
 #include "FrmCompare.h"
-#include "FrmFleet.h"
 #include "FrmLanguage.h"
 #include "FrmModel.h"
 #include "FrmOption.h"
-#include "FrmPassWord.h"
-#include "FrmProgress.h"
 #include "FrmScan.h"
 #include "Frm_AutoTest.h"
-#include "GuiTransferUser.h"
 #include "Icons.h"
 #include "MessageBoxes.h"
 #include "Messages.h"
 #include "ProgramData.h"
 #include "QtTranslations.h"
+#include "RadioCommands.h"
 #include "ReportCommands.h"
 #include "ReportTexts.h"
 #include "SafeTextKeys.h"
-#include "SerialBinding.h"
 #include "ShellTextKeys.h"
 #include "TextHelpers.h"
 #include "Theme.h"
-#include "TransferEngine.h"
 #include "Twips.h"
 #include "frmAbout.h"
 
@@ -62,7 +56,6 @@ constexpr int TextFileCaption = 2012;
 constexpr int MinimumWidthTwips = 3000;
 const char *const SettingsApplication = "Talvora";
 const char *const SettingsGroup = "Settings";
-const char *const StopQuestionName = "StopWriteQuestion";
 // A toolbar action's picture (Icons::Toolbar), drawn again when the palette changes.
 const char *const ToolbarIconProperty = "toolbarIcon";
 
@@ -76,19 +69,21 @@ void LetIdleWorkersGo() {
 } // namespace
 
 frmMain::frmMain(ProgramData &data, QWidget *parent, PortFactory makePort)
-    : QMainWindow(parent), m_data(data), m_user(std::make_unique<GuiTransferUser>(*this)),
-      m_makePort(std::move(makePort)), m_safety(SafetySettings::Load()) {
+    : QMainWindow(parent), m_data(data), m_safety(SafetySettings::Load()) {
     setObjectName(QStringLiteral("frmMain"));
     m_data.verifyWrites = m_safety.verifyWrites;
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    if (!m_makePort)
-        m_makePort = [] {
-            return std::unique_ptr<PortInterface>(std::make_unique<SerialBinding>());
-        };
-    m_port = m_makePort();
-    m_engine = std::make_unique<TransferEngine>(m_data, *m_port, *m_user);
-    m_port->setListener(m_engine.get());
+    RadioCommands::Host radioHost;
+    radioHost.commitEdit = [this] { return MSFlexGrid1->SaveOldGridData(); };
+    radioHost.offerSave = [this] {
+        if (m_data.IsModified() && AskSaveModified() == QMessageBox::Yes)
+            mnuFileSave_Click();
+    };
+    radioHost.showData = [this] { ShowListByData(); };
+    radioHost.statusChanged = [this] { updateStatusText(); };
+    radioHost.transferStatus = [this](int key) { setTransferStatus(key); };
+    m_radio = new RadioCommands(m_data, this, m_safety, std::move(radioHost), std::move(makePort));
 
     m_history = new EditHistory(m_data.editor(), m_data.language, this);
 
@@ -96,7 +91,7 @@ frmMain::frmMain(ProgramData &data, QWidget *parent, PortFactory makePort)
     // The grid is made after the menus; the commands reach it only when they run.
     m_files = new FileCommands(
         m_data, [this] { return MSFlexGrid1->SaveOldGridData(); }, this);
-    m_files->setBusyCheck([this] { return m_engine->isActive(); });
+    m_files->setBusyCheck([this] { return m_radio->busy(); });
     connect(m_files, &FileCommands::replaced, this, &frmMain::ShowListByData);
     connect(m_files, &FileCommands::saved, this,
             [this] { setWindowTitle(MainWindowTitle(m_data)); });
@@ -139,10 +134,6 @@ frmMain::frmMain(ProgramData &data, QWidget *parent, PortFactory makePort)
 }
 
 frmMain::~frmMain() {
-    // A transfer cannot outlive the window (closing is refused while one runs); should the
-    // program end regardless, the line is let go without asking the user anything.
-    if (m_port)
-        m_port->close();
     // The grid reports its focus as it goes; this window is no longer there to hear it.
     disconnect(MSFlexGrid1, nullptr, this, nullptr);
     m_clock.stop();
@@ -240,11 +231,12 @@ void frmMain::buildMenus() {
     addEntry(edit, "MnuViewScan", 2401, &frmMain::MnuViewScan_Click);
     hidden(addEntry(edit, "MnuViewAlert", 2601, nullptr));
     hidden(addEntry(edit, "MnuCommBook", 1804, nullptr));
-    addEntry(edit, "MnuEMg", 1028, &frmMain::MnuEMg_Click);
+    const RadioCommands::Actions &radio = m_radio->actions();
+    edit->addAction(radio.dealerInfo);
     hidden(addEntry(edit, "mnuTestData", 8001, nullptr));
 
     QMenu *set = topMenu("MnuSet", 1030);
-    addEntry(set, "MnuSetCom", 1031, &frmMain::MnuSetCom_Click);
+    set->addAction(radio.comPort);
     addEntry(set, "MnuSetLanguage", 1032, &frmMain::MnuSetLanguage_Click);
     fileEntry(set, File::Initialise);
     set->addSeparator();
@@ -269,11 +261,7 @@ void frmMain::buildMenus() {
     }
 
     QMenu *pro = topMenu("mnuPro", 1040);
-    addEntry(pro, "mnuProRead", 1041, &frmMain::mnuProRead_Click);
-    addEntry(pro, "MnuProWrite", 1042, &frmMain::MnuProWrite_Click);
-    addEntry(pro, "MnuProWriteFleet", FleetText::MenuEntry, &frmMain::MnuProWriteFleet_Click);
-    addEntry(pro, "MnuProPassWord", 1043, &frmMain::MnuProPassWord_Click);
-    addEntry(pro, "MnuProCompare", SafeText::CompareWithRadio, &frmMain::MnuProCompare_Click);
+    pro->addActions({radio.read, radio.write, radio.writeFleet, radio.password, radio.compare});
 
     QMenu *view = topMenu("MnuView", 1020);
     QAction *toolBarToggle = addEntry(view, "MnuViewToolBar", 1026, nullptr);
@@ -509,8 +497,8 @@ void frmMain::updateStatusText() {
                        ? QString()
                        : m_data.language.LoadText(ShellTextKeys::StatusPort) + QLatin1Char(' ') +
                              m_data.portName + QStringLiteral("    ") + m_data.bandText;
-    if (!m_backupNotice.isEmpty())
-        text += (text.isEmpty() ? QString() : QStringLiteral("    ")) + m_backupNotice;
+    if (const QString &notice = m_radio->backupNotice(); !notice.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("    ")) + notice;
     if (m_statusText->text() != text)
         m_statusText->setText(text);
 }
@@ -775,7 +763,7 @@ void frmMain::mnuFileExit_Click() {
 }
 
 void frmMain::closeEvent(QCloseEvent *event) {
-    if (m_engine->isActive()) {
+    if (m_radio->busy()) {
         // A running transfer owns the port; the progress dialog keeps the user here anyway.
         event->ignore();
         return;
@@ -832,12 +820,6 @@ void frmMain::MnuViewScan_Click() {
     setWindowTitle(MainWindowTitle(m_data));
 }
 
-void frmMain::MnuSetCom_Click() {
-    FrmComSet dlg(m_data, this);
-    dlg.exec();
-    updateStatusText();
-}
-
 void frmMain::MnuSetLanguage_Click() {
     FrmLanguage dlg(m_data.language, this);
     connect(&dlg, &FrmLanguage::languageChanged, this, [this] {
@@ -847,11 +829,6 @@ void frmMain::MnuSetLanguage_Click() {
         QtTranslations::Use(m_data.language.index(), QCoreApplication::applicationDirPath());
         Form_ReLoad();
     });
-    dlg.exec();
-}
-
-void frmMain::MnuProPassWord_Click() {
-    FrmPassWord dlg(m_data, this);
     dlg.exec();
 }
 
@@ -874,129 +851,7 @@ void frmMain::MnuHelpAutoTest_Click() {
     dlg.exec();
 }
 
-// --- Transfers ----------------------------------------------------------------------------
-
-void frmMain::RunProgress(int mode) {
-    auto *dlg = new FrmProgress(
-        mode, m_data.language.index(),
-        [this, mode] {
-            if (mode == 1)
-                m_engine->StartRead();
-            else
-                m_engine->StartWrite();
-        },
-        this);
-    dlg->setCancelCaption(m_data.language.LoadText(DialogKit::CancelKey));
-    setTransferStatus(mode == 1 ? AccessText::Reading : AccessText::Writing);
-    connect(dlg, &FrmProgress::cancelRequested, this, [this, mode] { StopTransfer(mode); });
-    m_progress = dlg;
-    emit progressShown(dlg);
-    dlg->exec();
-    delete dlg;
-}
-
-void frmMain::StopTransfer(int mode) {
-    if (!m_engine->isActive() || m_engine->stopping())
-        return;
-    if (mode == 2) {
-        // A write stopped part-way leaves the radio with part of the new data: asked first.
-        // The write goes on meanwhile; should it end first, the question goes with it.
-        const int answer = ShowMessageBox(
-            m_progress ? static_cast<QWidget *>(m_progress) : this, m_data.language,
-            QMessageBox::Warning, m_data.language.LoadText(ShellTextKeys::StopWriteQuestion),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
-            QString::fromLatin1(StopQuestionName));
-        if (answer != QMessageBox::Yes || !m_engine->isActive())
-            return;
-    }
-    if (m_engine->StopByUser() && m_progress)
-        m_progress->setStopping();
-}
-
-void frmMain::mnuProRead_Click() {
-    if (m_engine->isActive() || !MSFlexGrid1->SaveOldGridData())
-        return;
-    if (m_data.IsModified() && AskSaveModified() == QMessageBox::Yes)
-        mnuFileSave_Click();
-    if (!m_engine->PrepareRead())
-        return;
-    if (message(Msg::ReadConfirm.text(m_data.language.index()), QMessageBox::Question,
-                QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
-        m_engine->Cancel();
-        return;
-    }
-    RunProgress(1);
-}
-
-void frmMain::MnuProWrite_Click() {
-    if (m_engine->isActive() || !MSFlexGrid1->SaveOldGridData())
-        return;
-    if (!m_engine->PrepareWrite())
-        return;
-    if (message(Msg::WriteConfirm.text(m_data.language.index()), QMessageBox::Question,
-                QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
-        m_engine->Cancel();
-        return;
-    }
-    if (!m_engine->EncodeForWrite())
-        return;
-    if (m_safety.backupWrites)
-        keepBackup(static_cast<int>(Backups::Kind::Write));
-    RunProgress(2);
-}
-
-void frmMain::MnuProWriteFleet_Click() {
-    if (m_engine->isActive() || !MSFlexGrid1->SaveOldGridData())
-        return;
-    // Kept after its first use: its results stay until its next Start.
-    if (!m_fleet)
-        m_fleet = new FrmFleet(m_data, this, {}, m_makePort);
-    m_fleet->exec();
-}
-
-void frmMain::MnuEMg_Click() {
-    if (m_engine->isActive())
-        return;
-    m_engine->StartDealerRead();
-}
-
-void frmMain::transferEnded(int mode, bool success) {
-    if (auto *question = findChild<QMessageBox *>(QString::fromLatin1(StopQuestionName)))
-        question->done(QMessageBox::No);
-    if (m_progress)
-        m_progress->Finish();
-    m_lastTransferSucceeded = success;
-    if (mode == TransferUser::ReadMode)
-        setTransferStatus(success ? AccessText::ReadDone : AccessText::ReadFailed);
-    else if (mode == TransferUser::WriteMode)
-        setTransferStatus(success ? AccessText::WriteDone : AccessText::WriteFailed);
-    if (!success || m_comparing)
-        return;
-    if (mode == TransferUser::ReadMode) {
-        ShowListByData();
-        if (m_safety.backupReads)
-            keepBackup(static_cast<int>(Backups::Kind::Read));
-    }
-}
-
 // --- Backups and compare ------------------------------------------------------------------
-
-// A backup that cannot be written never stops the transfer: the status bar says so.
-void frmMain::keepBackup(int kind) {
-    keepBackup(kind, m_data.header, m_data.channels, m_data.bandCode);
-}
-
-void frmMain::keepBackup(int kind, const FileHeader &header, const ChannelTable &channels,
-                         int band) {
-    const auto r = Backups().Keep(static_cast<Backups::Kind>(kind), header, channels, band);
-    // The notice stays until a backup succeeds again.
-    m_backupNotice.clear();
-    if (!r.ok) {
-        m_backupNotice = m_data.language.LoadText(SafeText::BackupFailed).arg(r.error);
-        std::fprintf(stderr, "Talvora: %s\n", qPrintable(m_backupNotice));
-    }
-    updateStatusText();
-}
 
 QString frmMain::statusText() const {
     return m_statusText->text();
@@ -1012,31 +867,6 @@ void frmMain::setSafety(const SafetySettings &settings) {
     for (const auto &[name, on] : states)
         if (QAction *a = action(QString::fromLatin1(name)))
             a->setChecked(on);
-}
-
-// Reads the whole radio as a read does, but leaves the current data alone: the image holds
-// what was read, and the dialog sets it beside the current data.
-void frmMain::MnuProCompare_Click() {
-    if (m_engine->isActive() || !MSFlexGrid1->SaveOldGridData())
-        return;
-    if (!m_engine->PrepareRead(false))
-        return;
-    m_comparing = true;
-    m_lastTransferSucceeded = false;
-    RunProgress(1);
-    m_comparing = false;
-    if (!m_lastTransferSucceeded)
-        return;
-    const Compare::Side radio =
-        Compare::SideOfImage(m_data.image, m_engine->radioIdentity().bandCode);
-    if (m_safety.backupReads) {
-        FileHeader header = m_data.header;
-        header.Option = radio.option;
-        keepBackup(static_cast<int>(Backups::Kind::Read), header, radio.channels, radio.band);
-    }
-    FrmCompare dlg(m_data.language, Compare::SideOf(m_data), radio,
-                   m_data.language.LoadText(SafeText::RadioSide), this);
-    dlg.exec();
 }
 
 // --- File commands (the menus' handler names) ----------------------------------------------

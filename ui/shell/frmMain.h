@@ -2,11 +2,9 @@
 
 #include "FileHeader.h"
 #include "FreData.h"
-#include "FrmProgress.h"
 #include "SafetySettings.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -16,27 +14,24 @@ class ChannelGrid;
 class DataChange;
 class EditHistory;
 class FileCommands;
-class FrmFleet;
-
-class GuiTransferUser;
 class PortInterface;
 class ProgramData;
+class RadioCommands;
 class ReportCommands;
 class QAction;
 class QLabel;
 class QMenu;
 class QToolBar;
-class TransferEngine;
 
 // The program's main window: the channel grid with the menu bar, the toolbar and the status
-// bar around it. The file, report and channel commands own their actions; the window places
-// them in its menus. It still runs the radio transfers with their dialogs.
+// bar around it. The file, report, channel and radio commands own their actions; the window
+// places them in its menus and toolbar.
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
     // `data` must outlive the window.
-    // Ports come from `makePort` (every transfer of the window and the batch write); by
-    // default the system's serial port.
+    // Ports come from `makePort` (every transfer of the window and the batch write, see
+    // RadioCommands); by default the system's serial port.
     using PortFactory = std::function<std::unique_ptr<PortInterface>()>;
     explicit frmMain(ProgramData &data, QWidget *parent = nullptr, PortFactory makePort = {});
     ~frmMain() override;
@@ -46,7 +41,8 @@ public:
 
     ProgramData &data() const { return m_data; }
     ChannelGrid *grid() const { return MSFlexGrid1; }
-    TransferEngine &engine() const { return *m_engine; }
+    // The commands that talk to the radio, with the transfer engine and its progress.
+    RadioCommands &radio() const { return *m_radio; }
     QToolBar *toolBar() const { return tbToolBar; }
     // Undo and Redo beside the main toolbar.
     QToolBar *editBar() const { return tbEditBar; }
@@ -56,8 +52,6 @@ public:
     QAction *action(const QString &name) const;
     // The print and export commands of the File menu.
     ReportCommands *reportCommands() const { return m_report; }
-    // The progress dialog while a read or a write runs.
-    FrmProgress *progressDialog() const { return m_progress; }
 
     // The file commands (New, Open, Save, CSV, compare with a file, the backups folder).
     FileCommands &files() const { return *m_files; }
@@ -78,15 +72,8 @@ public:
     void MnuModelInfo_Click();
     void MnuViewSetMode_Click();
     void MnuViewScan_Click();
-    void MnuEMg_Click();
-    void MnuSetCom_Click();
     void MnuSetLanguage_Click();
     void MnuSetInit_Click();
-    void mnuProRead_Click();
-    void MnuProWrite_Click();
-    // The current data to the radios on several ports (Program > "Write to several radios...").
-    void MnuProWriteFleet_Click();
-    void MnuProPassWord_Click();
     void MnuViewToolBar_Click();
     void MnuViewStatusBar_Click();
     // View > Theme: System, Light or Dark (Theme::Choice), for this run and the next ones.
@@ -97,7 +84,6 @@ public:
     // Both commit an open cell editor first.
     void MnuCHUndo_Click();
     void MnuCHRedo_Click();
-    void MnuProCompare_Click();
     bool CompareWithFile(const QString &path);
 
     // The switches of the Settings menu for backups and verified writes.
@@ -128,8 +114,6 @@ public:
 signals:
     // After every reload of the texts (a language switch).
     void reloaded();
-    // A read or write is about to show its progress dialog.
-    void progressShown(FrmProgress *dialog);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -138,8 +122,6 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    friend class GuiTransferUser;
-
     void buildMenus();
     void buildToolBar();
     void buildStatusBar();
@@ -157,12 +139,6 @@ private:
     void showMissingLanguageFile();
     int AskSaveModified();
     int message(const QString &text, int icon, int buttons, int defaultButton = 0);
-    void RunProgress(int mode);
-    // Cancel in the progress dialog: a write asks first.
-    void StopTransfer(int mode);
-    void transferEnded(int mode, bool success);
-    void keepBackup(int kind);
-    void keepBackup(int kind, const FileHeader &header, const ChannelTable &channels, int band);
 
     ProgramData &m_data;
     ChannelGrid *MSFlexGrid1 = nullptr;
@@ -180,17 +156,8 @@ private:
     ReportCommands *m_report = nullptr;
     FileCommands *m_files = nullptr;
 
-    // Declared so that the port goes first and the engine it reports to is still there.
-    std::unique_ptr<GuiTransferUser> m_user;
-    std::unique_ptr<TransferEngine> m_engine;
-    PortFactory m_makePort;
-    std::unique_ptr<PortInterface> m_port;
-    QPointer<FrmProgress> m_progress;
-    FrmFleet *m_fleet = nullptr; // made on first use, kept for its results
+    RadioCommands *m_radio = nullptr;
     SafetySettings m_safety;
-    QString m_backupNotice;   // a backup that could not be written, for the status bar
-    bool m_comparing = false; // the running read is for Compare with radio
-    bool m_lastTransferSucceeded = false;
     bool m_closing = false;
     bool m_iconGiven = false;
     bool m_fitFrame = false;

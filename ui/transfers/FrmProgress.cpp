@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-FrmProgress::FrmProgress(int mode, int languageIndex, std::function<void()> starter,
+FrmProgress::FrmProgress(Kind kind, int languageIndex, std::function<void()> starter,
                          QWidget *parent)
     : QDialog(parent), m_starter(std::move(starter)) {
     setObjectName(QStringLiteral("FrmProgress"));
@@ -62,8 +62,8 @@ FrmProgress::FrmProgress(int mode, int languageIndex, std::function<void()> star
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    setWindowTitle(mode == 2 ? Msg::WriteTitle.text(languageIndex)
-                             : Msg::ReadTitle.text(languageIndex));
+    setWindowTitle(kind == Kind::Write ? Msg::WriteTitle.text(languageIndex)
+                                       : Msg::ReadTitle.text(languageIndex));
     Label1->setText(Msg::ProgressLabel.text(languageIndex));
     // A listener hears the bars by what they measure; their values are announced as they
     // move.

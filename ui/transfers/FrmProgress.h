@@ -15,8 +15,10 @@ class QPushButton;
 class FrmProgress : public QDialog {
     Q_OBJECT
 public:
-    // mode: 1 read, 2 write (the caption); starter runs once, after the dialog is shown.
-    FrmProgress(int mode, int languageIndex, std::function<void()> starter,
+    // The transfer it shows (its caption).
+    enum class Kind { Read, Write };
+    // `starter` runs once, after the dialog is shown.
+    FrmProgress(Kind kind, int languageIndex, std::function<void()> starter,
                 QWidget *parent = nullptr);
 
     void SetProgressValue(int percent);

@@ -87,13 +87,13 @@ private slots:
         using K = DataChange::Kind;
         auto row = [](const char *name, K kind, Edit e) { QTest::newRow(name) << e << int(kind); };
         row("rx entry moves tx", K::CellEdit,
-            [](ProgramData &d) { d.editor().ModifyFreData(5, 1, QStringLiteral("446"), 0); });
+            [](ProgramData &d) { d.editor().EnterRxFreq(5, QStringLiteral("446")); });
         row("new channel from rx", K::CellEdit,
             [](ProgramData &d) { d.editor().NewChannelFromRx(9, 441.0); });
         row("name", K::CellEdit,
-            [](ProgramData &d) { d.editor().ModifyFreData(7, 3, QStringLiteral("NEW"), 0); });
+            [](ProgramData &d) { d.editor().SetName(7, QStringLiteral("NEW")); });
         row("tone off clears lock", K::CellEdit,
-            [](ProgramData &d) { d.editor().ModifyFreData(5, 11, QStringLiteral("0"), 0); });
+            [](ProgramData &d) { d.editor().SetToneType(5, ChannelField::RxTone, ToneType::Off); });
         row("cut working channel", K::Cut, [](ProgramData &d) { d.editor().CutChannel(5); });
         row("paste", K::Paste, [](ProgramData &d) {
             d.editor().CopyChannel(5);
@@ -174,8 +174,8 @@ private slots:
     void undoToTheSavedStateIsUnmodified() {
         EditHistory history(ed(), data->language);
         QVERIFY(!data->IsModified());
-        ed().ModifyFreData(1, 5, QStringLiteral("0"), 0);
-        ed().ModifyFreData(2, 3, QStringLiteral("B"), 0);
+        ed().SetChoice(1, ChannelField::Power, 0);
+        ed().SetName(2, QStringLiteral("B"));
         QVERIFY(data->IsModified());
         history.Undo();
         QVERIFY(data->IsModified());
@@ -186,7 +186,7 @@ private slots:
 
     void stepKeepsOnlyWhatChanged() {
         QSignalSpy changes(&ed(), &ChannelTableEditor::changed);
-        ed().ModifyFreData(5, 5, QStringLiteral("2"), 0);
+        ed().SetChoice(5, ChannelField::Power, 2);
         ed().SortChannels(ChannelTableEditor::SortKey::RxFreq, true);
         QCOMPARE(changes.count(), 2);
         const auto cell = changes[0][0].value<DataChange>();
@@ -206,7 +206,7 @@ private slots:
         EditHistory history(ed(), data->language);
         const QByteArray before = saved(*data, dir.filePath(QStringLiteral("a.dat")));
         for (int k = 0; k < EditHistory::StepLimit; ++k)
-            ed().ModifyFreData(1, 5, QString::number(k % 2), 0); // each one a change
+            ed().SetChoice(1, ChannelField::Power, k % 2); // each one a change
         QCOMPARE(history.stack()->count(), EditHistory::StepLimit);
         while (history.stack()->canUndo())
             history.Undo();
@@ -217,7 +217,7 @@ private slots:
         EditHistory history(ed(), data->language);
         const QString path = dir.filePath(QStringLiteral("open.dat"));
         QVERIFY(DocumentFile::Save(*data, path));
-        ed().ModifyFreData(1, 5, QStringLiteral("0"), 0);
+        ed().SetChoice(1, ChannelField::Power, 0);
         QVERIFY(history.stack()->canUndo());
         QCOMPARE(DocumentFile::Open(*data, path), DataFile::Error::None);
         QVERIFY(!history.stack()->canUndo());
@@ -227,20 +227,23 @@ private slots:
         QTest::addColumn<Edit>("edit");
         QTest::addColumn<QString>("name");
         QTest::newRow("cell") << Edit([](ProgramData &d) {
-            d.editor().ModifyFreData(5, 5, QStringLiteral("2"), 0);
+            d.editor().SetChoice(5, ChannelField::Power, 2);
         }) << "Edit channel 5: Power";
-        QTest::newRow("receive frequency") << Edit([](ProgramData &d) {
-            d.editor().ModifyFreData(2, 1, QStringLiteral("446.00625"), 0);
-        }) << "Edit channel 2: RX Freq";
-        QTest::newRow("two-line header")
-            << Edit([](ProgramData &d) { d.editor().ModifyFreData(5, 11, QStringLiteral("0"), 0); })
-            << "Edit channel 5: CTCSS/DCS Decode";
+        QTest::newRow("receive frequency")
+            << Edit([](ProgramData &d) { d.editor().EnterRxFreq(2, QStringLiteral("446.00625")); })
+            << "Edit channel 2: RX Freq";
+        QTest::newRow("two-line header") << Edit([](ProgramData &d) {
+            d.editor().SetToneType(5, ChannelField::RxTone, ToneType::Off);
+        }) << "Edit channel 5: CTCSS/DCS Decode";
+        QTest::newRow("a tone with its type") << Edit([](ProgramData &d) {
+            d.editor().SetTone(5, ChannelField::TxTone, ToneType::Ctcss, 3);
+        }) << "Edit channel 5: CTCSS/DCS Encode";
         QTest::newRow("paste range") << Edit([](ProgramData &d) {
             d.editor().CopyChannels({1, 2, 3, 4, 5});
             d.editor().PasteChannels(5);
         }) << "Paste channels 5-9";
         QTest::newRow("vfo") << Edit([](ProgramData &d) {
-            d.editor().ModifyFreData(0, 5, QStringLiteral("0"), 0);
+            d.editor().SetChoice(0, ChannelField::Power, 0);
         }) << "Edit channel VFO: Power";
         QTest::newRow("new channel, no single field")
             << Edit([](ProgramData &d) { d.editor().NewChannelFromRx(9, 441.0); })

@@ -77,7 +77,8 @@ private:
         if (name == QLatin1String("FrmFleet"))
             return std::make_unique<FrmFleet>(d, nullptr, lister);
         if (name == QLatin1String("FrmProgress"))
-            return std::make_unique<FrmProgress>(1, d.language.index(), [] {});
+            return std::make_unique<FrmProgress>(FrmProgress::Kind::Read, d.language.index(),
+                                                 [] {});
         if (name == QLatin1String("FrmLanguage"))
             return std::make_unique<FrmLanguage>(d.language);
         if (name == QLatin1String("frmAbout"))

@@ -203,7 +203,8 @@ private slots:
         QFETCH(int, mode);
         QFETCH(int, language);
         int started = 0;
-        FrmProgress dlg(mode, language, [&] { ++started; });
+        FrmProgress dlg(mode == 2 ? FrmProgress::Kind::Write : FrmProgress::Kind::Read, language,
+                        [&] { ++started; });
         QCOMPARE(dlg.windowTitle(), (mode == 1 ? Msg::ReadTitle : Msg::WriteTitle).text(language));
         QCOMPARE(dlg.Label1->text(), Msg::ProgressLabel.text(language));
         QCOMPARE(dlg.Label2->text(), QStringLiteral("0%"));
