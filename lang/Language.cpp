@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
+#include <limits>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -34,13 +36,14 @@ struct FileStamp {
     qint64 modifiedNs = 0;
 };
 
-FileStamp StampOf(const QString &path) {
+FileStamp StampOf([[maybe_unused]] const QString &path,
+                  [[maybe_unused]] const QByteArray &nativePath) {
     FileStamp stamp;
 #ifdef Q_OS_UNIX
     // QFileInfo would turn the time into local time for each text asked for, and that
     // re-reads the time-zone setting each time.
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::stat(nativePath.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return stamp;
     stamp.exists = true;
     stamp.size = st.st_size;
@@ -55,36 +58,105 @@ FileStamp StampOf(const QString &path) {
 #endif
     return stamp;
 }
+
+// The key a text's line names, when it reads exactly as QString::number writes that key
+// (the key is compared with QString::number of the key asked for): an optional '-', then
+// decimal digits without a leading zero.
+std::optional<int> NumberKey(QStringView key) {
+    const bool negative = key.startsWith(u'-');
+    const QStringView digits = negative ? key.sliced(1) : key;
+    if (digits.isEmpty() || digits.size() > 10 || (digits.size() > 1 && digits[0] == u'0') ||
+        (negative && digits == u"0"))
+        return std::nullopt;
+    qint64 value = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    if (negative)
+        value = -value;
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(value);
+}
 } // namespace
 
-QString Language::lookup(const QString &section, int key) const {
-    const QString path = filePath();
-    const FileStamp stamp = StampOf(path);
+QString Language::lookup(Section section, int key) const {
+    if (!m_pathKnown) {
+        m_path = filePath();
+        m_nativePath = QFile::encodeName(m_path);
+        m_pathKnown = true;
+    }
+    const FileStamp stamp = StampOf(m_path, m_nativePath);
     if (!stamp.exists)
         return QString();
-    if (path != m_cachePath || stamp.size != m_cacheSize || stamp.modifiedNs != m_cacheTime) {
-        QFile f(path);
+    if (m_path != m_cachePath || stamp.size != m_cacheSize || stamp.modifiedNs != m_cacheTime) {
+        QFile f(m_path);
         if (!f.open(QIODevice::ReadOnly))
             return QString();
         m_cacheText = IniFile::DecodeText(f.readAll());
-        m_cachePath = path;
+        m_cachePath = m_path;
         m_cacheSize = stamp.size;
         m_cacheTime = stamp.modifiedNs;
-        m_sections.clear();
+        for (int s = 0; s < SectionCount; ++s) {
+            m_sectionRead[s] = false;
+            m_sections[s].clear();
+        }
     }
-    const QString name = section.toLower();
-    auto it = m_sections.find(name);
-    if (it == m_sections.end())
-        it = m_sections.insert(name, IniFile::SectionEntries(m_cacheText, section));
-    return it->value(QString::number(key)).left(254).trimmed();
+    if (!m_sectionRead[section]) {
+        // The reading of IniFile::Lookup (lines end at CR LF, CR or LF; a key is the
+        // trimmed text before the first '=', compared without case; the first entry of a
+        // key wins), kept as positions in the text: the file is read whole when the
+        // program starts, and making a text of every line cost more than the lookups.
+        const QLatin1String name = section == Msg ? QLatin1String("MSG") : QLatin1String("OTHER");
+        QHash<int, Span> &entries = m_sections[section];
+        bool inSection = false;
+        const QStringView all(m_cacheText);
+        const qsizetype n = all.size();
+        qsizetype pos = 0;
+        while (pos <= n) {
+            qsizetype end = pos;
+            while (end < n && all[end] != u'\n' && all[end] != u'\r')
+                ++end;
+            const qsizetype lineStart = pos;
+            const QStringView line = all.sliced(pos, end - pos);
+            pos = (end + 1 < n && all[end] == u'\r' && all[end + 1] == u'\n') ? end + 2 : end + 1;
+
+            const QStringView t = line.trimmed();
+            if (t.startsWith(u'[') && t.endsWith(u']')) {
+                inSection =
+                    t.size() >= 2 &&
+                    t.sliced(1, t.size() - 2).trimmed().compare(name, Qt::CaseInsensitive) == 0;
+                continue;
+            }
+            if (!inSection)
+                continue;
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq <= 0)
+                continue;
+            const std::optional<int> number = NumberKey(line.first(eq).trimmed());
+            if (!number || entries.contains(*number))
+                continue;
+            const QStringView value = line.sliced(eq + 1).trimmed();
+            entries.insert(*number, value.isEmpty() ? Span{lineStart, 0}
+                                                    : Span{lineStart + (value.data() - line.data()),
+                                                           value.size()});
+        }
+        m_sectionRead[section] = true;
+    }
+    const auto it = m_sections[section].constFind(key);
+    if (it == m_sections[section].cend())
+        return QString();
+    return QStringView(m_cacheText).sliced(it->start, it->length).left(254).trimmed().toString();
 }
 
 QString Language::LoadText(int key) const {
-    return lookup(QStringLiteral("OTHER"), key);
+    return lookup(Other, key);
 }
 
 QString Language::LoadMsgText(int key) const {
-    return lookup(QStringLiteral("MSG"), key);
+    return lookup(Msg, key);
 }
 
 namespace {

@@ -20,16 +20,25 @@ public:
     explicit Language(QString programDir = QString(), int index = English);
 
     int index() const { return m_index; }
-    void setIndex(int index) { m_index = index; }
+    void setIndex(int index) {
+        m_index = index;
+        m_pathKnown = false;
+    }
     bool isChinese() const { return m_index == Chinese; }
 
     const QString &programDir() const { return m_programDir; }
-    void setProgramDir(const QString &dir) { m_programDir = dir; }
+    void setProgramDir(const QString &dir) {
+        m_programDir = dir;
+        m_pathKnown = false;
+    }
 
     // The folder of the language files: program folder + "/language" unless another one
     // was set (the files beside the program, when the program folder has none).
     QString languageDir() const;
-    void setLanguageDir(const QString &dir) { m_languageDir = dir; }
+    void setLanguageDir(const QString &dir) {
+        m_languageDir = dir;
+        m_pathKnown = false;
+    }
     // languageDir() + "/" + "chinese.ini" (index 2) or "english.ini" (any other).
     QString filePath() const;
     static QString FileName(int index);
@@ -57,11 +66,17 @@ public:
     static void StoreChoice(int index);
 
 private:
-    QString lookup(const QString &section, int key) const;
+    enum Section : int { Other, Msg, SectionCount };
+    QString lookup(Section section, int key) const;
 
     QString m_programDir;
     QString m_languageDir;
     int m_index;
+
+    // filePath() and its name in the file system's encoding, made again after a setter.
+    mutable bool m_pathKnown = false;
+    mutable QString m_path;
+    mutable QByteArray m_nativePath;
 
     // Every lookup must see the file as it is now; the parsed text is reused only while
     // the file's path, size and modification time stay the same.
@@ -69,6 +84,12 @@ private:
     mutable qint64 m_cacheSize = -1;
     mutable qint64 m_cacheTime = 0; // modification time in nanoseconds
     mutable QString m_cacheText;
-    // The sections looked up so far in the cached text, by lower-case section name.
-    mutable QHash<QString, QHash<QString, QString>> m_sections;
+    // Where each numbered text of a section lies in the cached text (start, length), by
+    // its key; a section is read at its first lookup.
+    struct Span {
+        qsizetype start = 0;
+        qsizetype length = 0;
+    };
+    mutable bool m_sectionRead[SectionCount] = {};
+    mutable QHash<int, Span> m_sections[SectionCount];
 };
