@@ -225,7 +225,7 @@ void frmMain::buildMenus() {
 
     QMenu *edit = topMenu("mnuEdit", 1010);
     hidden(addEntry(edit, "mnuEditCH", 1011, nullptr));
-    addEntry(edit, "MnuViewSetMode", 1021, &frmMain::MnuViewSetMode_Click);
+    m_optionsEntry = addEntry(edit, "MnuViewSetMode", 1021, &frmMain::MnuViewSetMode_Click);
     hidden(addEntry(edit, "MnuViewRadio", 1022, nullptr));
     hidden(addEntry(edit, "MnuViewDTMF", 1023, nullptr));
     hidden(addEntry(edit, "MnuView2Tone", 1024, nullptr));
@@ -302,7 +302,7 @@ void frmMain::buildMenus() {
     // There are no help files to show; the entry stays hidden as it always has.
     hidden(addEntry(help, "MnuHelpContent", 1051, &frmMain::MnuHelpContent_Click));
     fileEntry(help, File::ShowBackupsFolder);
-    addEntry(help, "MnuHelpAbout", 1052, &frmMain::MnuHelpAbout_Click);
+    m_aboutEntry = addEntry(help, "MnuHelpAbout", 1052, &frmMain::MnuHelpAbout_Click);
     addEntry(help, "MnuHelpAutoTest", 1053, &frmMain::MnuHelpAutoTest_Click)
         ->setVisible(m_data.testMode);
 }
@@ -334,28 +334,32 @@ void frmMain::buildToolBar() {
         const char *key;
         int tooltipKey;
         Icons::Toolbar icon;
-        const char *entry;
+        QAction *entry;
     };
+    const RadioCommands::Actions &radio = m_radio->actions();
+    auto file = [this](FileCommands::Entry e) { return m_files->action(e); };
     // Separators stand where the button list has always had them.
     const Button buttons[] = {
         {nullptr, 0, {}, nullptr},
-        {"TNewFile", 1001, Icons::Toolbar::NewFile, "mnuFileNew"},
-        {"TOpenFile", 1002, Icons::Toolbar::OpenFile, "mnuFileOpen"},
-        {"TSaveFile", 1003, Icons::Toolbar::SaveFile, "mnuFileSave"},
+        {"TNewFile", 1001, Icons::Toolbar::NewFile, file(FileCommands::Entry::New)},
+        {"TOpenFile", 1002, Icons::Toolbar::OpenFile, file(FileCommands::Entry::Open)},
+        {"TSaveFile", 1003, Icons::Toolbar::SaveFile, file(FileCommands::Entry::Save)},
         {nullptr, 0, {}, nullptr},
-        {"TCommRead", 1041, Icons::Toolbar::CommRead, "mnuProRead"},
-        {"TCommPort", 0, Icons::Toolbar::CommPort, "MnuSetCom"},
-        {"TCommWrite", 1042, Icons::Toolbar::CommWrite, "MnuProWrite"},
+        {"TCommRead", 1041, Icons::Toolbar::CommRead, radio.read},
+        {"TCommPort", 0, Icons::Toolbar::CommPort, radio.comPort},
+        {"TCommWrite", 1042, Icons::Toolbar::CommWrite, radio.write},
         {nullptr, 0, {}, nullptr},
-        {"CHCut", 1071, Icons::Toolbar::Cut, "MnuCHCut"},
-        {"CHCopy", 1072, Icons::Toolbar::Copy, "MnuCHCopy"},
-        {"CHPaste", 1073, Icons::Toolbar::Paste, "MnuCHPaste"},
-        {"CHDelete", 1074, Icons::Toolbar::Delete, "MnuCHDelete"},
+        {"CHCut", 1071, Icons::Toolbar::Cut, m_channelActions.value(0)},
+        {"CHCopy", 1072, Icons::Toolbar::Copy, m_channelActions.value(1)},
+        {"CHPaste", 1073, Icons::Toolbar::Paste, m_channelActions.value(2)},
+        {"CHDelete", 1074, Icons::Toolbar::Delete, m_channelActions.value(3)},
         {nullptr, 0, {}, nullptr},
-        {"TOpt", 1021, Icons::Toolbar::Options, "MnuViewSetMode"},
+        {"TOpt", 1021, Icons::Toolbar::Options, m_optionsEntry},
         {nullptr, 0, {}, nullptr},
-        {"TAbout", 1052, Icons::Toolbar::About, "MnuHelpAbout"},
+        {"TAbout", 1052, Icons::Toolbar::About, m_aboutEntry},
     };
+    // The channel buttons follow the channel entries' enabled state with them.
+    const QList<QAction *> channelEntries = m_channelActions;
     for (const Button &b : buttons) {
         if (!b.key) {
             tbToolBar->addSeparator();
@@ -367,11 +371,13 @@ void frmMain::buildToolBar() {
         // The tooltip holds its key until the language pass replaces it; "TCommPort" has
         // none (the button has no text for Qt to fall back on).
         a->setToolTip(b.tooltipKey ? QString::number(b.tooltipKey) : QString());
-        QAction *entry = action(QString::fromLatin1(b.entry));
+        QAction *entry = b.entry;
         // A click runs the entry's own action, whether or not the entry is shown.
         connect(a, &QAction::triggered, entry, [entry] { entry->trigger(); });
         tbToolBar->addAction(a);
         nameAfterEntry(tbToolBar, a, entry);
+        if (channelEntries.contains(entry))
+            m_channelActions << a;
     }
     const int side = Icons::ToolbarSide(logicalDpiX());
     tbToolBar->setIconSize(QSize(side, side));
@@ -382,12 +388,11 @@ void frmMain::buildToolBar() {
     tbEditBar->setFloatable(false);
     tbEditBar->toggleViewAction()->setVisible(false);
     tbEditBar->setIconSize(QSize(side, side));
-    for (auto [key, icon, entry] : {std::tuple{"CHUndo", Icons::Toolbar::Undo, "MnuCHUndo"},
-                                    std::tuple{"CHRedo", Icons::Toolbar::Redo, "MnuCHRedo"}}) {
+    for (auto [key, icon, menuEntry] : {std::tuple{"CHUndo", Icons::Toolbar::Undo, m_undoEntry},
+                                        std::tuple{"CHRedo", Icons::Toolbar::Redo, m_redoEntry}}) {
         auto *a = new QAction(Icons::ForToolbar(icon), QString(), tbEditBar);
         a->setProperty(ToolbarIconProperty, int(icon));
         a->setObjectName(QString::fromLatin1(key));
-        QAction *menuEntry = action(QString::fromLatin1(entry));
         connect(a, &QAction::triggered, menuEntry, [menuEntry] { menuEntry->trigger(); });
         // The button follows its entry: enabled state and the step it names.
         auto follow = [a, menuEntry] {
@@ -399,8 +404,6 @@ void frmMain::buildToolBar() {
         tbEditBar->addAction(a);
         nameAfterEntry(tbEditBar, a, menuEntry);
     }
-    m_channelActions << action(QStringLiteral("CHCut")) << action(QStringLiteral("CHCopy"))
-                     << action(QStringLiteral("CHPaste")) << action(QStringLiteral("CHDelete"));
 }
 
 void frmMain::buildStatusBar() {
@@ -433,10 +436,10 @@ void frmMain::buildEditEntries(QMenu *menu) {
         menu->addAction(a);
         return a;
     };
-    QAction *undo =
+    QAction *undo = m_undoEntry =
         plain("MnuCHUndo", &frmMain::MnuCHUndo_Click, {QKeySequence(Qt::CTRL | Qt::Key_Z)});
     undo->setProperty(Mnemonics::KeyProperty, EditText::Undo);
-    QAction *redo =
+    QAction *redo = m_redoEntry =
         plain("MnuCHRedo", &frmMain::MnuCHRedo_Click,
               {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     redo->setProperty(Mnemonics::KeyProperty, EditText::Redo);

@@ -153,6 +153,11 @@ private:
     QLabel *m_statusTime = nullptr;
     QTimer m_clock;
     QList<QAction *> m_channelActions;
+    // The entries the toolbars run, besides the commands' own.
+    QAction *m_optionsEntry = nullptr;
+    QAction *m_aboutEntry = nullptr;
+    QAction *m_undoEntry = nullptr;
+    QAction *m_redoEntry = nullptr;
     ReportCommands *m_report = nullptr;
     FileCommands *m_files = nullptr;
 
