@@ -2,6 +2,7 @@
 
 #include "AccessTexts.h"
 #include "ChannelTableEditor.h"
+#include "DifferenceTexts.h"
 #include "ProgramData.h"
 #include "TextHelpers.h"
 #include "Theme.h"
@@ -56,28 +57,10 @@ QString ChannelModel::CellText(int index, int gridColumn) const {
     case ChannelField::Name:
         // What an entry starts from, so that confirming it unchanged is seen as unchanged.
         return ChannelTableEditor::EntryText(r, *field);
-    case ChannelField::Bandwidth:
-        return ListEntryAt(m_texts.bandwidthAll, r.Bandwidth);
-    case ChannelField::Power:
-        return ListEntryAt(m_texts.power, r.Power);
-    case ChannelField::BusyLock:
-        return ListEntryAt(m_texts.busyLock, r.BusyLock);
-    case ChannelField::TxBan:
-        return ListEntryAt(m_texts.txBan, r.TxBan);
-    case ChannelField::ScanAdd:
-        return ListEntryAt(m_texts.scanAdd, r.ScanAdd);
-    case ChannelField::Reverse:
-        return ListEntryAt(m_texts.reverse, r.Reverse);
-    case ChannelField::Net:
-        return ListEntryAt(m_texts.net, r.Net);
-    case ChannelField::RxTone:
-        return ToneText(r.RxToneType, r.RxCtcss, r.RxDcs, r.RxDcsInv, m_texts.offText);
-    case ChannelField::TxTone:
-        return ToneText(r.TxToneType, r.TxCtcss, r.TxDcs, r.TxDcsInv, m_texts.offText);
-    case ChannelField::SqlCon:
-        return ListEntryAt(m_texts.sqlCon, r.SqlCon);
+    default:
+        // The lists' and tones' texts are the ones compare and the listings show.
+        return DifferenceTexts::CellText(r, *field, m_texts);
     }
-    return QString();
 }
 
 QString ChannelModel::AccessibleCellText(int index, int gridColumn) const {
