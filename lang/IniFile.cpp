@@ -65,37 +65,14 @@ QString IniFile::Lookup(const QString &text, const QString &section, const QStri
 }
 
 QHash<QString, QString> IniFile::SectionEntries(const QString &text, const QString &section) {
-    // The same reading as Lookup (lines end at CR LF, CR or LF; a key is the trimmed text
-    // before the first '=', compared without case; the first entry of a key wins), walked
-    // over views of the text: the language file is read whole when a program starts, and
-    // copying each of its lines cost more than the lookups that follow.
+    // Walked over views of the text: the language file is read whole when a program starts,
+    // and copying each of its lines cost more than the lookups that follow.
     QHash<QString, QString> entries;
-    bool inSection = false;
-    const QStringView all(text);
-    const qsizetype n = all.size();
-    qsizetype pos = 0;
-    while (pos <= n) {
-        qsizetype end = pos;
-        while (end < n && all[end] != u'\n' && all[end] != u'\r')
-            ++end;
-        const QStringView line = all.sliced(pos, end - pos);
-        pos = (end + 1 < n && all[end] == u'\r' && all[end + 1] == u'\n') ? end + 2 : end + 1;
-
-        const QStringView t = line.trimmed();
-        if (t.startsWith(u'[') && t.endsWith(u']')) {
-            inSection =
-                t.sliced(1, t.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        if (!inSection)
-            continue;
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq <= 0)
-            continue;
-        const QString key = line.first(eq).trimmed().toString().toLower();
+    ForEachEntry(text, section, [&entries](QStringView keyView, QStringView value) {
+        const QString key = keyView.toString().toLower();
         if (!entries.contains(key))
-            entries.insert(key, line.sliced(eq + 1).trimmed().toString());
-    }
+            entries.insert(key, value.toString());
+    });
     return entries;
 }
 

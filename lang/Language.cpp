@@ -105,44 +105,18 @@ QString Language::lookup(Section section, int key) const {
         }
     }
     if (!m_sectionRead[section]) {
-        // The reading of IniFile::Lookup (lines end at CR LF, CR or LF; a key is the
-        // trimmed text before the first '=', compared without case; the first entry of a
-        // key wins), kept as positions in the text: the file is read whole when the
-        // program starts, and making a text of every line cost more than the lookups.
-        const QLatin1String name = section == Msg ? QLatin1String("MSG") : QLatin1String("OTHER");
+        // Kept as positions in the text: the file is read whole when the program starts,
+        // and making a text of every line cost more than the lookups.
+        const QStringView name = section == Msg ? QStringView(u"MSG") : QStringView(u"OTHER");
         QHash<int, Span> &entries = m_sections[section];
-        bool inSection = false;
         const QStringView all(m_cacheText);
-        const qsizetype n = all.size();
-        qsizetype pos = 0;
-        while (pos <= n) {
-            qsizetype end = pos;
-            while (end < n && all[end] != u'\n' && all[end] != u'\r')
-                ++end;
-            const qsizetype lineStart = pos;
-            const QStringView line = all.sliced(pos, end - pos);
-            pos = (end + 1 < n && all[end] == u'\r' && all[end + 1] == u'\n') ? end + 2 : end + 1;
-
-            const QStringView t = line.trimmed();
-            if (t.startsWith(u'[') && t.endsWith(u']')) {
-                inSection =
-                    t.size() >= 2 &&
-                    t.sliced(1, t.size() - 2).trimmed().compare(name, Qt::CaseInsensitive) == 0;
-                continue;
-            }
-            if (!inSection)
-                continue;
-            const qsizetype eq = line.indexOf(u'=');
-            if (eq <= 0)
-                continue;
-            const std::optional<int> number = NumberKey(line.first(eq).trimmed());
+        IniFile::ForEachEntry(all, name, [&entries, all](QStringView key, QStringView value) {
+            const std::optional<int> number = NumberKey(key);
             if (!number || entries.contains(*number))
-                continue;
-            const QStringView value = line.sliced(eq + 1).trimmed();
-            entries.insert(*number, value.isEmpty() ? Span{lineStart, 0}
-                                                    : Span{lineStart + (value.data() - line.data()),
-                                                           value.size()});
-        }
+                return;
+            entries.insert(*number,
+                           Span{value.isEmpty() ? 0 : value.data() - all.data(), value.size()});
+        });
         m_sectionRead[section] = true;
     }
     const auto it = m_sections[section].constFind(key);
