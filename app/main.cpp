@@ -24,6 +24,9 @@
 #ifdef TALVORA_FONTCONFIG_WARMUP
 #include <fontconfig/fontconfig.h>
 #endif
+#ifdef TALVORA_SESSION_BUS_AHEAD
+#include <QDBusConnection>
+#endif
 #ifndef Q_OS_WIN
 #include <sys/resource.h>
 #endif
@@ -84,6 +87,29 @@ public:
 private:
     std::thread m_thread;
 };
+
+// The toolkit's accessibility bridge asks for the desktop session's message bus when the
+// window's first control is named, and waits for the connection. Where no bus address is
+// set, the bus library first tries to start a bus (about 2 ms of a start here). Opened on a
+// second thread right after the application object, the connection is there, or known to
+// fail, by the time the window asks; the bus library keeps it for the whole run either way.
+class SessionBusAhead {
+public:
+    SessionBusAhead() {
+#ifdef TALVORA_SESSION_BUS_AHEAD
+        m_thread = std::thread([] { QDBusConnection::sessionBus(); });
+#endif
+    }
+    ~SessionBusAhead() {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    SessionBusAhead(const SessionBusAhead &) = delete;
+    SessionBusAhead &operator=(const SessionBusAhead &) = delete;
+
+private:
+    std::thread m_thread;
+};
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -104,6 +130,7 @@ int main(int argc, char *argv[]) {
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     std::optional<StartChecks::DisplayGuard> displayGuard(std::in_place, "Talvora");
     QApplication app(argc, argv);
+    const SessionBusAhead sessionBus;
     displayGuard.reset();
     QApplication::setApplicationName(QStringLiteral("Talvora"));
     QApplication::setApplicationVersion(QString::fromLatin1(StartChecks::Version()));

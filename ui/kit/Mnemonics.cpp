@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <memory>
@@ -154,19 +153,30 @@ void LetterMenus(const QList<QAction *> &actions, QObject *keeper,
 
 namespace Mnemonics {
 QString Plain(const QString &caption) {
-    // "(&N)" as Chinese captions append it, also in full-width brackets.
-    static const QRegularExpression appended(
-        QStringLiteral("\\s?[(\\x{FF08}]&[^&\\s][)\\x{FF09}]"));
-    const QString s = QString(caption).remove(appended);
+    // "(&N)" as Chinese captions append it, also in full-width brackets, with the space before
+    // it. Read by hand: a regular expression compiled for it cost every start 0.1-0.3 ms at
+    // the first toolbar button the window names.
+    const auto opens = [](QChar c) { return c == u'(' || c == u'\xFF08'; };
+    const auto closes = [](QChar c) { return c == u')' || c == u'\xFF09'; };
+    const auto appendedAt = [&](qsizetype i) {
+        return i + 3 < caption.size() && opens(caption.at(i)) && caption.at(i + 1) == u'&' &&
+               caption.at(i + 2) != u'&' && !caption.at(i + 2).isSpace() &&
+               closes(caption.at(i + 3));
+    };
     QString plain;
-    plain.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s.at(i) == u'&') {
-            if (i + 1 < s.size() && s.at(i + 1) == u'&')
-                plain += s.at(++i);
+    plain.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        const qsizetype bracket = caption.at(i).isSpace() && appendedAt(i + 1) ? i + 1 : i;
+        if (appendedAt(bracket)) {
+            i = bracket + 3;
             continue;
         }
-        plain += s.at(i);
+        if (caption.at(i) == u'&') {
+            if (i + 1 < caption.size() && caption.at(i + 1) == u'&')
+                plain += caption.at(++i);
+            continue;
+        }
+        plain += caption.at(i);
     }
     return plain;
 }

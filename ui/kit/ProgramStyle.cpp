@@ -4,13 +4,18 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QStyleOptionSlider>
 #include <QStyleOptionToolBar>
 #include <QStyleOptionViewItem>
+#include <algorithm>
 
 namespace {
 // The width a toolbar is painted at before it is stretched: both ends as the style draws them,
 // and a middle that is the same in every column.
 constexpr int NarrowToolBar = 64;
+// The rows of a tall scroll bar the style paints at once (device pixels): the raster engine
+// hands a fill of more rows than about a hundred to worker threads.
+constexpr int ScrollBarBand = 64;
 } // namespace
 
 QIcon ProgramStyle::standardIcon(StandardPixmap icon, const QStyleOption *option,
@@ -56,6 +61,25 @@ void ProgramStyle::drawControl(ControlElement element, const QStyleOption *optio
                        QRect(narrow.width() - w, 0, w, h));
     painter->drawImage(QRect(r.left() + end, r.top(), r.width() - 2 * end, r.height()), narrow,
                        QRect(w - 1, 0, 1, h));
+}
+
+void ProgramStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                      QPainter *painter, const QWidget *widget) const {
+    const auto *slider = qstyleoption_cast<const QStyleOptionSlider *>(option);
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    const int band = std::max(1, int(ScrollBarBand / dpr));
+    if (control != CC_ScrollBar || !slider || slider->orientation != Qt::Vertical ||
+        option->rect.height() <= band || painter->transform().type() > QTransform::TxTranslate) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    const QRect r = option->rect;
+    for (int top = r.top(); top <= r.bottom(); top += band) {
+        painter->save();
+        painter->setClipRect(QRect(r.left(), top, r.width(), band), Qt::IntersectClip);
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        painter->restore();
+    }
 }
 
 void ProgramStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,

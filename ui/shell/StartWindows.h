@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <thread>
 
 class PortInterface;
 class ProgramData;
@@ -40,6 +41,7 @@ signals:
 private:
     void splashFinished();
     void showMain();
+    void prepareFirstPaint();
 
     ProgramData &m_data;
     PortFactory m_makePort;
@@ -47,4 +49,5 @@ private:
     QPointer<frmSplash> m_splash;
     bool m_splashFinished = false;
     bool m_mainShown = false;
+    std::thread m_storePages;
 };
