@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
-#include <thread>
 
 class PortInterface;
 class ProgramData;
@@ -41,7 +40,6 @@ signals:
 private:
     void splashFinished();
     void showMain();
-    void prepareFirstPaint();
 
     ProgramData &m_data;
     PortFactory m_makePort;
@@ -49,5 +47,4 @@ private:
     QPointer<frmSplash> m_splash;
     bool m_splashFinished = false;
     bool m_mainShown = false;
-    std::thread m_storePages;
 };
