@@ -885,8 +885,65 @@ void ChannelGrid::scrollContentsBy(int dx, int dy) {
     MoveCellEditors();
 }
 
+// A new file's grid is mostly channels that are not programmed: rows of empty cells whose
+// only paint is the row's tint. The view's per-cell path (a style option, the delegate and two
+// model lookups for each of some 600 cells) was a quarter of the window's first paint; such
+// rows are filled here as the delegate fills each cell, and the view paints the others.
+// Rows with the current cell or a selected cell keep the per-cell path, whose style draws
+// their highlight and focus.
+QRegion ChannelGrid::paintBlankRows(const QRegion &region) {
+    if (!m_blankRowsInOnePass || isRightToLeft() || !dirtyRegionOffset().isNull())
+        return region;
+    const QRect cells(0, 0, horizontalHeader()->length() - horizontalHeader()->offset(),
+                      verticalHeader()->length() - verticalHeader()->offset());
+    const QRect area = region.boundingRect() & cells;
+    if (area.isEmpty())
+        return region;
+    const int firstRow = std::max(rowAt(area.top()), 0);
+    int lastRow = rowAt(area.bottom());
+    if (lastRow < 0)
+        lastRow = m_model->rowCount() - 1;
+    const int firstColumn = std::max(columnAt(area.left()), 0);
+    int lastColumn = columnAt(area.right());
+    if (lastColumn < 0)
+        lastColumn = m_model->columnCount() - 1;
+    const QModelIndex current = currentIndex();
+    const QItemSelectionModel *selection = selectionModel();
+    std::optional<QPainter> painter;
+    QRegion done;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int height = rowHeight(row);
+        if (height <= 0 || !m_model->RowIsBlank(row) ||
+            (current.isValid() && current.row() == row) ||
+            (selection && selection->rowIntersectsSelection(row, rootIndex())))
+            continue;
+        const int y = rowViewportPosition(row);
+        const QVariant background = m_model->data(m_model->index(row, 0), Qt::BackgroundRole);
+        if (background.canConvert<QBrush>()) {
+            if (!painter)
+                painter.emplace(viewport());
+            const QBrush brush = qvariant_cast<QBrush>(background);
+            // Each cell ends before its grid line, as the delegate paints it.
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                const int width = columnWidth(column);
+                if (width > 0 && !isColumnHidden(column))
+                    painter->fillRect(
+                        QRect(columnViewportPosition(column), y, width - 1, height - 1), brush);
+            }
+        }
+        done += QRect(0, y, viewport()->width(), height);
+    }
+    return region - done;
+}
+
 void ChannelGrid::paintEvent(QPaintEvent *event) {
-    QTableView::paintEvent(event);
+    const QRegion rest = paintBlankRows(event->region());
+    if (rest == event->region()) {
+        QTableView::paintEvent(event);
+    } else if (!rest.isEmpty()) {
+        QPaintEvent remaining(rest);
+        QTableView::paintEvent(&remaining);
+    }
     // The grid lines, where Qt's own would be (each cell's last column and row of pixels),
     // as one-pixel fills. Qt draws them as lines, and the raster engine hands a long line's
     // spans to worker threads: starting those cost more than all the cells of a first paint.

@@ -98,6 +98,11 @@ public:
     // Grid row/column of the last opened editor (0 = none yet).
     int EditRow() const { return m_editRow; }
     int EditCol() const { return m_editCol; }
+    // Rows of channels that are not programmed are painted as their tinted cells in one pass
+    // (the default) rather than cell by cell through the delegate; the picture is the same,
+    // which the tests check by painting both ways.
+    void setBlankRowsInOnePass(bool on) { m_blankRowsInOnePass = on; }
+
     // Data rows that fit fully in the visible area.
     int VisibleRows() const;
 
@@ -154,6 +159,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent *event) override;
+    QRegion paintBlankRows(const QRegion &region);
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -194,6 +200,7 @@ private:
     QString clipboardSource() const;
 
     ProgramData &m_data;
+    bool m_blankRowsInOnePass = true;
     ChannelTableEditor *m_tableEditor = nullptr;
     ChannelModel *m_model = nullptr;
 

@@ -40,6 +40,10 @@ QString ChannelModel::RowLabel(int index) {
     return index == 0 ? QStringLiteral("VFO") : QString::number(index);
 }
 
+bool ChannelModel::RowIsBlank(int index) const {
+    return index >= 0 && index < Rows && m_data.channels[index].Used != 1;
+}
+
 QString ChannelModel::CellText(int index, int gridColumn) const {
     if (index < 0 || index >= Rows)
         return QString();

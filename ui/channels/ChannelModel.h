@@ -57,6 +57,9 @@ public:
     // caption and the value; a channel that is not programmed says so instead of a value.
     QString AccessibleCellText(int index, int gridColumn) const;
 
+    // A row of a channel that is not programmed: no cell of it has text.
+    bool RowIsBlank(int index) const;
+
     const ChannelTexts &texts() const { return m_texts; }
     // Reads header and list texts from the current language file and redraws everything.
     void LoadTexts();

@@ -834,6 +834,53 @@ private slots:
         QVERIFY(at(r.left() + 1, r.top() + 1) != line.rgb());
     }
 
+    // Rows of empty channels are painted in one pass; the picture must be the one the
+    // delegate paints cell by cell, around a selection and the current cell too.
+    void blankRowsPaintAsEachCell_data() {
+        QTest::addColumn<int>("currentRow");
+        QTest::addColumn<int>("currentCol");
+        QTest::addColumn<int>("selectedRows");
+        QTest::addColumn<QRect>("part");
+        QTest::newRow("as opened") << 0 << 0 << 0 << QRect();
+        QTest::newRow("current cell on an empty row") << 40 << 3 << 0 << QRect();
+        QTest::newRow("empty rows selected") << 20 << 1 << 4 << QRect();
+        QTest::newRow("scrolled down and right") << 180 << 13 << 0 << QRect();
+        QTest::newRow("part of the grid") << 30 << 2 << 2 << QRect(37, 50, 300, 211);
+    }
+    void blankRowsPaintAsEachCell() {
+        QFETCH(int, currentRow);
+        QFETCH(int, currentCol);
+        QFETCH(int, selectedRows);
+        QFETCH(QRect, part);
+        if (currentRow > 0) {
+            grid->setCurrentCell(currentRow, currentCol);
+            grid->scrollTo(grid->model()->index(currentRow - 1, currentCol - 1));
+        }
+        if (selectedRows > 0) {
+            const QModelIndex from = grid->model()->index(currentRow - 1, 0);
+            const QModelIndex to =
+                grid->model()->index(currentRow - 2 + selectedRows, ChannelModel::Columns - 1);
+            grid->selectionModel()->select(QItemSelection(from, to),
+                                           QItemSelectionModel::ClearAndSelect);
+        }
+        const auto *model = static_cast<ChannelModel *>(grid->model());
+        int blank = 0;
+        for (int row = 0; row < ChannelModel::Rows; ++row)
+            blank += model->RowIsBlank(row);
+        QVERIFY(blank > 100);
+        const auto picture = [&] {
+            QWidget *viewport = grid->viewport();
+            QImage image(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::magenta);
+            viewport->render(&image, QPoint(), part.isNull() ? QRegion(viewport->rect()) : part);
+            return image;
+        };
+        const QImage inOnePass = picture();
+        grid->setBlankRowsInOnePass(false);
+        const QImage cellByCell = picture();
+        QCOMPARE(inOnePass, cellByCell);
+    }
+
     void listsMadeAfterASwitchSpeakTheNewLanguage() {
         // No cell opened yet: the lists do not exist when the language changes.
         QVERIFY(!editor<CellListBox>("Combo_Power"));
