@@ -8,6 +8,7 @@
 #include <QStyleOptionToolBar>
 #include <QStyleOptionViewItem>
 #include <algorithm>
+#include <utility>
 
 namespace {
 // The width a toolbar is painted at before it is stretched: both ends as the style draws them,
@@ -73,11 +74,24 @@ void ProgramStyle::drawComplexControl(ComplexControl control, const QStyleOption
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
+    // A band asks the style only for the parts it crosses (with a margin for their edges);
+    // the groove runs through every band.
+    const std::pair<SubControl, QRect> parts[] = {
+        {SC_ScrollBarSubLine, subControlRect(control, option, SC_ScrollBarSubLine, widget)},
+        {SC_ScrollBarAddLine, subControlRect(control, option, SC_ScrollBarAddLine, widget)},
+        {SC_ScrollBarSlider, subControlRect(control, option, SC_ScrollBarSlider, widget)}};
     const QRect r = option->rect;
+    QStyleOptionSlider bandOption(*slider);
     for (int top = r.top(); top <= r.bottom(); top += band) {
+        const QRect bandRect(r.left(), top, r.width(), band);
+        bandOption.subControls =
+            slider->subControls & ~(SC_ScrollBarSubLine | SC_ScrollBarAddLine | SC_ScrollBarSlider);
+        for (const auto &[part, rect] : parts)
+            if (rect.adjusted(-2, -2, 2, 2).intersects(bandRect))
+                bandOption.subControls |= slider->subControls & part;
         painter->save();
-        painter->setClipRect(QRect(r.left(), top, r.width(), band), Qt::IntersectClip);
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        painter->setClipRect(bandRect, Qt::IntersectClip);
+        QProxyStyle::drawComplexControl(control, &bandOption, painter, widget);
         painter->restore();
     }
 }

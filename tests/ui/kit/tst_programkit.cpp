@@ -37,17 +37,20 @@ private slots:
         QTest::addColumn<int>("value");
         QTest::addColumn<qreal>("dpr");
         QTest::addColumn<bool>("hovered");
-        QTest::addRow("slider at the top") << 1000 << 0 << 1.0 << false;
-        QTest::addRow("slider in the middle, hovered") << 1000 << 75 << 1.0 << true;
-        QTest::addRow("slider at the bottom") << 1000 << 151 << 1.0 << false;
-        QTest::addRow("a band and a row") << 65 << 10 << 1.0 << false;
-        QTest::addRow("twice the pixels") << 700 << 40 << 2.0 << false;
+        QTest::addColumn<bool>("pressed");
+        QTest::addRow("slider at the top") << 1000 << 0 << 1.0 << false << false;
+        QTest::addRow("slider in the middle, hovered") << 1000 << 75 << 1.0 << true << false;
+        QTest::addRow("slider at the bottom") << 1000 << 151 << 1.0 << false << false;
+        QTest::addRow("down arrow pressed") << 1000 << 20 << 1.0 << false << true;
+        QTest::addRow("a band and a row") << 65 << 10 << 1.0 << false << false;
+        QTest::addRow("twice the pixels") << 700 << 40 << 2.0 << false << false;
     }
     void tallScrollBarIsTheStylesPicture() {
         QFETCH(int, height);
         QFETCH(int, value);
         QFETCH(qreal, dpr);
         QFETCH(bool, hovered);
+        QFETCH(bool, pressed);
         Bar bar(Qt::Vertical);
         bar.setRange(0, 151);
         bar.setPageStep(48);
@@ -58,6 +61,10 @@ private slots:
         if (hovered) {
             option.state |= QStyle::State_MouseOver;
             option.activeSubControls = QStyle::SC_ScrollBarSlider;
+        }
+        if (pressed) {
+            option.state |= QStyle::State_Sunken;
+            option.activeSubControls = QStyle::SC_ScrollBarAddLine;
         }
         const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("fusion")));
         const ProgramStyle program(QStyleFactory::create(QStringLiteral("fusion")));
