@@ -67,49 +67,26 @@ QString StartSimulator(QProcess &sim) {
 // thread while the toolkit starts and connects to the display, it is ready by the time the
 // first window needs it; the toolkit then finds it loaded. fontconfig sets itself up once,
 // whichever thread asks first.
-class FontConfigWarmUp {
-public:
-    FontConfigWarmUp() {
+std::jthread ReadFontConfigAhead() {
 #ifdef TALVORA_FONTCONFIG_WARMUP
-        m_thread = std::thread([] { FcInit(); });
+    return std::jthread([] { FcInit(); });
+#else
+    return {};
 #endif
-    }
-    ~FontConfigWarmUp() {
-        join();
-    }
-    FontConfigWarmUp(const FontConfigWarmUp &) = delete;
-    FontConfigWarmUp &operator=(const FontConfigWarmUp &) = delete;
-    void join() {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-private:
-    std::thread m_thread;
-};
+}
 
 // The toolkit's accessibility bridge asks for the desktop session's message bus when the
 // window's first control is named, and waits for the connection. Where no bus address is
 // set, the bus library first tries to start a bus (about 2 ms of a start here). Opened on a
 // second thread right after the application object, the connection is there, or known to
 // fail, by the time the window asks; the bus library keeps it for the whole run either way.
-class SessionBusAhead {
-public:
-    SessionBusAhead() {
+std::jthread OpenSessionBusAhead() {
 #ifdef TALVORA_SESSION_BUS_AHEAD
-        m_thread = std::thread([] { QDBusConnection::sessionBus(); });
+    return std::jthread([] { QDBusConnection::sessionBus(); });
+#else
+    return {};
 #endif
-    }
-    ~SessionBusAhead() {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    SessionBusAhead(const SessionBusAhead &) = delete;
-    SessionBusAhead &operator=(const SessionBusAhead &) = delete;
-
-private:
-    std::thread m_thread;
-};
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -123,14 +100,14 @@ int main(int argc, char *argv[]) {
     case StartChecks::Request::None:
         break;
     }
-    FontConfigWarmUp fonts;
+    std::jthread fonts = ReadFontConfigAhead();
     // The menus stay in the window on every desktop, where the window's layout has them.
     // Offering them to a desktop-wide menu bar means asking the session bus for one at
     // every start (about 2 ms, more where no bus runs), before the window can show.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     std::optional<StartChecks::DisplayGuard> displayGuard(std::in_place, "Talvora");
     QApplication app(argc, argv);
-    const SessionBusAhead sessionBus;
+    const std::jthread sessionBus = OpenSessionBusAhead();
     displayGuard.reset();
     QApplication::setApplicationName(QStringLiteral("Talvora"));
     QApplication::setApplicationVersion(QString::fromLatin1(StartChecks::Version()));
@@ -179,7 +156,8 @@ int main(int argc, char *argv[]) {
     PrepareProgramState(data, options);
     QtTranslations::Use(data.language.index(), QCoreApplication::applicationDirPath());
     // Every window from here on measures text.
-    fonts.join();
+    if (fonts.joinable())
+        fonts.join();
 
     // The rest of the start routine once the first window is painted: listing the ports
     // takes a while, nothing shown depends on it, and no command can run before it.

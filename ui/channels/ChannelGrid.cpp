@@ -885,6 +885,29 @@ void ChannelGrid::scrollContentsBy(int dx, int dy) {
     MoveCellEditors();
 }
 
+// The part of the viewport that cells cover (the rest, right of the last column and below the
+// last row, is the view's background).
+QRect ChannelGrid::cellsArea() const {
+    return QRect(0, 0, horizontalHeader()->length() - horizontalHeader()->offset(),
+                 verticalHeader()->length() - verticalHeader()->offset());
+}
+
+ChannelGrid::CellSpan ChannelGrid::cellsIn(const QRect &part) const {
+    const QRect area = part & cellsArea();
+    if (area.isEmpty())
+        return {};
+    CellSpan span;
+    span.firstRow = std::max(rowAt(area.top()), 0);
+    span.lastRow = rowAt(area.bottom());
+    if (span.lastRow < 0)
+        span.lastRow = m_model->rowCount() - 1;
+    span.firstColumn = std::max(columnAt(area.left()), 0);
+    span.lastColumn = columnAt(area.right());
+    if (span.lastColumn < 0)
+        span.lastColumn = m_model->columnCount() - 1;
+    return span;
+}
+
 // A new file's grid is mostly channels that are not programmed: rows of empty cells whose
 // only paint is the row's tint. The view's per-cell path (a style option, the delegate and two
 // model lookups for each of some 600 cells) was a quarter of the window's first paint; such
@@ -894,24 +917,14 @@ void ChannelGrid::scrollContentsBy(int dx, int dy) {
 QRegion ChannelGrid::paintBlankRows(const QRegion &region) {
     if (!m_blankRowsInOnePass || isRightToLeft() || !dirtyRegionOffset().isNull())
         return region;
-    const QRect cells(0, 0, horizontalHeader()->length() - horizontalHeader()->offset(),
-                      verticalHeader()->length() - verticalHeader()->offset());
-    const QRect area = region.boundingRect() & cells;
-    if (area.isEmpty())
+    const CellSpan span = cellsIn(region.boundingRect());
+    if (span.firstRow > span.lastRow)
         return region;
-    const int firstRow = std::max(rowAt(area.top()), 0);
-    int lastRow = rowAt(area.bottom());
-    if (lastRow < 0)
-        lastRow = m_model->rowCount() - 1;
-    const int firstColumn = std::max(columnAt(area.left()), 0);
-    int lastColumn = columnAt(area.right());
-    if (lastColumn < 0)
-        lastColumn = m_model->columnCount() - 1;
     const QModelIndex current = currentIndex();
     const QItemSelectionModel *selection = selectionModel();
     std::optional<QPainter> painter;
     QRegion done;
-    for (int row = firstRow; row <= lastRow; ++row) {
+    for (int row = span.firstRow; row <= span.lastRow; ++row) {
         const int height = rowHeight(row);
         if (height <= 0 || !m_model->RowIsBlank(row) ||
             (current.isValid() && current.row() == row) ||
@@ -924,7 +937,7 @@ QRegion ChannelGrid::paintBlankRows(const QRegion &region) {
                 painter.emplace(viewport());
             const QBrush brush = qvariant_cast<QBrush>(background);
             // Each cell ends before its grid line, as the delegate paints it.
-            for (int column = firstColumn; column <= lastColumn; ++column) {
+            for (int column = span.firstColumn; column <= span.lastColumn; ++column) {
                 const int width = columnWidth(column);
                 if (width > 0 && !isColumnHidden(column))
                     painter->fillRect(
@@ -951,27 +964,16 @@ void ChannelGrid::paintEvent(QPaintEvent *event) {
     initViewItemOption(&option);
     const QColor color = QColor::fromRgba(
         static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
-    const QRect cells(0, 0, horizontalHeader()->length() - horizontalHeader()->offset(),
-                      verticalHeader()->length() - verticalHeader()->offset());
     QPainter painter(viewport());
     for (const QRect &dirty : event->region()) {
-        const QRect area = dirty & cells;
-        if (area.isEmpty())
-            continue;
-        const int firstRow = std::max(rowAt(area.top()), 0);
-        int lastRow = rowAt(area.bottom());
-        if (lastRow < 0)
-            lastRow = m_model->rowCount() - 1;
-        for (int row = firstRow; row <= lastRow; ++row) {
+        const QRect area = dirty & cellsArea();
+        const CellSpan span = cellsIn(area);
+        for (int row = span.firstRow; row <= span.lastRow; ++row) {
             const int y = rowViewportPosition(row) + rowHeight(row) - 1;
             if (y >= area.top() && y <= area.bottom())
                 painter.fillRect(QRect(area.left(), y, area.width(), 1), color);
         }
-        const int firstColumn = std::max(columnAt(area.left()), 0);
-        int lastColumn = columnAt(area.right());
-        if (lastColumn < 0)
-            lastColumn = m_model->columnCount() - 1;
-        for (int column = firstColumn; column <= lastColumn; ++column) {
+        for (int column = span.firstColumn; column <= span.lastColumn; ++column) {
             const int x = columnViewportPosition(column) + columnWidth(column) - 1;
             if (x >= area.left() && x <= area.right())
                 painter.fillRect(QRect(x, area.top(), 1, area.height()), color);

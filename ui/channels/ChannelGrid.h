@@ -160,6 +160,12 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent *event) override;
     QRegion paintBlankRows(const QRegion &region);
+    // The rows and columns of the cells that part of the viewport shows (none: first > last).
+    struct CellSpan {
+        int firstRow = 0, lastRow = -1, firstColumn = 0, lastColumn = -1;
+    };
+    CellSpan cellsIn(const QRect &part) const;
+    QRect cellsArea() const;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
